@@ -1,0 +1,58 @@
+// Entry of Quadrillo: one copy per user, the data module first, then the main
+// window and the windows that live for the whole run.
+#include "data/ErrorHandler.h"
+#include "data/ModServ.h"
+#include "shell/SingleInstance.h"
+#include "shell/ui/Application.h"
+#include "shell/ui/DialogPrompter.h"
+#include "shell/ui/FrmAuto.h"
+#include "data/LoggingPrompter.h"
+#include "shell/ui/Startup.h"
+
+#include <QCommandLineParser>
+#include <QTimer>
+
+using namespace quadrillo;
+
+int main(int argc, char **argv)
+{
+    const QString version = QLatin1String(ProgramVersion);
+
+    Application app(argc, argv);
+    SingleInstance instance{QString::fromLatin1(ApplicationTitle)};
+    if (instance.raiseRunningCopy())
+        return 0;   // the running copy comes forward; this one creates nothing
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("Quadrillo Centralino %1").arg(version));
+    options.addHelpOption();
+    const QCommandLineOption promptLog(
+        QStringLiteral("prompt-log"),
+        QStringLiteral("Scripted runs: write every message to <file> and answer it with its default button."),
+        QStringLiteral("file"));
+    const QCommandLineOption quitWhenReady(QStringLiteral("quit-when-ready"),
+                                           QStringLiteral("Scripted runs: end as soon as start-up is complete."));
+    options.addOption(promptLog);
+    options.addOption(quitWhenReady);
+    options.process(app);
+
+    if (options.isSet(promptLog))
+        setPrompter(std::make_shared<LoggingPrompter>(options.value(promptLog)));
+    else
+        setPrompter(std::make_shared<DialogPrompter>());
+
+    instance.listen();
+
+    ModServ modServ(QCoreApplication::applicationDirPath());
+    FrmAuto *main = createStartupWindows();
+    QObject::connect(&instance, &SingleInstance::raiseRequested, main, [main] {
+        main->setWindowState((main->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        main->raise();
+        main->activateWindow();
+    });
+    main->showMaximized();
+    if (options.isSet(quitWhenReady))
+        QTimer::singleShot(0, &app, [main] { main->close(); });
+    const int result = app.exec();
+    delete main;
+    return result;
+}

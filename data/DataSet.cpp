@@ -1,0 +1,482 @@
+#include "data/DataSet.h"
+
+#include "data/Connection.h"
+#include "data/Errors.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace quadrillo {
+
+namespace {
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b;
+}
+
+bool isNullOrZero(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return true;
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    return ok && n == 0;
+}
+
+int compareValues(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    const auto order = QVariant::compare(a, b);
+    if (order == QPartialOrdering::Less)
+        return -1;
+    if (order == QPartialOrdering::Greater)
+        return 1;
+    return 0;
+}
+} // namespace
+
+DataSet::DataSet(Connection &connection, const QString &name, QObject *parent)
+    : QAbstractTableModel(parent), m_connection(connection), m_name(name)
+{
+    setObjectName(name);
+}
+
+void DataSet::setUpdateTable(const QString &table, const QString &keyField, LocateBy locate, bool generatedKey)
+{
+    m_updateTable = table;
+    m_keyField = keyField;
+    m_locate = locate;
+    m_generatedKey = generatedKey;
+}
+
+void DataSet::setMaster(DataSet *master, const QString &masterField, const QString &paramName, const QString &detailField)
+{
+    m_master = master;
+    m_masterField = masterField;
+    m_masterParam = paramName;
+    m_detailField = detailField;
+    auto follow = [this] {
+        const QVariant before = m_params.value(m_masterParam);
+        syncDetailParam();
+        if (m_open && !sameValue(before, m_params.value(m_masterParam)))
+            open();
+    };
+    connect(master, &DataSet::currentRowChanged, this, follow);
+    connect(master, &DataSet::opened, this, follow);
+}
+
+void DataSet::syncDetailParam()
+{
+    if (!m_master)
+        return;
+    const QVariant key = m_master->currentRow() >= 0 && m_master->hasField(m_masterField)
+                             ? m_master->value(m_masterField)
+                             : QVariant();
+    m_params.insert(m_masterParam, key);
+}
+
+void DataSet::open()
+{
+    syncDetailParam();
+    QVariantMap binds;
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
+        binds.insert(it.key(), it.value());
+    QSqlQuery query = m_connection.exec(m_sql, binds);
+
+    beginResetModel();
+    const QSqlRecord record = query.record();
+    m_fields.clear();
+    for (int i = 0; i < record.count(); ++i)
+        m_fields << record.fieldName(i);
+    m_rows.clear();
+    m_deleted.clear();
+    m_assignedKeys.clear();
+    while (query.next()) {
+        Row row;
+        row.values.reserve(m_fields.size());
+        for (int i = 0; i < m_fields.size(); ++i)
+            row.values << query.value(i);
+        row.original = row.values;
+        m_rows << row;
+    }
+    sortRows();
+    m_snapshot = m_rows;
+    m_open = true;
+    m_current = m_rows.isEmpty() ? -1 : 0;
+    endResetModel();
+    emit opened();
+    emit currentRowChanged(m_current);
+}
+
+void DataSet::close()
+{
+    if (!m_open)
+        return;
+    beginResetModel();
+    m_rows.clear();
+    m_deleted.clear();
+    m_snapshot.clear();
+    m_open = false;
+    m_current = -1;
+    endResetModel();
+    emit closed();
+}
+
+void DataSet::sortRows()
+{
+    const int index = m_orderField.isEmpty() ? -1 : fieldIndex(m_orderField);
+    if (index < 0)
+        return;
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row &a, const Row &b) {
+        const int c = compareValues(a.values[index], b.values[index]);
+        return m_order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+}
+
+int DataSet::fieldIndex(const QString &field) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void DataSet::requireField(int index, const QString &field) const
+{
+    if (index < 0)
+        throw Error(QStringLiteral("%1: campo '%2' non trovato").arg(m_name, field));
+}
+
+QVariant DataSet::value(int row, const QString &field) const
+{
+    const int index = fieldIndex(field);
+    requireField(index, field);
+    if (row < 0 || row >= m_rows.size())
+        throw Error(QStringLiteral("%1: nessun record corrente").arg(m_name));
+    return m_rows[row].values[index];
+}
+
+QVariant DataSet::originalValue(int row, const QString &field) const
+{
+    const int index = fieldIndex(field);
+    requireField(index, field);
+    return m_rows.at(row).original[index];
+}
+
+void DataSet::setValue(int row, const QString &field, const QVariant &value)
+{
+    const int index = fieldIndex(field);
+    requireField(index, field);
+    if (row < 0 || row >= m_rows.size())
+        throw Error(QStringLiteral("%1: nessun record corrente").arg(m_name));
+    Row &r = m_rows[row];
+    if (sameValue(r.values[index], value) && r.values[index].typeId() == value.typeId())
+        return;
+    r.values[index] = value;
+    if (r.state == RowState::Unchanged)
+        r.state = RowState::Modified;
+    emit dataChanged(createIndex(row, index), createIndex(row, index));
+    emit valueChanged(row, m_fields[index]);
+}
+
+void DataSet::setCurrentRow(int row)
+{
+    if (row < -1 || row >= m_rows.size())
+        row = m_rows.isEmpty() ? -1 : m_rows.size() - 1;
+    if (row == m_current)
+        return;
+    m_current = row;
+    emit currentRowChanged(row);
+}
+
+QVariant DataSet::value(const QString &field) const
+{
+    return value(m_current, field);
+}
+
+void DataSet::setValue(const QString &field, const QVariant &value)
+{
+    setValue(m_current, field, value);
+}
+
+bool DataSet::locate(const QString &field, const QVariant &value)
+{
+    const int index = fieldIndex(field);
+    requireField(index, field);
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (sameValue(m_rows[i].values[index], value) ||
+            (!value.isNull() && m_rows[i].values[index].toString() == value.toString())) {
+            setCurrentRow(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+int DataSet::appendRow()
+{
+    if (!m_open)
+        throw Error(QStringLiteral("%1: dataset chiuso").arg(m_name));
+    Row row;
+    row.values.resize(m_fields.size());
+    for (auto it = m_defaults.cbegin(); it != m_defaults.cend(); ++it) {
+        const int index = fieldIndex(it.key());
+        if (index >= 0)
+            row.values[index] = it.value();
+    }
+    if (m_master && !m_detailField.isEmpty() && m_master->currentRow() >= 0) {
+        const int index = fieldIndex(m_detailField);
+        if (index >= 0)
+            row.values[index] = m_master->value(m_masterField);
+    }
+    row.original = QVector<QVariant>(m_fields.size());
+    row.state = RowState::Inserted;
+    const int at = m_rows.size();
+    beginInsertRows({}, at, at);
+    m_rows << row;
+    endInsertRows();
+    m_current = -2;   // force the signal
+    setCurrentRow(at);
+    return at;
+}
+
+void DataSet::deleteRow(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    beginRemoveRows({}, row, row);
+    Row removed = m_rows.takeAt(row);
+    endRemoveRows();
+    if (removed.state != RowState::Inserted)
+        m_deleted << removed;
+    const int next = m_rows.isEmpty() ? -1 : std::min(row, int(m_rows.size()) - 1);
+    m_current = -2;
+    setCurrentRow(next);
+}
+
+bool DataSet::hasPendingChanges() const
+{
+    return pendingCount() > 0;
+}
+
+int DataSet::pendingCount() const
+{
+    int n = m_deleted.size();
+    for (const Row &row : m_rows) {
+        if (row.state == RowState::Inserted)
+            ++n;
+        else if (row.state == RowState::Modified) {
+            for (int i = 0; i < row.values.size(); ++i)
+                if (!sameValue(row.values[i], row.original[i])) {
+                    ++n;
+                    break;
+                }
+        }
+    }
+    return n;
+}
+
+void DataSet::cancelUpdates()
+{
+    beginResetModel();
+    m_rows = m_snapshot;
+    m_deleted.clear();
+    m_assignedKeys.clear();
+    if (m_current >= m_rows.size())
+        m_current = m_rows.size() - 1;
+    if (m_current < 0 && !m_rows.isEmpty())
+        m_current = 0;
+    endResetModel();
+    emit currentRowChanged(m_current);
+}
+
+QString DataSet::whereClause(const Row &row, QVariantMap &binds) const
+{
+    QStringList terms;
+    if (m_locate == LocateBy::Key) {
+        const int key = fieldIndex(m_keyField);
+        requireField(key, m_keyField);
+        terms << QStringLiteral("`%1` = :w0").arg(m_keyField);
+        binds.insert(QStringLiteral("w0"), row.original[key]);
+    } else {
+        for (int i = 0; i < m_fields.size(); ++i) {
+            const QString bind = QStringLiteral("w%1").arg(i);
+            terms << QStringLiteral("`%1` <=> :%2").arg(m_fields[i], bind);
+            binds.insert(bind, row.original[i]);
+        }
+    }
+    return terms.join(QStringLiteral(" AND "));
+}
+
+void DataSet::fillMasterLink()
+{
+    if (!m_master || m_detailField.isEmpty() || m_master->currentRow() < 0)
+        return;
+    const int index = fieldIndex(m_detailField);
+    if (index < 0)
+        return;
+    const QVariant masterKey = m_master->value(m_masterField);
+    for (int i = 0; i < m_rows.size(); ++i) {
+        Row &row = m_rows[i];
+        if (row.state == RowState::Inserted && isNullOrZero(row.values[index])) {
+            m_assignedKeys << qMakePair(-1 - i, row.values[index]);   // negative: link field
+            row.values[index] = masterKey;
+        }
+    }
+}
+
+void DataSet::insertRow(Row &row)
+{
+    const int key = fieldIndex(m_keyField);
+    QStringList columns, placeholders;
+    QVariantMap binds;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (row.values[i].isNull() || !row.values[i].isValid())
+            continue;
+        if (i == key && m_generatedKey && isNullOrZero(row.values[i]))
+            continue;
+        const QString bind = QStringLiteral("v%1").arg(i);
+        columns << QStringLiteral("`%1`").arg(m_fields[i]);
+        placeholders << u':' + bind;
+        binds.insert(bind, row.values[i]);
+    }
+    const QString sql = columns.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 () VALUES ()").arg(m_updateTable)
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(m_updateTable, columns.join(u','), placeholders.join(u','));
+    QSqlQuery query = m_connection.exec(sql, binds);
+    if (key >= 0 && m_generatedKey && isNullOrZero(row.values[key])) {
+        // The key generated by this very insert.
+        const QVariant generated = query.lastInsertId();
+        if (!generated.isValid())
+            throw DbError(QStringLiteral("%1: chiave non restituita dall'inserimento").arg(m_name), sql);
+        const int rowIndex = int(&row - m_rows.data());
+        m_assignedKeys << qMakePair(rowIndex, row.values[key]);
+        row.values[key] = generated.toLongLong();
+    }
+}
+
+void DataSet::updateRow(const Row &row)
+{
+    QStringList sets;
+    QVariantMap binds;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (sameValue(row.values[i], row.original[i]))
+            continue;
+        const QString bind = QStringLiteral("v%1").arg(i);
+        sets << QStringLiteral("`%1` = :%2").arg(m_fields[i], bind);
+        binds.insert(bind, row.values[i]);
+    }
+    if (sets.isEmpty())
+        return;
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(m_updateTable, sets.join(QStringLiteral(", ")), whereClause(row, binds));
+    QSqlQuery query = m_connection.exec(sql, binds);
+    if (query.numRowsAffected() == 0)
+        throw ConflictError(QStringLiteral("Il record di %1 è stato modificato o cancellato da un'altra postazione.")
+                                .arg(m_updateTable),
+                            sql);
+}
+
+void DataSet::deleteStored(const Row &row)
+{
+    QVariantMap binds;
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_updateTable, whereClause(row, binds));
+    QSqlQuery query = m_connection.exec(sql, binds);
+    if (query.numRowsAffected() == 0)
+        throw ConflictError(QStringLiteral("Il record di %1 è stato modificato o cancellato da un'altra postazione.")
+                                .arg(m_updateTable),
+                            sql);
+}
+
+void DataSet::applyUpdates()
+{
+    if (!isEditor())
+        throw Error(QStringLiteral("%1: dataset di sola lettura").arg(m_name));
+    m_assignedKeys.clear();
+    fillMasterLink();
+    for (const Row &row : std::as_const(m_deleted))
+        deleteStored(row);
+    for (Row &row : m_rows) {
+        if (row.state == RowState::Inserted)
+            insertRow(row);
+        else if (row.state == RowState::Modified)
+            updateRow(row);
+    }
+}
+
+void DataSet::commitUpdates()
+{
+    for (Row &row : m_rows) {
+        row.original = row.values;
+        row.state = RowState::Unchanged;
+    }
+    m_deleted.clear();
+    m_assignedKeys.clear();
+    m_snapshot = m_rows;
+    if (rowCount() > 0)
+        emit dataChanged(createIndex(0, 0), createIndex(rowCount() - 1, columnCount() - 1));
+    // Details follow a master row that has just received its key.
+    emit currentRowChanged(m_current);
+}
+
+void DataSet::discardApplied()
+{
+    const int key = fieldIndex(m_keyField);
+    const int link = fieldIndex(m_detailField);
+    for (auto it = m_assignedKeys.crbegin(); it != m_assignedKeys.crend(); ++it) {
+        if (it->first >= 0 && key >= 0)
+            m_rows[it->first].values[key] = it->second;
+        else if (it->first < 0 && link >= 0)
+            m_rows[-1 - it->first].values[link] = it->second;
+    }
+    m_assignedKeys.clear();
+}
+
+int DataSet::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows.size();
+}
+
+int DataSet::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_fields.size();
+}
+
+QVariant DataSet::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_fields.size())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return m_rows[index.row()].values[index.column()];
+    return {};
+}
+
+bool DataSet::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    setValue(index.row(), m_fields[index.column()], value);
+    return true;
+}
+
+QVariant DataSet::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_fields.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return m_titles.value(m_fields[section], m_fields[section]);
+}
+
+Qt::ItemFlags DataSet::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (isEditor())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+} // namespace quadrillo

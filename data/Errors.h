@@ -1,0 +1,40 @@
+#pragma once
+// Exceptions of the program. Windows catch the ones they expect (a refused save);
+// everything else reaches the program-wide error handler.
+#include <QString>
+#include <stdexcept>
+
+namespace quadrillo {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// A statement the server refused, or a connection that failed.
+class DbError : public Error {
+public:
+    DbError(const QString &message, const QString &statement = {}) : Error(message), m_statement(statement) {}
+    QString statement() const { return m_statement; }
+
+private:
+    QString m_statement;
+};
+
+// A row changed or deleted by another desk since it was read.
+class ConflictError : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// A configuration value that cannot be converted (a bad boolean or port).
+class ConfigError : public Error {
+public:
+    using Error::Error;
+};
+
+} // namespace quadrillo

@@ -1,0 +1,33 @@
+#pragma once
+// The program's date and time formats: dates "dd/mm/yyyy", times "hh.mm" with
+// a point, whatever the system locale says.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+namespace quadrillo {
+
+inline constexpr auto DateFormat = "dd/MM/yyyy";
+inline constexpr auto TimeFormat = "hh.mm";
+inline constexpr auto DateTimeFormat = "dd/MM/yyyy hh:mm";
+
+inline QString formatDate(const QDate &date) { return date.isValid() ? date.toString(QLatin1String(DateFormat)) : QString(); }
+inline QString formatTime(const QTime &time) { return time.isValid() ? time.toString(QLatin1String(TimeFormat)) : QString(); }
+inline QString formatDateTime(const QDateTime &dt) { return dt.isValid() ? dt.toString(QLatin1String(DateTimeFormat)) : QString(); }
+inline QDate parseDate(const QString &text) { return QDate::fromString(text.trimmed(), QLatin1String(DateFormat)); }
+// Accepts "hh.mm" and "hh:mm".
+inline QTime parseTime(const QString &text)
+{
+    QString t = text.trimmed();
+    t.replace(u':', u'.');
+    QTime time = QTime::fromString(t, QStringLiteral("h.mm"));
+    if (!time.isValid())
+        time = QTime::fromString(t, QStringLiteral("hh.mm"));
+    return time;
+}
+
+// Sets the process-wide locale (Italian, no currency symbol in number output).
+void applyProcessFormats();
+
+} // namespace quadrillo

@@ -1,0 +1,367 @@
+#include "data/ModServ.h"
+
+#include "data/ErrorHandler.h"
+#include "data/Errors.h"
+#include "data/Formats.h"
+#include "data/IniFile.h"
+#include "data/Prompt.h"
+
+#include <QDir>
+#include <QSqlQuery>
+#include <cstdlib>
+
+namespace quadrillo {
+
+ModServ *ModServ::s_instance = nullptr;
+
+namespace {
+const char *const kUnsupportedSchema = "Attenzione, lo schema di questo database non è supportato.";
+}
+
+QString ModServ::mezziActiveSql()
+{
+    return QStringLiteral(
+        "SELECT p.id AS id_park, e.id_equipaggio, o.id_orari, o.mezzo, o.inizio, o.tipo, o.convenzione, "
+        "o.posizione, o.stato, e.id_orari AS equipaggio, e.inizio AS inizio_equipaggio "
+        "FROM park p JOIN orari_disponibilita_mezzi o ON o.mezzo = p.cod_auto "
+        "LEFT JOIN (SELECT id_orari,id_equipaggio,inizio FROM orari_disponibilita_equipaggio WHERE fine IS NULL) e "
+        "ON e.id_orari = o.id_orari "
+        "WHERE o.fine IS NULL");
+}
+
+QString ModServ::last10ServiceSql()
+{
+    return QStringLiteral(
+        "SELECT id_servizio, num, data_serv, ora_serv, tipo, cliente, num118, motivo, trasp_a, stato, trasp_r, "
+        "deleted, dae, msa, msaonb, eli, vvf, poliz, msb, vnote, ora_fine "
+        "FROM quadrillo_5.servizi ORDER BY num DESC LIMIT 0, 15");
+}
+
+QString ModServ::personaleDisponibileSql()
+{
+    return QStringLiteral(
+        "SELECT p.id_presenza, v.matricola, pos.posizione, v.nominativo, p.ingresso, v.sede, "
+        "qs.grado AS soccorritore, qa.grado AS autista, v.dae, v.ecg, v.tipo_cert "
+        "FROM personale v JOIN orari_presenza_personale p ON p.matricola = v.matricola "
+        "LEFT JOIN qualifiche_soccorritori qs ON qs.id_qualifica = v.id_qualifica "
+        "LEFT JOIN qualifiche_autisti qa ON qa.id_autista = v.id_autista "
+        "LEFT JOIN posizione pos ON pos.id_posizione = v.id_posizione "
+        "WHERE p.uscita IS NULL");
+}
+
+ModServ::ModServ(const QString &programFolder, std::function<void()> onUnsupportedSchema, QObject *parent)
+    : QObject(parent), m_programFolder(programFolder),
+      m_configPath(QDir(programFolder).filePath(QStringLiteral("servizi.ini"))),
+      m_onUnsupportedSchema(onUnsupportedSchema ? std::move(onUnsupportedSchema) : [] { std::exit(EXIT_FAILURE); })
+{
+    s_instance = this;
+
+    TblPosizione = table(QStringLiteral("TblPosizione"), QStringLiteral("posizione"), QStringLiteral("id_posizione"));
+    TblSq_feriale = table(QStringLiteral("TblSq_feriale"), QStringLiteral("sq_feriale"), QStringLiteral("id_feriale"));
+    TblSq_festivi = table(QStringLiteral("TblSq_festivi"), QStringLiteral("sq_festivi"), QStringLiteral("id_festivo"));
+    TblStudio = table(QStringLiteral("TblStudio"), QStringLiteral("studio"), QStringLiteral("id_studio"));
+    TblPassword = table(QStringLiteral("TblPassword"), QStringLiteral("password"), QStringLiteral("id"));
+    TblPark = table(QStringLiteral("TblPark"), QStringLiteral("park"), QStringLiteral("id"));
+    TblColonnine = table(QStringLiteral("TblColonnine"), QStringLiteral("colonnine"), QStringLiteral("id"));
+    tblOspedali = table(QStringLiteral("tblOspedali"), QStringLiteral("ospedali"), QStringLiteral("id"));
+    TblCosto = table(QStringLiteral("TblCosto"), QStringLiteral("costo"), QStringLiteral("id"));
+    TblQualSocc = table(QStringLiteral("TblQualSocc"), QStringLiteral("qualifiche_soccorritori"), QStringLiteral("id_qualifica"));
+    TblQualAut = table(QStringLiteral("TblQualAut"), QStringLiteral("qualifiche_autisti"), QStringLiteral("id_autista"));
+    TblOrtelio = table(QStringLiteral("TblOrtelio"), QStringLiteral("ortelio"), QStringLiteral("id"));
+    qryClienteList = query(QStringLiteral("qryClienteList"),
+                           QStringLiteral("SELECT cod AS id_cliente, ragsoc FROM quadrillo_5.cliente ORDER BY ragsoc"));
+    tblVersione = query(QStringLiteral("tblVersione"), QStringLiteral("SELECT * FROM versione"));
+
+    DataSetServizi = editor(QStringLiteral("DataSetServizi"),
+                            QStringLiteral("SELECT * FROM quadrillo_5.servizi WHERE id_servizio = :id_servizio"),
+                            QStringLiteral("quadrillo_5.servizi"), QStringLiteral("id_servizio"));
+    DataSetTrasport = editor(QStringLiteral("DataSetTrasport"),
+                             QStringLiteral("SELECT * FROM quadrillo_5.trasport WHERE id_servizio = :id_servizio"),
+                             QStringLiteral("quadrillo_5.trasport"), QStringLiteral("id"));
+    DataSetTrasport->setMaster(DataSetServizi, QStringLiteral("id_servizio"), QStringLiteral("id_servizio"),
+                               QStringLiteral("id_servizio"));
+    DataSetPersonale = editor(QStringLiteral("DataSetPersonale"),
+                              QStringLiteral("SELECT * FROM quadrillo_5.personale WHERE id_volontario = :id_volontario"),
+                              QStringLiteral("quadrillo_5.personale"), QStringLiteral("id_volontario"));
+    struct Side { DataSet **target; const char *name; const char *table; const char *key; };
+    const Side sides[] = {
+        {&DataSetVaccinazioni, "DataSetVaccinazioni", "vaccinazioni", "id_vaccinazioni"},
+        {&DataSetVestiario, "DataSetVestiario", "vestiario", "id_vestiario"},
+        {&DataSetCorsi, "DataSetCorsi", "corsi", "id_corso"},
+        {&DataSetRubrica, "DataSetRubrica", "rubrica", "id_rubrica"},
+    };
+    for (const Side &side : sides) {
+        const QString tableName = QStringLiteral("quadrillo_5.") + QLatin1String(side.table);
+        *side.target = editor(QLatin1String(side.name),
+                              QStringLiteral("SELECT * FROM %1 WHERE id_volontario = :id_volontario").arg(tableName),
+                              tableName, QLatin1String(side.key));
+        (*side.target)->setMaster(DataSetPersonale, QStringLiteral("id_volontario"), QStringLiteral("id_volontario"),
+                                  QStringLiteral("id_volontario"));
+    }
+    DataSetSoci = editor(QStringLiteral("DataSetSoci"),
+                         QStringLiteral("SELECT * FROM quadrillo_5.soci WHERE id_socio = :id_socio"),
+                         QStringLiteral("quadrillo_5.soci"), QStringLiteral("id_socio"));
+    DataSetSociRinnovi = editor(QStringLiteral("DataSetSociRinnovi"),
+                                QStringLiteral("SELECT * FROM quadrillo_5.soci_rinnovi WHERE id_socio = :id_socio "
+                                               "ORDER BY anno DESC"),
+                                QStringLiteral("quadrillo_5.soci_rinnovi"), QStringLiteral("id_rinnovo"));
+    DataSetSociRinnovi->setMaster(DataSetSoci, QStringLiteral("id_socio"), QStringLiteral("id_socio"), QStringLiteral("id_socio"));
+    DataSetSociFamiliari = editor(QStringLiteral("DataSetSociFamiliari"),
+                                  QStringLiteral("SELECT * FROM quadrillo_5.soci_familiari WHERE id_socio = :id_socio"),
+                                  QStringLiteral("quadrillo_5.soci_familiari"), QStringLiteral("id_familiari"));
+    DataSetSociFamiliari->setMaster(DataSetSoci, QStringLiteral("id_socio"), QStringLiteral("id_socio"), QStringLiteral("id_socio"));
+    DataSetModelli = editor(QStringLiteral("DataSetModelli"),
+                            QStringLiteral("SELECT * FROM quadrillo_5.modelli WHERE id = :id_modello"),
+                            QStringLiteral("quadrillo_5.modelli"), QStringLiteral("id"));
+    DataSetcliente = editor(QStringLiteral("DataSetcliente"),
+                            QStringLiteral("SELECT * FROM quadrillo_5.cliente WHERE cod = :id_cliente"),
+                            QStringLiteral("quadrillo_5.cliente"), QStringLiteral("cod"));
+
+    qryMezziActive = query(QStringLiteral("qryMezziActive"), mezziActiveSql());
+    qryLast10Service = query(QStringLiteral("qryLast10Service"), last10ServiceSql());
+    QryPersonaleiDisponibile = query(QStringLiteral("QryPersonaleiDisponibile"), personaleDisponibileSql());
+    QryVolActive = query(QStringLiteral("QryVolActive"),
+                         QStringLiteral("SELECT id_volontario, matricola, nominativo, dae FROM personale "
+                                        "WHERE dimiss = 0 AND aspett = 0 ORDER BY nominativo"));
+    DataSetOrariDispo = editor(QStringLiteral("DataSetOrariDispo"),
+                               QStringLiteral("SELECT * FROM orari_disponibilita_mezzi WHERE fine IS NULL ORDER BY id_orari"),
+                               QStringLiteral("orari_disponibilita_mezzi"), QStringLiteral("id_orari"),
+                               DataSet::LocateBy::AllOriginalValues);
+    DataSetDispoEquipaggi = editor(QStringLiteral("DataSetDispoEquipaggi"),
+                                   QStringLiteral("SELECT * FROM orari_disponibilita_equipaggio "
+                                                  "WHERE fine IS NULL AND id_orari = :id_orari"),
+                                   QStringLiteral("orari_disponibilita_equipaggio"), QStringLiteral("id_equipaggio"));
+    DataSetDispoEquipaggi->setMaster(qryMezziActive, QStringLiteral("id_orari"), QStringLiteral("id_orari"),
+                                     QStringLiteral("id_orari"));
+    DataSetDispoEquipaggi->setFieldDefault(QStringLiteral("id_equipaggio"), 0);
+
+    struct Sms { DataSet **target; const char *name; const char *sql; const char *order; Qt::SortOrder direction; };
+    const Sms sms[] = {
+        {&qrySmsInbox, "qrySmsInbox", "SELECT * FROM inbox", "smsdate", Qt::DescendingOrder},
+        {&qrySmsInboxUnread, "qrySmsInboxUnread", "SELECT * FROM inbox WHERE processed = '0'", "id", Qt::AscendingOrder},
+        {&qrySMSInboxMultipart, "qrySMSInboxMultipart", "SELECT * FROM multipartinbox", "smsdate", Qt::DescendingOrder},
+        {&qrySmsOutbox, "qrySmsOutbox", "SELECT * FROM outbox", "insertdate", Qt::DescendingOrder},
+        {&qrySmsOutboxUnsend, "qrySmsOutboxUnsend", "SELECT * FROM outbox WHERE processed = '0'", "id", Qt::AscendingOrder},
+        {&qrySmsTrash, "qrySmsTrash", "SELECT * FROM trash", "id", Qt::AscendingOrder},
+        {&qrySmsDraft, "qrySmsDraft", "SELECT * FROM draft", "id", Qt::AscendingOrder},
+    };
+    for (const Sms &s : sms) {
+        *s.target = query(QLatin1String(s.name), QLatin1String(s.sql));
+        (*s.target)->setClientOrder(QLatin1String(s.order), s.direction);
+    }
+
+    m_connection.setAfterConnect([this] { DatabaseAfterConnect(); });
+    ModServCreate();
+}
+
+ModServ::~ModServ()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+ModServ &ModServ::instance()
+{
+    if (!s_instance)
+        throw Error(QStringLiteral("modulo dati non creato"));
+    return *s_instance;
+}
+
+bool ModServ::exists()
+{
+    return s_instance != nullptr;
+}
+
+DataSet *ModServ::table(const QString &name, const QString &tableName, const QString &key)
+{
+    auto *ds = new DataSet(m_connection, name, this);
+    ds->setSql(QStringLiteral("SELECT * FROM quadrillo_5.%1 ORDER BY %2").arg(tableName, key));
+    ds->setUpdateTable(QStringLiteral("quadrillo_5.") + tableName, key);
+    return ds;
+}
+
+DataSet *ModServ::query(const QString &name, const QString &sql)
+{
+    auto *ds = new DataSet(m_connection, name, this);
+    ds->setSql(sql);
+    return ds;
+}
+
+DataSet *ModServ::editor(const QString &name, const QString &sql, const QString &tableName, const QString &key,
+                         DataSet::LocateBy locate)
+{
+    auto *ds = query(name, sql);
+    ds->setUpdateTable(tableName, key, locate);
+    return ds;
+}
+
+void ModServ::ModServCreate()
+{
+    applyProcessFormats();
+    ConnectionSettings connection;
+    bool readAll = true;
+    try {
+        readStartupSettings(IniFile::load(m_configPath), settings, connection);
+    } catch (...) {
+        readAll = false;
+        m_connection.configure(connection);
+        reportUnhandled(std::current_exception());
+    }
+    if (!readAll)
+        return;   // the connection opens at the first use of a dataset
+    m_connection.configure(connection);
+    guarded([this] { m_connection.ensureConnected(); });
+}
+
+bool ModServ::CheckDatabaseVersion()
+{
+    if (!tblVersione->isOpen())
+        tblVersione->open();
+    if (tblVersione->isEmpty())
+        return false;
+    tblVersione->setCurrentRow(0);
+    return tblVersione->value(QStringLiteral("majorRelease")).toInt() == 5 &&
+           tblVersione->value(QStringLiteral("minorRelease")).toInt() == 0 &&
+           !tblVersione->value(QStringLiteral("majorRelease")).isNull() &&
+           !tblVersione->value(QStringLiteral("minorRelease")).isNull();
+}
+
+void ModServ::DatabaseAfterConnect()
+{
+    bool supported = false;
+    try {
+        supported = CheckDatabaseVersion();
+    } catch (const DbError &) {
+        supported = false;   // no versione table: not a database of this program
+    }
+    if (!supported) {
+        showError(QString::fromUtf8(kUnsupportedSchema));
+        m_connection.disconnect();
+        m_onUnsupportedSchema();
+    }
+}
+
+void ModServ::OpenDatasets(StartupReporter *reporter)
+{
+    const std::pair<const char *, DataSet *> steps[] = {
+        {"Elenco servizi", DataSetServizi},
+        {"Trasportati", DataSetTrasport},
+        {"Personale", DataSetPersonale},
+        {"Posizione", TblPosizione},
+        {"Squadre feriali", TblSq_feriale},
+        {"Squadre festivi", TblSq_festivi},
+        {"Titoli di studio", TblStudio},
+        {"Password", TblPassword},
+        {"Autparco", TblPark},
+        {"Colonnine", TblColonnine},
+        {"Modelli servizi", DataSetModelli},
+        {"Elenco Clienti", qryClienteList},
+        {"Ospedali", tblOspedali},
+        {"Prezzi", TblCosto},
+        {"Elenco soci", DataSetSoci},
+        {"Elenco soci rinnovi", DataSetSociRinnovi},
+        {"Elenco soci familiari", DataSetSociFamiliari},
+        {"Qualifiche soccorritore", TblQualSocc},
+        {"Qualifiche autista", TblQualAut},
+        {"Stradario", TblOrtelio},
+        {"Corsi", DataSetCorsi},
+        {"Vestiario", DataSetVestiario},
+        {"Vaccinazioni", DataSetVaccinazioni},
+        {"Rubrica", DataSetRubrica},
+        {"Orari disponibilità mezzi", DataSetOrariDispo},
+        {"Orari disponibilità equipaggi", DataSetDispoEquipaggi},
+        {"Elenco personale", QryVolActive},
+        {"Elenco personale presente", QryPersonaleiDisponibile},
+    };
+    auto status = [reporter](const QString &title) {
+        if (reporter)
+            reporter->StatusUpdate(title.isEmpty() ? QString() : u'"' + title + u'"');
+    };
+    bool unreachable = false;
+    for (const auto &[title, dataset] : steps) {
+        status(QString::fromUtf8(title));
+        if (unreachable)
+            continue;
+        if (!guarded([dataset] { dataset->open(); }))
+            unreachable = !m_connection.isConnected();   // one report for a server that cannot be reached
+    }
+    if (settings.smsd) {
+        status(QStringLiteral("S.M.S."));
+        if (!unreachable)
+            guarded([this] { OpenSMS(); });
+    }
+    status(QString());
+}
+
+void ModServ::CloseDatasets()
+{
+    const DataSet *const order[] = {
+        DataSetServizi, DataSetTrasport, DataSetPersonale, TblPosizione, TblSq_feriale, TblSq_festivi, TblStudio,
+        TblPassword, TblPark, TblColonnine, DataSetModelli, tblOspedali, TblCosto, DataSetSoci, DataSetSociRinnovi,
+        DataSetSociFamiliari, TblQualSocc, TblQualAut, TblOrtelio, DataSetCorsi, DataSetVestiario,
+        DataSetVaccinazioni, DataSetRubrica, qryClienteList, QryPersonaleiDisponibile, DataSetOrariDispo,
+        DataSetDispoEquipaggi,
+    };
+    for (const DataSet *dataset : order)
+        const_cast<DataSet *>(dataset)->close();
+    CloseSMS();
+    QryVolActive->close();
+}
+
+QList<DataSet *> ModServ::smsDatasets() const
+{
+    return {qrySmsInbox, qrySmsInboxUnread, qrySMSInboxMultipart, qrySmsOutbox, qrySmsOutboxUnsend, qrySmsTrash, qrySmsDraft};
+}
+
+void ModServ::OpenSMS()
+{
+    for (DataSet *dataset : smsDatasets())
+        dataset->open();
+    emit smsOpened();
+}
+
+void ModServ::CloseSMS()
+{
+    for (DataSet *dataset : smsDatasets())
+        dataset->close();
+    emit smsClosed();
+}
+
+int ModServ::drawSequenceNumber()
+{
+    m_connection.execText(QStringLiteral("call generate_sequence_number(@num)"));
+    QSqlQuery last = m_connection.execText(QStringLiteral("SELECT LAST_INSERT_ID();"));
+    if (!last.next() || last.value(0).toInt() <= 0)
+        throw DbError(QStringLiteral("Numero di scheda non assegnato"), QStringLiteral("SELECT LAST_INSERT_ID();"));
+    return last.value(0).toInt();
+}
+
+void ModServ::applyInTransaction(std::initializer_list<DataSet *> editors)
+{
+    applyInTransaction(std::vector<DataSet *>(editors));
+}
+
+void ModServ::applyInTransaction(const std::vector<DataSet *> &editors)
+{
+    try {
+        m_connection.transaction([&] {
+            for (DataSet *dataset : editors)
+                dataset->applyUpdates();
+        });
+    } catch (...) {
+        for (DataSet *dataset : editors)
+            dataset->discardApplied();
+        throw;
+    }
+    for (DataSet *dataset : editors)
+        dataset->commitUpdates();
+}
+
+void ModServ::applyClienti()
+{
+    applyInTransaction({DataSetcliente});
+    if (qryClienteList->isOpen())
+        qryClienteList->refresh();
+}
+
+} // namespace quadrillo

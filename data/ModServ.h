@@ -1,0 +1,111 @@
+#pragma once
+// The main data module: the one connection, the settings held from
+// servizi.ini, the section access state and the shared datasets.
+#include "data/Connection.h"
+#include "data/DataSet.h"
+#include "data/Settings.h"
+
+#include <QObject>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+namespace quadrillo {
+
+// Receives the start-up progress (the splash window).
+class StartupReporter {
+public:
+    virtual ~StartupReporter() = default;
+    virtual void StatusUpdate(const QString &text) = 0;
+    virtual void SplashUpdate(int position) = 0;
+};
+
+class ModServ : public QObject {
+    Q_OBJECT
+public:
+    // `programFolder` holds servizi.ini. The creation reads the file, sets the
+    // formats and connects (ModServCreate); a failure to read or connect is
+    // reported through the program-wide error handler and start-up goes on.
+    // `onUnsupportedSchema` runs after the message about an unsupported schema;
+    // by default the program ends at once.
+    explicit ModServ(const QString &programFolder, std::function<void()> onUnsupportedSchema = {},
+                     QObject *parent = nullptr);
+    ~ModServ() override;
+
+    static ModServ &instance();
+    static bool exists();
+
+    // ---- held values
+    HeldSettings settings;
+    QString programFolder() const { return m_programFolder; }
+    QString configPath() const { return m_configPath; }
+    QString VersionNumber() const { return m_version; }
+    void SetVersionNumber(const QString &version) { m_version = version; }
+    QString RequestedSection;
+    bool AccessGranted = false;
+
+    Connection &connection() { return m_connection; }
+
+    // ---- operations
+    void ModServCreate();
+    bool CheckDatabaseVersion();
+    void DatabaseAfterConnect();
+    void OpenDatasets(StartupReporter *reporter = nullptr);
+    void CloseDatasets();
+    void OpenSMS();
+    void CloseSMS();
+
+    // Draws the next service sheet number (generate_sequence_number, then the
+    // connection's last insert id). Throws DbError.
+    int drawSequenceNumber();
+
+    // Applies the pending changes of the editors in one transaction, in the
+    // given order; on any failure everything rolls back, the editors keep their
+    // pending changes and the error is rethrown.
+    void applyInTransaction(std::initializer_list<DataSet *> editors);
+    void applyInTransaction(const std::vector<DataSet *> &editors);
+
+    // ---- shared datasets
+    // Code tables and registries
+    DataSet *TblPosizione, *TblSq_feriale, *TblSq_festivi, *TblStudio, *TblPassword, *TblPark, *TblColonnine,
+        *tblOspedali, *TblCosto, *TblQualSocc, *TblQualAut, *TblOrtelio, *qryClienteList, *tblVersione;
+    // Editors
+    DataSet *DataSetServizi, *DataSetTrasport, *DataSetPersonale, *DataSetVaccinazioni, *DataSetVestiario,
+        *DataSetCorsi, *DataSetRubrica, *DataSetSoci, *DataSetSociRinnovi, *DataSetSociFamiliari, *DataSetModelli,
+        *DataSetcliente;
+    // Live lists
+    DataSet *qryMezziActive, *qryLast10Service, *QryPersonaleiDisponibile, *QryVolActive, *DataSetOrariDispo,
+        *DataSetDispoEquipaggi;
+    // SMS
+    DataSet *qrySmsInbox, *qrySmsInboxUnread, *qrySMSInboxMultipart, *qrySmsOutbox, *qrySmsOutboxUnsend,
+        *qrySmsTrash, *qrySmsDraft;
+
+    // The statements of the live lists, for those that run them elsewhere.
+    static QString mezziActiveSql();
+    static QString last10ServiceSql();
+    static QString personaleDisponibileSql();
+
+    // Applies the client editor and re-reads the client list.
+    void applyClienti();
+
+signals:
+    void smsOpened();
+    void smsClosed();
+
+private:
+    DataSet *table(const QString &name, const QString &table, const QString &key);
+    DataSet *query(const QString &name, const QString &sql);
+    DataSet *editor(const QString &name, const QString &sql, const QString &table, const QString &key,
+                    DataSet::LocateBy locate = DataSet::LocateBy::Key);
+    QList<DataSet *> smsDatasets() const;
+
+    static ModServ *s_instance;
+    QString m_programFolder;
+    QString m_configPath;
+    QString m_version;
+    Connection m_connection;
+    std::function<void()> m_onUnsupportedSchema;
+};
+
+} // namespace quadrillo

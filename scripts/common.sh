@@ -1,0 +1,35 @@
+# Shared by run.sh and test.sh: install what is missing, then build.
+PACKAGES=(build-essential cmake ninja-build ccache pkg-config
+          qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql libqt6svg6-dev qt6-tools-dev-tools
+          libgl-dev libcurl4-openssl-dev
+          mariadb-server mariadb-client
+          python3 python3-aiosmtpd)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_missing() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    fi
+    # The packaged server must not hold the standard port for nothing: we run private ones.
+}
+
+build_project() {
+    local build_dir=$1
+    export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache} CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=true
+    cmake -S "$ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+    cmake --build "$build_dir" -j "$(nproc)"
+}
+
+random_password() {
+    head -c 18 /dev/urandom | base64 | tr -d '/+=' | head -c 20
+}

@@ -1,0 +1,54 @@
+#include "shell/ui/DialogPrompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace quadrillo {
+
+PromptAnswer DialogPrompter::show(const PromptMessage &message)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(message.caption.isEmpty() ? QApplication::applicationDisplayName() : message.caption);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(message.text);
+    switch (message.kind) {
+    case PromptKind::Information: box.setIcon(QMessageBox::Information); break;
+    case PromptKind::Warning: box.setIcon(QMessageBox::Warning); break;
+    case PromptKind::Error: box.setIcon(QMessageBox::Critical); break;
+    case PromptKind::Confirmation: box.setIcon(QMessageBox::Question); break;
+    }
+    switch (message.buttons) {
+    case PromptButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case PromptButtons::Cancel: box.setStandardButtons(QMessageBox::Cancel); break;
+    case PromptButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case PromptButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case PromptButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return PromptAnswer::Yes;
+    case QMessageBox::No: return PromptAnswer::No;
+    case QMessageBox::Ok: return PromptAnswer::Ok;
+    default: return PromptAnswer::Cancel;
+    }
+}
+
+QString DialogPrompter::chooseFile(const FilePrompt &prompt)
+{
+    QWidget *parent = QApplication::activeWindow();
+    switch (prompt.mode) {
+    case FilePrompt::Mode::Open:
+        return QFileDialog::getOpenFileName(parent, prompt.caption, prompt.folder, prompt.filter);
+    case FilePrompt::Mode::Save: {
+        const QString start = prompt.fileName.isEmpty() ? prompt.folder : prompt.folder + u'/' + prompt.fileName;
+        return QFileDialog::getSaveFileName(parent, prompt.caption, start, prompt.filter);
+    }
+    case FilePrompt::Mode::Folder:
+        return QFileDialog::getExistingDirectory(parent, prompt.caption, prompt.folder);
+    }
+    return {};
+}
+
+} // namespace quadrillo

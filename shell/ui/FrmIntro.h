@@ -1,0 +1,38 @@
+#pragma once
+// The splash window shown while the program starts.
+#include "data/ModServ.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+namespace Ui { class FrmIntro; }
+
+namespace quadrillo {
+
+class FrmIntro : public QWidget, public StartupReporter {
+    Q_OBJECT
+public:
+    explicit FrmIntro(QWidget *owner = nullptr);
+    ~FrmIntro() override;
+
+    void SplashUpdate(int position) override;
+    void StatusUpdate(const QString &text) override;
+    void SetVersion(const QString &version);
+
+    QString statusText() const;
+    QString versionText() const;
+    bool versionShown() const;
+    int progress() const;
+
+    static constexpr int CloseAfterMs = 5000;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::unique_ptr<Ui::FrmIntro> ui;
+    QTimer m_timer;
+};
+
+} // namespace quadrillo

@@ -1,0 +1,67 @@
+#pragma once
+// What the tests share: the throwaway database server started by test.sh, a
+// freshly created quadrillo_5, a program folder with its servizi.ini, and a
+// prompter that answers from a script and records every message.
+#include "data/ModServ.h"
+#include "data/Prompt.h"
+
+#include <QList>
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+
+namespace quadrillo::test {
+
+// Connection to the test server (environment set by test.sh).
+ConnectionSettings serverSettings();
+
+// Drops and creates quadrillo_5 from the creation script (and the demo
+// register when asked), on a connection of its own.
+void recreateDatabase(bool withDemo = false);
+// Runs statements on a separate connection, as another desk would.
+void execOnOtherDesk(const QStringList &statements);
+QVariant scalarOnOtherDesk(const QString &sql);
+
+QString schemaPath(const QString &file = QStringLiteral("database.sql"));
+
+// A program folder with a servizi.ini pointing at the test server; `extra`
+// lines are appended (full sections).
+class ProgramFolder {
+public:
+    explicit ProgramFolder(const QString &extra = {});
+    QString path() const { return m_dir.path(); }
+    QString iniPath() const;
+    void writeIni(const QString &text);
+
+private:
+    QTemporaryDir m_dir;
+};
+
+class ScriptedPrompter : public Prompter {
+public:
+    PromptAnswer show(const PromptMessage &message) override;
+    QString chooseFile(const FilePrompt &prompt) override;
+
+    // Answers given in order to the next prompts; when none is queued the
+    // default button answers (Ok, No or Cancel).
+    void queue(PromptAnswer answer) { m_answers.push_back(answer); }
+    void queueFile(const QString &path) { m_files.push_back(path); }
+
+    QList<PromptMessage> messages;
+    QList<FilePrompt> filePrompts;
+    QStringList texts() const;
+    void clear() { messages.clear(); filePrompts.clear(); }
+
+private:
+    std::deque<PromptAnswer> m_answers;
+    std::deque<QString> m_files;
+};
+
+// Installs a fresh scripted prompter and returns it.
+std::shared_ptr<ScriptedPrompter> installScriptedPrompter();
+
+// A data module on the test server, from the given program folder; an
+// unsupported schema throws instead of ending the process.
+std::unique_ptr<ModServ> makeModServ(const ProgramFolder &folder);
+
+} // namespace quadrillo::test
