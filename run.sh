@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and starts Quadrillo. When no servizi.ini lies
+# beside the program, it starts a private MariaDB server in the user's data
+# folder, creates quadrillo_5 with a small demo register and writes servizi.ini.
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")" && pwd)
+source "$ROOT/scripts/common.sh"
+
+install_missing
+BUILD=${BUILD_DIR:-$ROOT/build}
+build_project "$BUILD"
+BIN="$BUILD/bin"
+
+DATA_HOME=${XDG_DATA_HOME:-$HOME/.local/share}/quadrillo
+DBDIR="$DATA_HOME/mariadb"
+PORT=${QUADRILLO_DB_PORT:-33061}
+
+if [ -d "$DBDIR/data" ]; then
+    # The private server of an earlier run: start it again if it stopped.
+    "$ROOT/scripts/privatedb.sh" start "$DBDIR" "$(cat "$DBDIR/port" 2>/dev/null || echo "$PORT")"
+fi
+
+if [ ! -f "$BIN/servizi.ini" ]; then
+    mkdir -p "$DATA_HOME"
+    chmod 700 "$DATA_HOME"
+    "$ROOT/scripts/privatedb.sh" start "$DBDIR" "$PORT"
+    echo "$PORT" > "$DBDIR/port"
+    DBPASS=$(random_password)
+    "$ROOT/scripts/privatedb.sh" sql "$DBDIR" -e "
+      DROP USER IF EXISTS 'quadrillo'@'127.0.0.1';
+      CREATE USER 'quadrillo'@'127.0.0.1' IDENTIFIED BY '$DBPASS';
+      GRANT ALL PRIVILEGES ON quadrillo_5.* TO 'quadrillo'@'127.0.0.1';"
+    HAS_DB=$("$ROOT/scripts/privatedb.sh" sql "$DBDIR" -N -e "SHOW DATABASES LIKE 'quadrillo_5'")
+    if [ -z "$HAS_DB" ]; then
+        "$ROOT/scripts/privatedb.sh" sql "$DBDIR" -e "GRANT CREATE ON *.* TO 'quadrillo'@'127.0.0.1';"
+        QUADRILLO_DB_PASSWORD=$DBPASS "$BIN/quadrillo-createdb" --host 127.0.0.1 --port "$PORT" --user quadrillo \
+            --script "$ROOT/data/schema/database.sql" --demo "$ROOT/data/schema/demo.sql" \
+            --passwords-file "$DATA_HOME/password-sezioni.txt"
+        "$ROOT/scripts/privatedb.sh" sql "$DBDIR" -e "REVOKE CREATE ON *.* FROM 'quadrillo'@'127.0.0.1';"
+        echo "Database demo creato. Password delle sezioni protette: $DATA_HOME/password-sezioni.txt"
+    fi
+    umask 077
+    cat > "$BIN/servizi.ini" <<INI
+[DATABASE]
+DATABASE NAME=quadrillo_5
+USER NAME=quadrillo
+PASSWORD=$DBPASS
+HOSTNAME=127.0.0.1
+PORT=$PORT
+
+[FEED]
+FEEDRSS=False
+
+[OPTIONS]
+AUTOCOMPLETE=True
+MOTIVI=SQL
+OSPEDALI=SQL
+COMUNI=SQL
+TRASPORTATI=SQL
+NOME ASSOCIAZIONE=Croce Demo
+SIGLA ASSOCIAZIONE=CD
+SMSD=False
+NUMEROSMS=
+
+[MAPPE]
+BASE_COMUNE=BORLIN
+
+[DEBUG]
+USECLIENT=False
+INI
+    chmod 600 "$BIN/servizi.ini"
+    echo "Configurazione scritta in $BIN/servizi.ini"
+fi
+
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "Nessun display grafico: imposta DISPLAY o QT_QPA_PLATFORM (per esempio offscreen)." >&2
+fi
+exec "$BIN/quadrillo" "$@"
