@@ -4,18 +4,14 @@
 #include "data/ModServ.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/FrmAuto.h"
+#include "shell/ui/Extensions.h"
 #include "shell/ui/FrmIntro.h"
-
-#include <functional>
-#include <vector>
 
 namespace quadrillo {
 
 namespace {
-using WindowStep = std::function<void(FrmAuto *)>;
-
 struct StartupGroup {
-    std::vector<WindowStep> windows;
+    QStringList windows;
     int progressAfter;
 };
 } // namespace
@@ -25,7 +21,11 @@ FrmAuto *createStartupWindows()
     auto *main = new FrmAuto();
     FrmIntro *splash = main->splash();
 
-    // FrmManuale comes here.
+    auto create = [main](const QString &name) {
+        if (WindowCreator creator = startupWindow(name))
+            guarded([&] { creator(*main); });
+    };
+    create(QStringLiteral("FrmManuale"));
 
     ModServ::instance().SetVersionNumber(QLatin1String(ProgramVersion));
     if (splash)
@@ -33,18 +33,18 @@ FrmAuto *createStartupWindows()
     if (splash)
         splash->StatusUpdate(QStringLiteral("Creazione Interfaccie"));
 
-    const std::vector<StartupGroup> groups = {
-        {{/* frmOpzioni, FrmMissioneMancante, FrmTimbraturaManuale */}, 15},
-        {{/* FrmDBDump, FrmElServ */}, 40},
-        {{/* FrmPassword, FrmInsertVol */}, 60},
-        {{/* frmAbout, FrmMain */}, 75},
-        {{/* frmDispoMezzi, FrmShowSocio */}, 85},
-        {{/* FrmModelli */}, 95},
-        {{/* FrmChangePassword, FrmFind */}, 100},
+    const StartupGroup groups[] = {
+        {{QStringLiteral("frmOpzioni"), QStringLiteral("FrmMissioneMancante"), QStringLiteral("FrmTimbraturaManuale")}, 15},
+        {{QStringLiteral("FrmDBDump"), QStringLiteral("FrmElServ")}, 40},
+        {{QStringLiteral("FrmPassword"), QStringLiteral("FrmInsertVol")}, 60},
+        {{QStringLiteral("frmAbout"), QStringLiteral("FrmMain")}, 75},
+        {{QStringLiteral("frmDispoMezzi"), QStringLiteral("FrmShowSocio")}, 85},
+        {{QStringLiteral("FrmModelli")}, 95},
+        {{QStringLiteral("FrmChangePassword"), QStringLiteral("FrmFind")}, 100},
     };
     for (const StartupGroup &group : groups) {
-        for (const WindowStep &create : group.windows)
-            guarded([&] { create(main); });
+        for (const QString &name : group.windows)
+            create(name);
         if (splash)
             splash->SplashUpdate(group.progressAfter);
     }

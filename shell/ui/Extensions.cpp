@@ -1,0 +1,43 @@
+#include "shell/ui/Extensions.h"
+
+#include <QHash>
+
+namespace quadrillo {
+
+namespace {
+QHash<QString, ActionHandler> &actions()
+{
+    static QHash<QString, ActionHandler> registry;
+    return registry;
+}
+
+QHash<QString, WindowCreator> &windows()
+{
+    static QHash<QString, WindowCreator> registry;
+    return registry;
+}
+} // namespace
+
+bool registerAction(const QString &key, ActionHandler handler)
+{
+    actions().insert(key, std::move(handler));
+    return true;
+}
+
+ActionHandler actionHandler(const QString &key)
+{
+    return actions().value(key);
+}
+
+bool registerStartupWindow(const QString &windowName, WindowCreator create)
+{
+    windows().insert(windowName, std::move(create));
+    return true;
+}
+
+WindowCreator startupWindow(const QString &windowName)
+{
+    return windows().value(windowName);
+}
+
+} // namespace quadrillo
