@@ -29,6 +29,14 @@ ActionHandler actionHandler(const QString &key)
     return actions().value(key);
 }
 
+void refreshDashboard()
+{
+    if (ActionHandler refresh = actionHandler(QStringLiteral("FrmMain.refresh"))) {
+        QWidget none;
+        refresh(none);
+    }
+}
+
 bool registerStartupWindow(const QString &windowName, WindowCreator create)
 {
     windows().insert(windowName, std::move(create));

@@ -21,6 +21,10 @@ bool registerAction(const QString &key, ActionHandler handler);
 // Empty when nothing is registered under the key.
 ActionHandler actionHandler(const QString &key);
 
+// Re-reads the dashboard's live lists (the handler registered under
+// "FrmMain.refresh"); does nothing before the dashboard exists.
+void refreshDashboard();
+
 // Long-lived windows, created once at start-up in the order the start-up
 // sequence gives by name; the creator keeps the window (for example as a
 // static instance of its class).
