@@ -65,18 +65,19 @@ CREATE TABLE servizi (
   KEY idx_servizi_data_serv (data_serv)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- Persons carried on a service.
+-- Persons carried on a service. indirizzo, paese and luogon hold what a
+-- member's record copies into them (soci.indirizzo, citta, luogo_di_nascita).
 CREATE TABLE trasport (
   id INT NOT NULL AUTO_INCREMENT,
   id_servizio INT NULL,
   num INT NOT NULL,
   nominativo VARCHAR(40) NOT NULL,
-  indirizzo VARCHAR(40) NOT NULL,
+  indirizzo VARCHAR(50) NOT NULL,
   cap INT NULL,
-  paese VARCHAR(20) NOT NULL,
+  paese VARCHAR(40) NOT NULL,
   datan DATE NULL,
   socio INT NOT NULL DEFAULT 0,
-  luogon VARCHAR(30) NULL,
+  luogon VARCHAR(40) NULL,
   PRIMARY KEY (id),
   KEY idx_trasport_id_servizio (id_servizio)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

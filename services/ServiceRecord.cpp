@@ -1,0 +1,88 @@
+#include "services/ServiceRecord.h"
+
+#include "data/ErrorHandler.h"
+#include "data/ModServ.h"
+#include "data/Prompt.h"
+#include "services/RecordChecks.h"
+
+namespace quadrillo {
+
+std::unique_ptr<ServiceRecord> ServiceRecord::create(const QString &ownerName)
+{
+    std::unique_ptr<ServiceRecord> record(new ServiceRecord);
+    int number = 0;
+    try {
+        record->m_dm = std::make_unique<dmdServizi>(ownerName);
+        record->m_dm->IsLive = true;
+        record->m_dm->OpenRecordDatasets();
+    } catch (const Error &e) {
+        showError(QStringLiteral("Impossibile aprire una nuova scheda, risorse non sufficienti.\r\n\r\n") + e.message());
+        return nullptr;
+    }
+    try {
+        number = ModServ::instance().drawSequenceNumber();
+    } catch (const Error &e) {
+        showError(QStringLiteral("Impossibile ottenere il numero di scheda.\r\n\r\nprovare a riavviare il programma per "
+                                 "vedere se il problema si risolve\r\n\r\n") +
+                  e.message());
+        return nullptr;
+    }
+    record->m_dm->newRecord(number);
+    return record;
+}
+
+int ServiceRecord::typeChosen(bool replacingFrame)
+{
+    if (replacingFrame)
+        m_dm->clearForTypeChange();
+    return m_dm->typeCode();
+}
+
+void ServiceRecord::frameBuilt(int cod)
+{
+    m_dm->applyTypeDefaults(cod);
+}
+
+ServiceRecord::Outcome ServiceRecord::registra()
+{
+    const auto failed = firstFailingCheck([this](const QString &field) { return m_dm->value(field); },
+                                          m_dm->typeCode(), m_dm->DataSetTrasport->count(),
+                                          [](const QString &question) { return AskYesNo(question); });
+    if (failed) {
+        if (!failed->question)
+            showWarning(failed->message);
+        return Outcome::Refused;
+    }
+    return Save() ? Outcome::Saved : Outcome::Failed;
+}
+
+bool ServiceRecord::Save()
+{
+    try {
+        m_dm->Save();
+        return true;
+    } catch (const RequiredFieldsMissing &e) {
+        showWarning(MissingFieldsPrefix + e.message());
+    } catch (const DbError &e) {
+        showError(UnknownDbErrorPrefix + e.message());
+    }
+    return false;
+}
+
+ServiceRecord::Outcome ServiceRecord::annulla(const std::function<bool(dmdServizi &)> &cancelDialog)
+{
+    if (!cancelDialog(*m_dm))
+        return Outcome::Refused;
+    m_dm->DataSetTrasport->cancelUpdates();
+    return Save() ? Outcome::Saved : Outcome::Failed;
+}
+
+bool ServiceRecord::canClose() const
+{
+    if (!m_dm->isEditing())
+        return true;
+    prompter().show({PromptKind::Warning, {}, QStringLiteral("Attenzione , Modifiche in corso"), PromptButtons::Cancel});
+    return false;
+}
+
+} // namespace quadrillo

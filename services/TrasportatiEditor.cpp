@@ -1,0 +1,140 @@
+#include "services/TrasportatiEditor.h"
+
+#include "data/ModServ.h"
+#include "data/Prompt.h"
+#include "services/RecordChecks.h"
+
+#include <QSqlQuery>
+
+namespace quadrillo {
+
+TrasportatiEditor::TrasportatiEditor(dmdServizi &dm, QObject *parent) : QObject(parent), m_dm(dm) {}
+
+void TrasportatiEditor::setEditing(bool editing)
+{
+    m_editing = editing;
+    emit stateChanged();
+}
+
+void TrasportatiEditor::start()
+{
+    if (rows()->isEmpty())
+        acnNew();
+    else
+        emit stateChanged();
+}
+
+void TrasportatiEditor::acnNew()
+{
+    if (!canNew())
+        return;
+    m_dm.addTrasportato();
+    setEditing(true);
+}
+
+void TrasportatiEditor::acnDelete()
+{
+    if (!canDelete())
+        return;
+    rows()->deleteRow(rows()->currentRow());
+    setEditing(false);
+}
+
+void TrasportatiEditor::acnUndo()
+{
+    rows()->cancelUpdates();
+    setEditing(false);
+}
+
+bool TrasportatiEditor::acnSave()
+{
+    try {
+        m_dm.saveTrasportati();
+    } catch (const RequiredFieldsMissing &e) {
+        showWarning(MissingFieldsPrefix + e.message());
+        return false;
+    } catch (const DbError &e) {
+        showError(UnknownDbErrorPrefix + e.message());
+        return false;
+    }
+    setEditing(false);
+    return true;
+}
+
+void TrasportatiEditor::setField(const QString &field, const QVariant &value)
+{
+    if (rows()->currentRow() < 0)
+        return;
+    const QVariant stored = value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty() ? QVariant() : value;
+    const QVariant before = rows()->value(field);
+    if (before.isNull() && stored.isNull())
+        return;
+    if (!before.isNull() && !stored.isNull() && before.toString() == stored.toString())
+        return;
+    rows()->setValue(field, stored);
+    if (!m_editing)
+        setEditing(true);
+}
+
+void TrasportatiEditor::selectRow(int row)
+{
+    if (row == rows()->currentRow())
+        return;
+    rows()->setCurrentRow(row);
+    setEditing(false);
+}
+
+void TrasportatiEditor::townEntered(const QString &town)
+{
+    if (!m_editing || town.trimmed().isEmpty() || rows()->currentRow() < 0 || !rows()->value(QStringLiteral("cap")).isNull())
+        return;
+    QSqlQuery query = ModServ::instance().connection().exec(
+        QStringLiteral("SELECT citta, cap from ortelio WHERE citta=:comune group by citta"),
+        {{QStringLiteral("comune"), town.trimmed()}});
+    QList<QVariant> caps;
+    while (query.next())
+        caps << query.value(1);
+    if (caps.size() != 1 || isBlank(caps.first()))
+        return;
+    bool numeric = false;
+    const int cap = caps.first().toString().trimmed().toInt(&numeric);
+    if (numeric)
+        rows()->setValue(QStringLiteral("cap"), cap);
+}
+
+void TrasportatiEditor::applyMember(const MemberChoice &member)
+{
+    if (rows()->currentRow() < 0)
+        return;
+    auto text = [](const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+    rows()->setValue(QStringLiteral("nominativo"), text(member.nominativo));
+    rows()->setValue(QStringLiteral("indirizzo"), text(member.indirizzo));
+    rows()->setValue(QStringLiteral("datan"), member.datan.isValid() ? QVariant(member.datan) : QVariant());
+    bool numeric = false;
+    const int cap = member.cap.toString().trimmed().toInt(&numeric);
+    rows()->setValue(QStringLiteral("cap"), numeric ? QVariant(cap) : QVariant());
+    rows()->setValue(QStringLiteral("paese"), text(member.paese));
+    rows()->setValue(QStringLiteral("luogon"), text(member.luogon));
+    rows()->setValue(QStringLiteral("socio"), 1);
+    setEditing(true);
+}
+
+bool TrasportatiEditor::requestClose()
+{
+    if (!m_editing)
+        return true;
+    const PromptAnswer answer =
+        prompter().show({PromptKind::Warning, {}, QStringLiteral("Attenzione modifiche non salvate, salvare prima di uscire?"),
+                         PromptButtons::YesNoCancel});
+    switch (answer) {
+    case PromptAnswer::Yes:
+        return acnSave();   // a refused save keeps the dialog open with its data
+    case PromptAnswer::No:
+        acnUndo();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace quadrillo

@@ -1,0 +1,552 @@
+#include "services/dmdServizi.h"
+
+#include "data/Connection.h"
+#include "data/ErrorHandler.h"
+#include "data/Formats.h"
+#include "data/ModServ.h"
+#include "data/Prompt.h"
+#include "services/Pricing.h"
+#include "services/RecordChecks.h"
+#include "services/ServiceCodes.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QTime>
+
+namespace quadrillo {
+
+namespace {
+const QString kIdServizio = QStringLiteral("id_servizio");
+
+struct Phase {
+    const char *field;
+    const char *word;
+};
+const Phase kPhases[] = {
+    {"ora_part", "PARTITO"},
+    {"ora_posto", "POSTO"},
+    {"ora_caric", "TRASPORTO"},
+    {"ora_dest", "ATTESA"},
+    {"ora_lib", "LIBERO IN P.S."},
+    {"ora_rientro", "LIBERO IN RIENTRO"},
+    {"ora_fine", "LIBERO"},
+};
+
+struct Required {
+    const char *field;
+    const char *caption;
+};
+// Columns the database refuses to store empty.
+const Required kRecordRequired[] = {
+    {"num", "Servizio Interno"}, {"tipo", "Tipologia"},       {"dae", "DAE a bordo"},
+    {"msa", "MSA"},              {"msaonb", "Equipe Medica"}, {"eli", "Elisoccorso"},
+    {"vvf", "VV.F."},            {"poliz", "Forze dell'ordine"}, {"vnote", "Altro / vedi note"},
+    {"msb", "Altro MSB"},
+};
+const Required kPersonRequired[] = {
+    {"num", "Servizio Interno"}, {"nominativo", "Nominativo"}, {"indirizzo", "Indirizzo"},
+    {"paese", "Comune"},         {"socio", "Socio"},
+};
+const char *const kFlags[] = {"msb", "msa", "msaonb", "vvf", "poliz", "eli", "vnote", "dae"};
+const char *const kCrew[] = {"centralino", "cs", "autista", "milite", "milite2"};
+
+bool nullOrZero(const QVariant &v)
+{
+    return v.isNull() || !v.isValid() || v.toLongLong() == 0;
+}
+
+double number(const DataSet *ds, const char *field)
+{
+    if (ds->currentRow() < 0 || !ds->hasField(QLatin1String(field)))
+        return 0;
+    const QVariant v = ds->value(QLatin1String(field));
+    return v.isNull() ? 0 : v.toDouble();
+}
+} // namespace
+
+dmdServizi::dmdServizi(const QString &ownerName, QObject *parent) : QObject(parent), m_mod(ModServ::instance())
+{
+    setObjectName(QStringLiteral("dm_") + ownerName);
+
+    DataSetServizi = make(QStringLiteral("DataSetServizi"),
+                          QStringLiteral("SELECT * FROM servizi WHERE id_servizio = :id_servizio"));
+    DataSetServizi->setUpdateTable(QStringLiteral("servizi"), kIdServizio);
+    // The persons follow the record by hand rather than as a detail: a detail
+    // would be re-read, and its pending rows lost, when the record first gets
+    // its key.
+    DataSetTrasport = make(QStringLiteral("DataSetTrasport"),
+                           QStringLiteral("SELECT * FROM trasport WHERE id_servizio = :id_servizio ORDER BY id"));
+    DataSetTrasport->setUpdateTable(QStringLiteral("trasport"), QStringLiteral("id"));
+    DataSetTrasport->setColumnTitle(QStringLiteral("nominativo"), QStringLiteral("Nominativo"));
+    DataSetTrasport->setColumnTitle(QStringLiteral("indirizzo"), QStringLiteral("Indirizzo"));
+    DataSetTrasport->setColumnTitle(QStringLiteral("datan"), QStringLiteral("Data di nascita"));
+    DataSetTrasport->setColumnTitle(QStringLiteral("socio"), QStringLiteral("Socio"));
+    DataSetOrariDispo = make(QStringLiteral("DataSetOrariDispo"),
+                             QStringLiteral("SELECT * FROM orari_disponibilita_mezzi WHERE id_orari = :id_orari"));
+    DataSetOrariDispo->setUpdateTable(QStringLiteral("orari_disponibilita_mezzi"), QStringLiteral("id_orari"));
+    DataSetDispoEquipaggi = make(
+        QStringLiteral("DataSetDispoEquipaggi"),
+        QStringLiteral("SELECT * FROM orari_disponibilita_equipaggio WHERE id_equipaggio = :id_equipaggio"));
+    DataSetDispoEquipaggi->setUpdateTable(QStringLiteral("orari_disponibilita_equipaggio"),
+                                          QStringLiteral("id_equipaggio"));
+    DataSetcliente = make(QStringLiteral("DataSetcliente"), QStringLiteral("SELECT * FROM cliente WHERE cod = :id_cliente"));
+    DataSetcliente->setUpdateTable(QStringLiteral("cliente"), QStringLiteral("cod"));
+
+    qryMezziAttivi = make(QStringLiteral("qryMezziAttivi"),
+                          QStringLiteral("SELECT o.id_orari AS id, e.id_equipaggio, o.mezzo, o.convenzione, "
+                                         "o.posizione, o.stato, p.tipo, p.telefono "
+                                         "FROM park p JOIN orari_disponibilita_mezzi o ON o.mezzo = p.cod_auto "
+                                         "LEFT JOIN (SELECT id_orari,id_equipaggio,inizio FROM "
+                                         "orari_disponibilita_equipaggio WHERE fine IS NULL) e "
+                                         "ON e.id_orari = o.id_orari "
+                                         "WHERE o.fine IS NULL ORDER BY o.mezzo, o.id_orari"));
+    qryMezzi = make(QStringLiteral("qryMezzi"),
+                    QStringLiteral("SELECT id, cod_auto AS mezzo, tipo, modello, telefono FROM park ORDER BY cod_auto"));
+    qryVolActive = make(QStringLiteral("qryVolActive"),
+                        QStringLiteral("SELECT id_volontario, nominativo, dae FROM personale "
+                                       "WHERE dimiss=0 AND aspett=0 ORDER BY nominativo"));
+    TblTipo_serv = make(QStringLiteral("TblTipo_serv"),
+                        QStringLiteral("SELECT id, tiposerv, cod FROM tipo_serv ORDER BY tiposerv"));
+    TblStato = make(QStringLiteral("TblStato"), QStringLiteral("SELECT id, cod, statobolla FROM stato ORDER BY id"));
+    TblCodCol = make(QStringLiteral("TblCodCol"), QStringLiteral("SELECT id, modo FROM codici_colore ORDER BY id"));
+    tblOspedali = make(QStringLiteral("tblOspedali"),
+                       QStringLiteral("SELECT id, ospedale, paese, latitudine, longitudine FROM ospedali ORDER BY id"));
+    TblMod_error = make(QStringLiteral("TblMod_error"), QStringLiteral("SELECT id, motivo FROM mod_error ORDER BY id"));
+    TblMotiviStacco = make(QStringLiteral("TblMotiviStacco"),
+                           QStringLiteral("SELECT id, motivo FROM motivi_stacco ORDER BY id"));
+    QrySelectConv = make(QStringLiteral("QrySelectConv"),
+                         QStringLiteral("select cod,ragsoc from cliente where ragsoc like '%118%'"));
+    qryClienteList = make(QStringLiteral("qryClienteList"),
+                          QStringLiteral("SELECT cod AS id_cliente, ragsoc FROM cliente ORDER BY ragsoc"));
+    qryModelli = make(QStringLiteral("qryModelli"), QStringLiteral("SELECT * FROM modelli WHERE id = :id_modello"));
+    qryModelliList = make(QStringLiteral("qryModelliList"),
+                          QStringLiteral("SELECT id AS id_modello, identificativo, nominativo, viaggio FROM modelli "
+                                         "ORDER BY identificativo"));
+    qryCosto = make(QStringLiteral("qryCosto"), QStringLiteral("select * from costo where cod=:codiceserv"));
+
+    connect(DataSetServizi, &DataSet::valueChanged, this, &dmdServizi::onServiziValueChanged);
+}
+
+dmdServizi::~dmdServizi() = default;
+
+DataSet *dmdServizi::make(const QString &name, const QString &sql)
+{
+    auto *ds = new DataSet(m_mod.connection(), name, this);
+    ds->setSql(sql);
+    return ds;
+}
+
+void dmdServizi::OpenRecordDatasets()
+{
+    for (DataSet *ds : {qryMezziAttivi, DataSetServizi, TblTipo_serv, DataSetcliente, qryClienteList, DataSetTrasport,
+                        QrySelectConv, qryVolActive, DataSetDispoEquipaggi, DataSetOrariDispo, TblMotiviStacco,
+                        TblStato, qryMezzi, tblOspedali, TblMod_error, TblCodCol, qryModelliList, qryModelli})
+        ds->open();
+}
+
+void dmdServizi::CloseRecordDatasets()
+{
+    for (DataSet *ds : findChildren<DataSet *>(Qt::FindDirectChildrenOnly))
+        ds->close();
+}
+
+// ---------------------------------------------------------------- the record
+
+void dmdServizi::newRecord(int num)
+{
+    DataSetServizi->appendRow();
+    setValue(QStringLiteral("num"), num);
+    setValue(QStringLiteral("centralino"), QStringLiteral("n/a"));
+    setValue(QStringLiteral("data_serv"), QDate::currentDate());
+    setValue(QStringLiteral("ora_serv"), formatTime(QTime::currentTime()));
+    setValue(QStringLiteral("pagato"), 0);
+    for (const char *flag : kFlags)
+        setValue(QLatin1String(flag), QStringLiteral("False"));
+    setValue(QStringLiteral("luogo_partenza"), QStringLiteral("SEDE"));
+    m_editing = true;
+}
+
+void dmdServizi::loadRecord(int id)
+{
+    DataSetServizi->setParam(kIdServizio, id);
+    DataSetServizi->refresh();
+    if (DataSetServizi->isEmpty())
+        throw Error(QStringLiteral("Servizio %1 non trovato.").arg(id));
+    DataSetTrasport->setParam(kIdServizio, id);
+    DataSetTrasport->refresh();
+    m_editing = true;
+}
+
+QVariant dmdServizi::value(const QString &field) const
+{
+    return DataSetServizi->value(field);
+}
+
+void dmdServizi::setValue(const QString &field, const QVariant &value)
+{
+    DataSetServizi->setValue(field, value);
+}
+
+int dmdServizi::typeCode() const
+{
+    if (!hasRecord() || !TblTipo_serv->isOpen())
+        return -1;
+    const QString tipo = value(QStringLiteral("tipo")).toString();
+    if (tipo.isEmpty())
+        return -1;
+    for (int row = 0; row < TblTipo_serv->count(); ++row)
+        if (TblTipo_serv->value(row, QStringLiteral("tiposerv")).toString() == tipo)
+            return TblTipo_serv->value(row, QStringLiteral("cod")).toInt();
+    return -1;
+}
+
+void dmdServizi::clearForTypeChange()
+{
+    for (const char *field : {"cs", "milite", "milite2", "cliente", "ora_caric", "destinaz", "destinaz_citta",
+                              "ora_dest", "trasp_r", "costo", "stato"})
+        setValue(QLatin1String(field), QVariant());
+    setValue(QStringLiteral("pagato"), 0);
+    DataSetTrasport->cancelUpdates();
+}
+
+void dmdServizi::applyTypeDefaults(int cod)
+{
+    const ServiceCode *code = serviceCode(cod);
+    if (!code)
+        return;
+    switch (code->onType) {
+    case TypeDefault::FirstClient:
+        if (qryClienteList->isOpen() && !qryClienteList->isEmpty())
+            setValue(QStringLiteral("cliente"), qryClienteList->value(0, QStringLiteral("ragsoc")));
+        break;
+    case TypeDefault::Client118:
+        setValue(QStringLiteral("cliente"), Tipo118);
+        break;
+    case TypeDefault::OutcomeRegolare:
+        setValue(QStringLiteral("stato"), OutcomeRegolare);
+        break;
+    }
+}
+
+// ------------------------------------------------------------ live writing
+
+QString dmdServizi::phaseWord(const QString &field)
+{
+    for (const Phase &phase : kPhases)
+        if (field == QLatin1String(phase.field))
+            return QLatin1String(phase.word);
+    return {};
+}
+
+void dmdServizi::onServiziValueChanged(int, const QString &field)
+{
+    if (!phaseWord(field).isEmpty())
+        onPhaseTimeChanged(field);
+}
+
+void dmdServizi::onPhaseTimeChanged(const QString &field)
+{
+    try {
+        SaveAndEdit();
+    } catch (const RequiredFieldsMissing &e) {
+        showWarning(MissingFieldsPrefix + e.message());
+        emit phaseWriteFailed();
+        return;
+    } catch (const DbError &e) {
+        showError(UnknownDbErrorPrefix + e.message());
+        emit phaseWriteFailed();
+        return;
+    }
+    if (!isBlank(value(field)))
+        guarded([&] { AggStato(phaseWord(field)); });
+}
+
+void dmdServizi::checkRecord() const
+{
+    QStringList missing;
+    for (const Required &r : kRecordRequired)
+        if (isBlank(value(QLatin1String(r.field))))
+            missing << QLatin1String(r.caption);
+    if (!missing.isEmpty())
+        throw RequiredFieldsMissing(QStringLiteral("Campi obbligatori senza valore: ") + missing.join(QStringLiteral(", ")));
+}
+
+void dmdServizi::checkTrasportati() const
+{
+    QStringList lines;
+    for (int row = 0; row < DataSetTrasport->count(); ++row) {
+        QStringList missing;
+        for (const Required &r : kPersonRequired)
+            if (isBlank(DataSetTrasport->value(row, QLatin1String(r.field))))
+                missing << QLatin1String(r.caption);
+        if (!missing.isEmpty())
+            lines << QStringLiteral("Trasportato n. %1: %2").arg(row + 1).arg(missing.join(QStringLiteral(", ")));
+    }
+    if (!lines.isEmpty())
+        throw RequiredFieldsMissing(QStringLiteral("Campi obbligatori senza valore.\r\n") + lines.join(QStringLiteral("\r\n")));
+}
+
+void dmdServizi::SaveAndEdit()
+{
+    if (!IsLive || !hasRecord())
+        return;
+    checkRecord();
+    m_mod.applyInTransaction({DataSetServizi});
+    // The key came back from the record's own insert (or was already there).
+    const QVariant id = value(kIdServizio);
+    DataSetServizi->setParam(kIdServizio, id);
+    DataSetServizi->refresh();
+    DataSetServizi->locate(kIdServizio, id);
+    m_editing = true;
+    // Persons added before the first write belong to the record from now on;
+    // they stay pending until they are saved.
+    linkTrasportati();
+    DataSetTrasport->setParam(kIdServizio, id);
+}
+
+void dmdServizi::AggStato(const QString &word)
+{
+    if (DataSetOrariDispo->currentRow() >= 0 && !DataSetOrariDispo->value(QStringLiteral("fine")).isNull())
+        return;   // the period is being ended by this record
+    writePeriod(QStringLiteral("stato"), word, true);
+}
+
+void dmdServizi::AggPosizione(const QString &word)
+{
+    writePeriod(QStringLiteral("posizione"), word, false);
+}
+
+void dmdServizi::writePeriod(const QString &column, const QString &word, bool)
+{
+    if (!IsLive || !hasRecord())
+        return;
+    const QString tipo = value(QStringLiteral("tipo")).toString();
+    if (tipo != Tipo118 && tipo != TipoAutomedica)
+        return;
+    if (!qryMezziAttivi->isOpen() || !m_idOrari)
+        return;
+    // Only the period chosen for this record, and only while it is still
+    // open: a period ended meanwhile by another desk is never written.
+    const QString sql = column == QLatin1String("stato")
+                            ? QStringLiteral("UPDATE orari_disponibilita_mezzi SET stato = :word "
+                                             "WHERE id_orari = :id AND fine IS NULL")
+                            : QStringLiteral("UPDATE orari_disponibilita_mezzi SET posizione = :word "
+                                             "WHERE id_orari = :id AND fine IS NULL");
+    QSqlQuery query = m_mod.connection().exec(sql, {{QStringLiteral("word"), word}, {QStringLiteral("id"), *m_idOrari}});
+    if (query.numRowsAffected() > 0)
+        reloadPeriod();
+}
+
+void dmdServizi::reloadPeriod()
+{
+    if (!DataSetOrariDispo->isOpen() || DataSetOrariDispo->hasPendingChanges())
+        return;
+    DataSetOrariDispo->refresh();
+}
+
+// ------------------------------------------------------------ the vehicle
+
+QString dmdServizi::clientForAgreement(const QString &convenzione)
+{
+    if (convenzione == QLatin1String("H24") || convenzione == QLatin1String("H16"))
+        return QStringLiteral("118 ") + convenzione;
+    if (convenzione == QLatin1String("AGG"))
+        return QStringLiteral("118 AGGIUNTIVA");
+    return Cliente118Gettone;
+}
+
+void dmdServizi::chooseOperationalVehicle(int row, bool clientAndDae)
+{
+    if (!qryMezziAttivi->isOpen() || row < 0 || row >= qryMezziAttivi->count())
+        return;
+    qryMezziAttivi->setCurrentRow(row);
+    setValue(QStringLiteral("mezzo"), qryMezziAttivi->value(QStringLiteral("mezzo")));
+    if (clientAndDae) {
+        const QString name = clientForAgreement(qryMezziAttivi->value(QStringLiteral("convenzione")).toString());
+        QVariant client;
+        for (int i = 0; i < qryClienteList->count(); ++i)
+            if (qryClienteList->value(i, QStringLiteral("ragsoc")).toString() == name)
+                client = name;
+        setValue(QStringLiteral("cliente"), client);
+    }
+    m_idOrari = qryMezziAttivi->value(QStringLiteral("id")).toInt();
+    DataSetOrariDispo->setParam(QStringLiteral("id_orari"), *m_idOrari);
+    DataSetOrariDispo->refresh();
+    DataSetDispoEquipaggi->setParam(QStringLiteral("id_equipaggio"), qryMezziAttivi->value(QStringLiteral("id_equipaggio")));
+    DataSetDispoEquipaggi->refresh();
+    setValue(QStringLiteral("luogo_partenza"), qryMezziAttivi->value(QStringLiteral("posizione")));
+    const bool crew = DataSetDispoEquipaggi->currentRow() >= 0;
+    for (const char *field : kCrew)
+        setValue(QLatin1String(field), crew ? DataSetDispoEquipaggi->value(QLatin1String(field)) : QVariant());
+    if (clientAndDae) {
+        const bool dae = crew && !isBlank(DataSetDispoEquipaggi->value(QStringLiteral("m_dae")));
+        setValue(QStringLiteral("dae"), dae ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+}
+
+bool dmdServizi::chooseOperationalPeriod(int idOrari, bool clientAndDae)
+{
+    qryMezziAttivi->refresh();
+    for (int row = 0; row < qryMezziAttivi->count(); ++row) {
+        if (qryMezziAttivi->value(row, QStringLiteral("id")).toInt() == idOrari) {
+            chooseOperationalVehicle(row, clientAndDae);
+            return true;
+        }
+    }
+    return false;
+}
+
+void dmdServizi::chooseParkVehicle(const QString &mezzo)
+{
+    setValue(QStringLiteral("mezzo"), mezzo.isEmpty() ? QVariant() : QVariant(mezzo));
+    m_idOrari.reset();
+    DataSetOrariDispo->setParam(QStringLiteral("id_orari"), QVariant());
+    DataSetOrariDispo->refresh();
+    DataSetDispoEquipaggi->setParam(QStringLiteral("id_equipaggio"), QVariant());
+    DataSetDispoEquipaggi->refresh();
+}
+
+// ------------------------------------------------------------ saving
+
+QList<QPair<int, QVariant>> dmdServizi::linkTrasportati()
+{
+    QList<QPair<int, QVariant>> linked;
+    if (!hasRecord())
+        return linked;
+    const QVariant id = value(kIdServizio);
+    if (nullOrZero(id))
+        return linked;
+    for (int row = 0; row < DataSetTrasport->count(); ++row) {
+        if (DataSetTrasport->rowState(row) != DataSet::RowState::Inserted)
+            continue;
+        const QVariant before = DataSetTrasport->value(row, kIdServizio);
+        if (!nullOrZero(before))
+            continue;
+        linked << qMakePair(row, before);
+        DataSetTrasport->setValue(row, kIdServizio, id);
+    }
+    return linked;
+}
+
+void dmdServizi::unlinkTrasportati(const QList<QPair<int, QVariant>> &linked)
+{
+    for (const auto &[row, before] : linked)
+        if (row < DataSetTrasport->count())
+            DataSetTrasport->setValue(row, kIdServizio, before);
+}
+
+void dmdServizi::Save()
+{
+    checkRecord();
+    checkTrasportati();
+    std::vector<DataSet *> editors{DataSetServizi, DataSetTrasport};
+    if (DataSetOrariDispo->hasPendingChanges())
+        editors.push_back(DataSetOrariDispo);
+    if (DataSetDispoEquipaggi->hasPendingChanges())
+        editors.push_back(DataSetDispoEquipaggi);
+    QList<QPair<int, QVariant>> linked;
+    try {
+        m_mod.connection().transaction([&] {
+            DataSetServizi->applyUpdates();
+            linked = linkTrasportati();   // a record written only now gives its key here
+            for (size_t i = 1; i < editors.size(); ++i)
+                editors[i]->applyUpdates();
+        });
+    } catch (...) {
+        for (DataSet *ds : editors)
+            ds->discardApplied();
+        unlinkTrasportati(linked);
+        throw;
+    }
+    for (DataSet *ds : editors)
+        ds->commitUpdates();
+    DataSetServizi->setParam(kIdServizio, value(kIdServizio));
+    DataSetTrasport->setParam(kIdServizio, value(kIdServizio));
+    m_editing = false;
+}
+
+// ------------------------------------------------------------ persons
+
+int dmdServizi::addTrasportato()
+{
+    const int row = DataSetTrasport->appendRow();
+    if (hasRecord()) {
+        const QVariant id = value(kIdServizio);
+        DataSetTrasport->setValue(row, kIdServizio, nullOrZero(id) ? QVariant() : id);
+        DataSetTrasport->setValue(row, QStringLiteral("num"), value(QStringLiteral("num")));
+    }
+    DataSetTrasport->setValue(row, QStringLiteral("socio"), 0);
+    return row;
+}
+
+void dmdServizi::saveTrasportati()
+{
+    checkTrasportati();
+    if (!DataSetTrasport->hasPendingChanges())
+        return;
+    if (nullOrZero(value(kIdServizio))) {
+        // The persons carry the record's key: write the record first.
+        if (!IsLive)
+            throw Error(QStringLiteral("La scheda non è ancora stata registrata."));
+        SaveAndEdit();
+    }
+    const auto linked = linkTrasportati();
+    try {
+        m_mod.applyInTransaction({DataSetTrasport});
+    } catch (...) {
+        unlinkTrasportati(linked);
+        throw;
+    }
+}
+
+// ------------------------------------------------------------ price
+
+void dmdServizi::CalcolaCosto(int cod, const FramePriceInputs &frame)
+{
+    if (!IsLive || !m_editing || !hasRecord())
+        return;
+    PriceParams params;
+    qryCosto->setParam(QStringLiteral("codiceserv"), cod);
+    qryCosto->open();
+    if (!qryCosto->isEmpty()) {
+        qryCosto->setCurrentRow(0);
+        params.costoFisso = number(qryCosto, "costo_fisso");
+        params.costoKm = number(qryCosto, "costo_km");
+        params.secondoTrasportato = number(qryCosto, "secondo_trasportato");
+        params.fermoMacchina = number(qryCosto, "fermo_macchina");
+        params.accompagnatore = number(qryCosto, "accompagnatore");
+        params.scontoSoci = int(number(qryCosto, "sconto_soci"));
+    }
+    qryCosto->close();
+
+    PriceInputs in;
+    in.km = value(QStringLiteral("km")).toInt();
+    in.persons = DataSetTrasport->count();
+    in.oreFermo = frame.oreFermo;
+    in.scontoSoci = frame.scontoSoci;
+    in.escort = !isBlank(value(QStringLiteral("milite")));
+    for (int row = 0; row < DataSetTrasport->count() && !in.memberCarried; ++row)
+        in.memberCarried = DataSetTrasport->value(row, QStringLiteral("socio")).toInt() != 0;
+    in.cliente = value(QStringLiteral("cliente")).toString();
+    in.stato = value(QStringLiteral("stato"));
+    if (qryModelli->isOpen() && !qryModelli->isEmpty()) {
+        const QVariant price = qryModelli->value(0, QStringLiteral("costo"));
+        if (!price.isNull())
+            in.templatePrice = price.toDouble();
+    }
+    if (const std::optional<double> price = quadrillo::CalcolaCosto(cod, params, in))
+        setValue(QStringLiteral("costo"), *price);
+}
+
+// ------------------------------------------------------------ clients
+
+void dmdServizi::applyCliente()
+{
+    m_mod.applyInTransaction({DataSetcliente});
+    if (qryClienteList->isOpen())
+        qryClienteList->refresh();
+    if (m_mod.qryClienteList->isOpen())
+        m_mod.qryClienteList->refresh();
+}
+
+} // namespace quadrillo

@@ -1,0 +1,152 @@
+#pragma once
+// The data module of one open service record: the record itself, its
+// transported persons, the availability period and crew of its vehicle, and
+// the lists its frame chooses from, all on the main data module's connection.
+// One instance per record window (live) or correction window (not live).
+#include "data/DataSet.h"
+#include "data/Errors.h"
+
+#include <QObject>
+#include <QVariant>
+#include <optional>
+
+namespace quadrillo {
+
+class ModServ;
+
+// A record or a transported person lacks a column the database requires.
+// The message names the missing fields.
+class RequiredFieldsMissing : public Error {
+public:
+    using Error::Error;
+};
+
+// Texts shown when a save fails.
+inline const QString MissingFieldsPrefix = QStringLiteral("Attenzione, completare tutti i campi.\r\n\r\n");
+inline const QString UnknownDbErrorPrefix = QStringLiteral("Database unknown error.\r\n\r\n");
+
+// What the frame adds to the record's own values for the price.
+struct FramePriceInputs {
+    double oreFermo = 0;       // "Fermo ore:"
+    bool scontoSoci = false;   // "Sconto Soci"
+};
+
+class dmdServizi : public QObject {
+    Q_OBJECT
+public:
+    // Renames itself "dm_" + `ownerName` so that several can coexist.
+    explicit dmdServizi(const QString &ownerName, QObject *parent = nullptr);
+    ~dmdServizi() override;
+
+    bool IsLive = false;
+
+    // ---- datasets
+    DataSet *DataSetServizi, *DataSetTrasport, *DataSetOrariDispo, *DataSetDispoEquipaggi, *DataSetcliente;
+    DataSet *qryMezziAttivi, *qryMezzi, *qryVolActive, *TblTipo_serv, *TblStato, *TblCodCol, *tblOspedali,
+        *TblMod_error, *TblMotiviStacco, *QrySelectConv, *qryClienteList, *qryModelli, *qryModelliList, *qryCosto;
+
+    void OpenRecordDatasets();
+    void CloseRecordDatasets();
+
+    // ---- the record
+    // Starts a new record in memory with number `num` and the defaults of a
+    // new sheet; the record is being edited from now on.
+    void newRecord(int num);
+    // Reads the stored record `id` and puts it in edit (correction).
+    void loadRecord(int id);
+    bool hasRecord() const { return DataSetServizi->currentRow() >= 0; }
+    QVariant value(const QString &field) const;
+    void setValue(const QString &field, const QVariant &value);
+    int num() const { return value(QStringLiteral("num")).toInt(); }
+    // The stored key; 0 until the record has been written once.
+    int idServizio() const { return value(QStringLiteral("id_servizio")).toInt(); }
+
+    // "Being edited or inserted": true from the start of a record until a
+    // save or an explicit end of the edit.
+    bool isEditing() const { return m_editing; }
+    void setEditing(bool editing) { m_editing = editing; }
+
+    // `cod` of the record's type (tipo_serv.tiposerv = tipo), -1 when none.
+    int typeCode() const;
+
+    // ---- type change
+    // Clears what a change of type cannot keep and drops the pending persons.
+    void clearForTypeChange();
+    // The values the type of code `cod` sets when its frame is built.
+    void applyTypeDefaults(int cod);
+
+    // ---- writing as the mission goes (live only)
+    // Writes the record and puts it back in edit; from the first call on the
+    // row exists with its key. Throws RequiredFieldsMissing or DbError, and
+    // then the record stays in memory as it was.
+    void SaveAndEdit();
+    // The state word / position of the chosen vehicle's open period (live
+    // "118" and "AUTOMEDICA" records only).
+    void AggStato(const QString &word);
+    void AggPosizione(const QString &word);
+    // The state word written for a phase-time column, empty for other columns.
+    static QString phaseWord(const QString &field);
+
+    // ---- the vehicle
+    // Chooses the operational vehicle at `row` of qryMezziAttivi: keeps its
+    // period, loads its period and active crew, takes the crew and the
+    // starting position; with `clientAndDae` (118) also the client of its
+    // agreement and the defibrillator flag.
+    void chooseOperationalVehicle(int row, bool clientAndDae);
+    // Locates the operational period `idOrari` and chooses it; false when it
+    // is no longer operational.
+    bool chooseOperationalPeriod(int idOrari, bool clientAndDae);
+    // Chooses a vehicle of the whole park: no period, no crew.
+    void chooseParkVehicle(const QString &mezzo);
+    // The period chosen for this record, nullopt when none.
+    std::optional<int> chosenPeriod() const { return m_idOrari; }
+    // The client named after a 118 agreement code.
+    static QString clientForAgreement(const QString &convenzione);
+
+    // ---- saving
+    // Applies the record, its persons and, when changed, the vehicle's period
+    // and crew in one transaction. Throws RequiredFieldsMissing (nothing
+    // written) or DbError (everything rolled back); in both cases every
+    // pending change stays in memory.
+    void Save();
+
+    // ---- transported persons
+    // Adds a person linked to the record, `socio` 0; it becomes current.
+    int addTrasportato();
+    // Writes the pending changes of the persons now (the record is written
+    // first when it has never been). Throws as Save does; the changes stay
+    // pending on failure.
+    void saveTrasportati();
+    // The required columns of the persons that are still empty; throws
+    // RequiredFieldsMissing.
+    void checkTrasportati() const;
+
+    // ---- price
+    // Computes the price of code `cod` into `costo`: only while live and
+    // being edited. Throws DbError when the price row cannot be read.
+    void CalcolaCosto(int cod, const FramePriceInputs &frame = {});
+
+    // ---- clients
+    // Applies a client being registered and re-reads the client lists.
+    void applyCliente();
+
+signals:
+    // A phase time could not be written (message already shown).
+    void phaseWriteFailed();
+
+private:
+    DataSet *make(const QString &name, const QString &sql);
+    void onServiziValueChanged(int row, const QString &field);
+    void onPhaseTimeChanged(const QString &field);
+    void checkRecord() const;
+    void writePeriod(const QString &column, const QString &word, bool requireOpen);
+    void reloadPeriod();
+    QList<QPair<int, QVariant>> linkTrasportati();
+    void unlinkTrasportati(const QList<QPair<int, QVariant>> &linked);
+
+    ModServ &m_mod;
+    bool m_editing = false;
+    std::optional<int> m_idOrari;
+};
+
+} // namespace quadrillo
