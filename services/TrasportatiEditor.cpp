@@ -72,6 +72,11 @@ void TrasportatiEditor::setField(const QString &field, const QVariant &value)
     if (!before.isNull() && !stored.isNull() && before.toString() == stored.toString())
         return;
     rows()->setValue(field, stored);
+    rowEdited();
+}
+
+void TrasportatiEditor::rowEdited()
+{
     if (!m_editing)
         setEditing(true);
 }

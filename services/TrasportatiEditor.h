@@ -49,6 +49,8 @@ public:
 
     // The operator typed `value` into `field` of the current person.
     void setField(const QString &field, const QVariant &value);
+    // The operator changed the current person through a bound control.
+    void rowEdited();
     // Another person chosen in the list: the edit of the current one ends
     // (its change stays pending).
     void selectRow(int row);

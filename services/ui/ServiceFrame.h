@@ -1,0 +1,102 @@
+#pragma once
+// The frame of a service type, hosted by the record window (live) or by the
+// correction window (not live). One class serves every code: a description
+// per code says which controls it shows, their captions, its menu items,
+// how it chooses the vehicle and when it recomputes the price. Frames that
+// need more register their own creator (registerServiceFrame).
+#include "services/Address.h"
+#include "services/dmdServizi.h"
+#include "services/ui/FieldBinder.h"
+
+#include <QStringListModel>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+
+namespace Ui { class ServiceFrame; }
+
+namespace quadrillo {
+
+// What a frame needs of the window that hosts it.
+class FrameHost {
+public:
+    virtual ~FrameHost() = default;
+    // The sub-menus of "&Missione": 0 "&Orari", 1 "&118", 2 "&Utilità".
+    virtual QMenu *missionSubMenu(int index) = 0;
+    // The suggestions handed to the frame's place, town and destination edits.
+    virtual QStringListModel *AutoCompleteList() = 0;
+    // A vehicle was chosen in a live frame: the record's tab is retitled.
+    virtual void vehicleChosen(const QString &mezzo) = 0;
+};
+
+struct FrameDescription;
+
+class ServiceFrame : public QWidget {
+    Q_OBJECT
+public:
+    ServiceFrame(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod);
+    ~ServiceFrame() override;
+
+    int cod() const { return m_cod; }
+    bool IsLive() const { return m_live; }
+    dmdServizi &dm() const { return m_dm; }
+    Ui::ServiceFrame &ui() const { return *m_ui; }
+    FieldBinder &binder() const { return *m_binder; }
+
+    // Attaches the owner's suggestions to the place, town and destination
+    // edits when autocompletion is on.
+    virtual void ActiveAutoComplete(QStringListModel *list);
+    // Refills the owner's suggestions for `column` (entering its edit).
+    void SendToAutocomplete(const QString &column);
+    // The price of this frame's code (only while live and being edited).
+    virtual void CalcolaCosto();
+    // Hands what is being typed to the record (before a save).
+    void commitEdits();
+
+    // The frame's actions, for tests and the record's menu.
+    QAction *action(const QString &name) const;
+    // Writes the current time into a phase column (the time buttons and keys).
+    void writeNow(const QString &field);
+    // The transported persons dialog, then the button and the price.
+    void showTrasportati();
+    void updateTrasportButton();
+    // The operational / whole-park vehicle lists.
+    void showOperationalVehicles();
+    void showParkVehicles();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void applyDescription();
+    void bindRecord();
+    void copyMenus();
+    void wireVehicles();
+    void wireTimes();
+    void wirePlace();
+    void wirePrice();
+    void rebuildPlace();
+    void loadPlace();
+    void leftControl(QWidget *control);
+    double oreFermo(bool *ok) const;
+
+    std::unique_ptr<Ui::ServiceFrame> m_ui;
+    FrameHost &m_host;
+    dmdServizi &m_dm;
+    const bool m_live;
+    const int m_cod;
+    const FrameDescription &m_desc;
+    FieldBinder *m_binder;
+};
+
+using FrameCreator = std::function<ServiceFrame *(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod)>;
+
+// A frame of its own for code `cod` in place of the shared one.
+bool registerServiceFrame(int cod, FrameCreator creator);
+// The frame of code `cod`; nullptr for a code without a frame.
+ServiceFrame *createServiceFrame(int cod, QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm);
+
+} // namespace quadrillo
