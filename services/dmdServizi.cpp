@@ -308,15 +308,15 @@ void dmdServizi::AggStato(const QString &word)
 {
     if (DataSetOrariDispo->currentRow() >= 0 && !DataSetOrariDispo->value(QStringLiteral("fine")).isNull())
         return;   // the period is being ended by this record
-    writePeriod(QStringLiteral("stato"), word, true);
+    writePeriod(QStringLiteral("stato"), word);
 }
 
 void dmdServizi::AggPosizione(const QString &word)
 {
-    writePeriod(QStringLiteral("posizione"), word, false);
+    writePeriod(QStringLiteral("posizione"), word);
 }
 
-void dmdServizi::writePeriod(const QString &column, const QString &word, bool)
+void dmdServizi::writePeriod(const QString &column, const QString &word)
 {
     if (!IsLive || !hasRecord())
         return;

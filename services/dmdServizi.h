@@ -139,7 +139,7 @@ private:
     void onServiziValueChanged(int row, const QString &field);
     void onPhaseTimeChanged(const QString &field);
     void checkRecord() const;
-    void writePeriod(const QString &column, const QString &word, bool requireOpen);
+    void writePeriod(const QString &column, const QString &word);
     void reloadPeriod();
     QList<QPair<int, QVariant>> linkTrasportati();
     void unlinkTrasportati(const QList<QPair<int, QVariant>> &linked);

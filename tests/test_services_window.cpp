@@ -175,6 +175,18 @@ private slots:
         for (QAction *a : window->missionSubMenu(0)->actions())
             orari << a->shortcut().toString();
         QCOMPARE(orari, QStringList({"F6", "F7", "F8", "F9", "F10", "F11", "F12"}));
+
+        // Another operational vehicle picked in the frame: its period, crew and tab caption.
+        const int other = putInService("A3", "AGG");
+        window->CurrentFrame()->showOperationalVehicles();
+        auto *list = window->CurrentFrame()->findChild<QComboBox *>("MEZZIATTIVI");
+        dm.qryMezziAttivi->refresh();
+        QVERIFY(list->isVisibleTo(window->CurrentFrame()));
+        choose(window->CurrentFrame(), "MEZZIATTIVI", "A3");
+        QCOMPARE(tabs()->tabText(1), QString(" CRVA3  (1)"));
+        QCOMPARE(dm.value("mezzo").toString(), QString("A3"));
+        QCOMPARE(dm.value("cliente").toString(), QString("118 AGGIUNTIVA"));
+        QCOMPARE(dm.chosenPeriod(), std::optional<int>(other));
         QVERIFY(prompts->messages.isEmpty());
     }
 
