@@ -258,6 +258,34 @@ void DataSet::deleteRow(int row)
     setCurrentRow(next);
 }
 
+void DataSet::deleteRowNow(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    if (m_rows[row].state != RowState::Inserted) {
+        if (!isEditor())
+            throw Error(QStringLiteral("%1: dataset di sola lettura").arg(m_name));
+        deleteStored(m_rows[row]);
+        const QVector<QVariant> original = m_rows[row].original;
+        for (int i = 0; i < m_snapshot.size(); ++i) {
+            const QVector<QVariant> &candidate = m_snapshot[i].original;
+            bool same = candidate.size() == original.size();
+            for (int f = 0; same && f < original.size(); ++f)
+                same = sameValue(candidate[f], original[f]);
+            if (same) {
+                m_snapshot.removeAt(i);
+                break;
+            }
+        }
+    }
+    beginRemoveRows({}, row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
+    const int next = m_rows.isEmpty() ? -1 : std::min(row, int(m_rows.size()) - 1);
+    m_current = -2;
+    setCurrentRow(next);
+}
+
 bool DataSet::hasPendingChanges() const
 {
     return pendingCount() > 0;
