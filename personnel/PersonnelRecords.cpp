@@ -345,6 +345,10 @@ bool PersonnelRecords::deletePerson()
 
 void PersonnelRecords::writeStatus(int servizio, int aspett, int dimiss)
 {
+    // Leaving "Dimesso" through another box clears the date as unticking it
+    // would: the date's edit closes with the box, so it could not be emptied later.
+    if (dimiss == 0 && DataSetPersonale->value(QStringLiteral("dimiss")).toInt() == 1)
+        DataSetPersonale->setValue(QStringLiteral("data_dim"), QVariant());
     DataSetPersonale->setValue(QStringLiteral("servizio"), servizio);
     DataSetPersonale->setValue(QStringLiteral("aspett"), aspett);
     DataSetPersonale->setValue(QStringLiteral("dimiss"), dimiss);

@@ -213,6 +213,7 @@ private slots:
         QTest::newRow("Dimesso with a date") << "dimiss" << QVariant(old) << -1 << "001" << QVariant(old);
         QTest::newRow("Dimesso unticked") << "-dimiss" << QVariant(old) << -1 << "000" << QVariant();
         QTest::newRow("Servizio unticked") << "-servizio" << QVariant() << -1 << "000" << QVariant();
+        QTest::newRow("Servizio after Dimesso") << "+servizio" << QVariant(old) << -1 << "100" << QVariant();
     }
 
     void statusBoxes()
@@ -225,7 +226,7 @@ private slots:
         start(true);
         test::execOnOtherDesk({QStringLiteral("UPDATE personale SET servizio = %1, aspett = 0, dimiss = %2 WHERE id_volontario = 2")
                                    .arg(box == QLatin1String("-servizio") ? 1 : 0)
-                                   .arg(box == QLatin1String("-dimiss") ? 1 : 0)});
+                                   .arg(box == QLatin1String("-dimiss") || box == QLatin1String("+servizio") ? 1 : 0)});
         if (dateBefore.isValid())
             test::execOnOtherDesk({QStringLiteral("UPDATE personale SET data_dim = '%1' WHERE id_volontario = 2")
                                        .arg(dateBefore.toDate().toString(Qt::ISODate))});
@@ -236,7 +237,7 @@ private slots:
         if (answer >= 0)
             prompts->queue(PromptAnswer(answer));
         const bool tick = !box.startsWith(u'-');
-        const QString field = tick ? box : box.mid(1);
+        const QString field = box.startsWith(u'-') || box.startsWith(u'+') ? box.mid(1) : box;
         if (field == QLatin1String("servizio"))
             records->setServizio(tick);
         else if (field == QLatin1String("aspett"))
