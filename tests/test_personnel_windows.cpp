@@ -137,6 +137,31 @@ private slots:
         child<QCheckBox>(&window, "chkServizio")->click();
         QVERIFY(!child<QCheckBox>(&window, "chkDimesso")->isChecked());
 
+        // What the directory needs to find her: grades, teams, relationship.
+        auto choose = [&window](const char *name, int index) {
+            auto *combo = child<QComboBox>(&window, name);
+            QVERIFY(combo->isEnabled());
+            combo->setCurrentIndex(index);
+            emit combo->activated(index);
+        };
+        choose("cmbPosizione", 1);
+        choose("cmbFeriale", 2);
+        choose("cmbFestivo", 3);
+        child<QTabWidget>(&window, "tabRecord")->setCurrentWidget(child<QWidget>(&window, "tabAbilitazioni"));
+        QVERIFY(!child<QCheckBox>(&window, "chkPatentato")->isChecked());
+        QVERIFY(!child<QComboBox>(&window, "cmbAutista")->isEnabled());
+        child<QCheckBox>(&window, "chkPatentato")->click();
+        type(child<QLineEdit>(&window, "edtPatente"), QStringLiteral("B 999"));
+        choose("cmbAutista", 4);
+        choose("cmbQualifica", 4);
+        child<QCheckBox>(&window, "chkCert120")->click();
+
+        // A course.
+        child<QTabWidget>(&window, "tabRecord")->setCurrentWidget(child<QWidget>(&window, "tabCorsi"));
+        child<QPushButton>(&window, "btnAddCorso")->click();
+        type(child<QLineEdit>(&window, "edtTipologia"), QStringLiteral("BLSD"));
+        type(child<QLineEdit>(&window, "edtEnte"), QStringLiteral("CRI"));
+
         // The photo.
         QTemporaryDir dir;
         const QString photo = dir.filePath(QStringLiteral("foto.jpg"));
@@ -178,6 +203,34 @@ private slots:
         QCOMPARE(vaccinations->model()->rowCount(), 1);
         QVERIFY(vaccinations->model()->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
         QCOMPARE(vaccinations->model()->index(0, 2).data().toString(), QStringLiteral("15/03/2015"));
+        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT CONCAT(id_posizione, id_feriale, id_festivo, id_autista, "
+                                                        "id_qualifica, patente, tipo_cert) FROM personale WHERE id_volontario = %1")
+                                             .arg(key))
+                     .toString(),
+                 QStringLiteral("1234" "4B 999120"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM corsi WHERE id_volontario = %1 AND tipologia = 'BLSD'").arg(key)), 1);
+
+        // Found in the directory with her two numbers.
+        {
+            FrmVolontari directory;
+            directory.show();
+            child<QLineEdit>(&directory, "edtCerca")->setText(QStringLiteral("GALLI A"));
+            trigger(&directory, "acnSearch");
+            QCOMPARE(child<QGroupBox>(&directory, "grpSchede")->title(), QStringLiteral("Schede estratte: 1"));
+            QCOMPARE(child<QTableView>(&directory, "grdNumeri")->model()->rowCount(), 2);
+        }
+
+        // Changed, then deleted.
+        trigger(&window, "acnEdit");
+        type(child<QLineEdit>(&window, "edtNominativo"), QStringLiteral("GALLI ANNA MARIA"));
+        trigger(&window, "acnSave");
+        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT nominativo FROM personale WHERE id_volontario = %1").arg(key)).toString(),
+                 QStringLiteral("GALLI ANNA MARIA"));
+        prompts->queue(PromptAnswer::Yes);
+        trigger(&window, "acnDelete");
+        QCOMPARE(prompts->texts().last(), QStringLiteral("Eliminare definitvamente le informazioni di GALLI ANNA MARIA?"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM personale WHERE id_volontario = %1").arg(key)), 0);
+        QCOMPARE(child<QLabel>(&window, "lblTotali")->text(), QStringLiteral("10"));
     }
 
     void tooLargePhotoKeepsTheEdit()

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QShowEvent>
 
 namespace quadrillo {
 
@@ -502,6 +503,8 @@ void FrmInsertVol::loadFromList()
 void FrmInsertVol::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;   // restored from the task bar: keep what is on screen
     ui->PageControl->setCurrentWidget(ui->pgDettagli);
     ui->tabRecord->setCurrentWidget(ui->tabAnagrafica);
     m_records->open();
