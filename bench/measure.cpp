@@ -210,7 +210,7 @@ struct StartupRun {
     double peakMb = 0;
 };
 
-StartupRun startProgram(const QString &program, const QString &folder)
+StartupRun startProgram(const QString &program, const QString &folder, const char *mode = "--quit-when-ready")
 {
     QElapsedTimer clock;
     clock.start();
@@ -219,7 +219,7 @@ StartupRun startProgram(const QString &program, const QString &folder)
         const QByteArray exe = program.toLocal8Bit();
         const QByteArray log = (folder + QStringLiteral("/prompts.log")).toLocal8Bit();
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        execl(exe.constData(), exe.constData(), "--quit-when-ready", "--prompt-log", log.constData(), nullptr);
+        execl(exe.constData(), exe.constData(), mode, "--prompt-log", log.constData(), nullptr);
         _exit(127);
     }
     int status = 0;
@@ -287,8 +287,15 @@ int run(int argc, char **argv)
             starts.push_back(r.ms);
             peaks.push_back(r.peakMb);
         }
+        // The same process that only brings up the toolkit and ends.
+        std::vector<double> bare;
+        for (int i = 0; i < 5; ++i)
+            bare.push_back(startProgram(program, folder.path(), "--version").ms);
         const double rawStart = RawClient::best(5, [&] { return raw.time(startupReads); });
-        figures.push_back({QStringLiteral("Avvio fino a \"pronto!\""), medianOf(starts), rawStart, QStringLiteral("ms"), 1.5});
+        figures.push_back({QStringLiteral("Avvio fino a \"pronto!\" (processo intero)"), medianOf(starts), rawStart,
+                           QStringLiteral("ms"), 1.5});
+        figures.push_back({QStringLiteral("Avvio al netto del toolkit grafico"), medianOf(starts) - medianOf(bare),
+                           rawStart, QStringLiteral("ms"), 0.0});
         figures.push_back({QStringLiteral("Memoria residente di picco"), *std::max_element(peaks.begin(), peaks.end()), 150.0,
                            QStringLiteral("MB"), 1.0});
     }
