@@ -10,6 +10,7 @@
 #include "data/Prompt.h"
 #include "shell/ui/Extensions.h"
 
+#include <QHeaderView>
 #include <QIntValidator>
 #include <QKeyEvent>
 
@@ -214,8 +215,13 @@ void FrmModelli::selectListRow()
 {
     DataSet &list = m_registry->list();
     const int idColumn = list.fieldIndex(QStringLiteral("id_modello"));
-    for (int column = 0; column < list.columnCount(); ++column)
+    const int tripColumn = list.fieldIndex(QStringLiteral("viaggio"));
+    QHeaderView *header = ui->grdModelli->horizontalHeader();
+    for (int column = 0; column < list.columnCount(); ++column) {
         ui->grdModelli->setColumnHidden(column, column == idColumn);
+        header->setSectionResizeMode(column, column == tripColumn ? QHeaderView::ResizeToContents
+                                                                  : QHeaderView::Stretch);
+    }
     const int row = list.currentRow();
     m_syncing = true;
     if (row >= 0) {
