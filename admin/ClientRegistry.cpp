@@ -148,11 +148,16 @@ bool ClientRegistry::save()
         return false;
     if (!checkRequired())
         return false;
-    ModServ::instance().applyInTransaction({&m_record});
+    ModServ &mod = ModServ::instance();
+    if (&m_record == mod.DataSetcliente && &m_list == mod.qryClienteList) {
+        mod.applyClienti();   // stores and re-reads the shared client list
+    } else {
+        mod.applyInTransaction({&m_record});
+        refreshLists();
+    }
     const QVariant key = m_record.value(QStringLiteral("cod"));
     m_lastStoreWasSave = true;
     setState(State::Browsing);
-    refreshLists();
     m_list.locate(kKey, key);
     loadKey(key);
     return true;
