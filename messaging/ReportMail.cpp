@@ -56,9 +56,10 @@ QByteArray quotedPrintable(const QString &text, const QByteArray &eol)
     normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normal.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QByteArray out;
-    const QList<QByteArray> lines = normal.toUtf8().split('\n');
-    for (int l = 0; l < lines.size(); ++l) {
-        const QByteArray &line = lines.at(l);
+    QList<QByteArray> lines = normal.toUtf8().split('\n');
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();   // the text's own last line break
+    for (const QByteArray &line : lines) {
         QByteArray current;
         for (int i = 0; i < line.size(); ++i) {
             const auto c = static_cast<unsigned char>(line.at(i));
@@ -68,20 +69,19 @@ QByteArray quotedPrintable(const QString &text, const QByteArray &eol)
                 piece = QByteArray(1, char(c));
             else
                 piece = "=" + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
-            // A leading dot is encoded, so no transfer agent takes it for the end.
-            if (current.isEmpty() && c == '.')
-                piece = "=2E";
             if (current.size() + piece.size() > 75) {
                 out += current + "=" + eol;
                 current.clear();
             }
+            // A dot opening a line is encoded, so that no transfer agent
+            // takes a lone dot for the end of the message.
+            if (current.isEmpty() && c == '.')
+                piece = "=2E";
             current += piece;
         }
-        out += current;
-        if (l < lines.size() - 1)
-            out += eol;
+        out += current + eol;
     }
-    return out + eol;
+    return out;
 }
 
 QByteArray rfc2822Date(const QDateTime &when)
