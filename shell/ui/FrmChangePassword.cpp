@@ -5,6 +5,8 @@
 #include "data/Prompt.h"
 #include "shell/ui/Extensions.h"
 
+#include <QScopeGuard>
+
 namespace quadrillo {
 
 QPointer<FrmChangePassword> FrmChangePassword::s_instance;
@@ -31,8 +33,9 @@ FrmChangePassword::FrmChangePassword(QWidget *parent)
     // Typing (or pasting) in a box: the operator's own edits, not the
     // window emptying them.
     connect(ui->edtAttuale, &QLineEdit::textEdited, this, [this](const QString &text) {
+        // Shown also when the check fails with a database error.
+        const auto show = qScopeGuard([this] { showState(); });
         m_logic.currentEdited(ui->cmbSezione->currentText(), text, ui->edtNuova->text(), ui->edtVerifica->text());
-        showState();
     });
     auto newEdited = [this] {
         m_logic.newEdited(ui->edtNuova->text(), ui->edtVerifica->text());
