@@ -4,12 +4,16 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSysInfo>
 #include <QThread>
 
 #include <cxxabi.h>
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <cstdlib>
 #include <memory>
@@ -42,33 +46,12 @@ QString demangle(const QByteArray &symbol)
     return status == 0 && name ? QString::fromLatin1(name.get()) : QString::fromLatin1(symbol);
 }
 
-// "module(symbol+0x1f) [0x7f...]" -> "[0000 7f...] module symbol+0x1f"
-QString frameText(quintptr address, const QByteArray &raw)
-{
-    QString module = QString::fromLocal8Bit(raw);
-    QString function;
-    const int open = raw.indexOf('(');
-    const int close = raw.indexOf(')', open);
-    if (open >= 0 && close > open) {
-        module = QString::fromLocal8Bit(raw.left(open));
-        const QByteArray inside = raw.mid(open + 1, close - open - 1);
-        const int plus = inside.lastIndexOf('+');
-        const QByteArray symbol = plus >= 0 ? inside.left(plus) : inside;
-        const QByteArray offset = plus >= 0 ? inside.mid(plus) : QByteArray();
-        function = symbol.isEmpty() ? QString::fromLatin1(offset) : demangle(symbol) + QString::fromLatin1(offset);
-    }
-    const int slash = module.lastIndexOf(QLatin1Char('/'));
-    if (slash >= 0)
-        module = module.mid(slash + 1);
-    return QStringLiteral("[%1] %2 %3").arg(address, 16, 16, QLatin1Char('0')).arg(module, function).trimmed();
-}
-
 bool isReportingFrame(const QString &text)
 {
-    static const char *const machinery[] = {"quadrillo::captureStack",      "quadrillo::makeErrorReport",
-                                            "quadrillo::reportUnhandled",   "quadrillo::guarded",
-                                            "std::_Function_handler",       "std::function",
-                                            "quadrillo::ErrorReporting",    "quadrillo::reportFromAnyThread"};
+    static const char *const machinery[] = {"quadrillo::captureStack",    "quadrillo::makeErrorReport",
+                                            "quadrillo::showErrorReport", "quadrillo::installErrorReportDialog",
+                                            "quadrillo::reportUnhandled", "quadrillo::guarded",
+                                            "std::_Function_handler",     "std::function"};
     for (const char *name : machinery)
         if (text.contains(QLatin1String(name)))
             return true;
@@ -92,22 +75,86 @@ QString meminfoValue(const QString &meminfo, const QString &key)
 }
 } // namespace
 
+QString StackFrame::text() const
+{
+    const QString name = module.section(QLatin1Char('/'), -1);
+    QString out = QStringLiteral("[%1] %2 %3").arg(address, 16, 16, QLatin1Char('0')).arg(name, function);
+    if (!location.isEmpty())
+        out += QStringLiteral(" (%1)").arg(location);
+    return out.trimmed();
+}
+
 QList<StackFrame> captureStack()
 {
     void *addresses[128];
     const int count = backtrace(addresses, 128);
     std::unique_ptr<char *, void (*)(void *)> symbols(backtrace_symbols(addresses, count), std::free);
     QList<StackFrame> frames;
-    bool leading = true;
     for (int i = 1; i < count; ++i) {   // 0 is captureStack itself
-        const auto address = reinterpret_cast<quintptr>(addresses[i]);
-        const QString text = frameText(address, symbols ? QByteArray(symbols.get()[i]) : QByteArray());
-        if (leading && isReportingFrame(text))
-            continue;
-        leading = false;
-        frames.append({address, text});
+        StackFrame frame;
+        frame.address = reinterpret_cast<quintptr>(addresses[i]);
+        Dl_info info{};
+        if (dladdr(addresses[i], &info) && info.dli_fname) {
+            frame.module = QFile::decodeName(info.dli_fname);
+            frame.offset = frame.address - reinterpret_cast<quintptr>(info.dli_fbase);
+        }
+        // "module(symbol+0x1f) [0x7f...]": the dynamic symbol, when there is one.
+        const QByteArray raw = symbols ? QByteArray(symbols.get()[i]) : QByteArray();
+        const int open = raw.indexOf('(');
+        const int close = raw.indexOf(')', open);
+        if (open >= 0 && close > open) {
+            const QByteArray inside = raw.mid(open + 1, close - open - 1);
+            const int plus = inside.lastIndexOf('+');
+            const QByteArray symbol = plus >= 0 ? inside.left(plus) : inside;
+            frame.function = symbol.isEmpty() ? QString::fromLatin1(plus >= 0 ? inside.mid(plus) : inside)
+                                              : demangle(symbol) + QString::fromLatin1(inside.mid(plus));
+        }
+        frames.append(frame);
     }
     return frames;
+}
+
+void symbolise(QList<StackFrame> &frames)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("addr2line"));
+    if (tool.isEmpty())
+        return;
+    QMap<QString, QList<int>> byModule;
+    for (int i = 0; i < frames.size(); ++i)
+        if (!frames.at(i).module.isEmpty())
+            byModule[frames.at(i).module].append(i);
+    for (auto it = byModule.cbegin(); it != byModule.cend(); ++it) {
+        QStringList arguments{QStringLiteral("-f"), QStringLiteral("-C"), QStringLiteral("-e"), it.key()};
+        for (int index : it.value())   // a return address: the call is the byte before
+            arguments << QStringLiteral("0x%1").arg(frames.at(index).offset - 1, 0, 16);
+        QProcess process;
+        process.start(tool, arguments);
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished(1000);
+            continue;
+        }
+        const QStringList lines = QString::fromLocal8Bit(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+        for (int k = 0; k < it.value().size() && 2 * k + 1 < lines.size(); ++k) {
+            StackFrame &frame = frames[it.value().at(k)];
+            const QString function = lines.at(2 * k).trimmed();
+            const QString location = lines.at(2 * k + 1).trimmed();
+            // Without debugging data addr2line only guesses the nearest
+            // symbol: the dynamic symbol already found is kept then.
+            if (location.startsWith(QLatin1String("??")) || function.isEmpty() || function == QLatin1String("??"))
+                continue;
+            frame.function = function;
+            frame.location = location.section(QLatin1Char('/'), -1).section(QLatin1Char(' '), 0, 0);
+        }
+    }
+}
+
+QList<StackFrame> withoutReportingFrames(const QList<StackFrame> &frames)
+{
+    int first = 0;
+    while (first < frames.size() && isReportingFrame(frames.at(first).function))
+        ++first;
+    return frames.mid(first);
 }
 
 ErrorReport makeErrorReport(const QString &className, const QString &message, const QString &threadName)
@@ -117,8 +164,6 @@ ErrorReport makeErrorReport(const QString &className, const QString &message, co
     report.className = className;
     report.threadName = threadName;
     report.stack = captureStack();
-    if (!report.stack.isEmpty())
-        report.address = report.stack.first().address;
     report.when = QDateTime::currentDateTime();
     return report;
 }
@@ -191,6 +236,10 @@ QString modulesSection()
 
 void ErrorReport::buildDetails()
 {
+    symbolise(stack);
+    stack = withoutReportingFrames(stack);
+    if (!stack.isEmpty())
+        address = stack.first().address;
     QString d = QStringLiteral("Exception class: ") + className + QLatin1Char('\n');
     if (!threadName.isEmpty())
         d += QStringLiteral("Thread: ") + threadName + QLatin1Char('\n');
@@ -199,7 +248,7 @@ void ErrorReport::buildDetails()
     d += reportRule() + QLatin1Char('\n');
     d += QStringLiteral("Stack list, generated %1\n").arg(when.toString(QStringLiteral("dd/MM/yyyy hh.mm.ss")));
     for (const StackFrame &frame : stack)
-        d += frame.text + QLatin1Char('\n');
+        d += frame.text() + QLatin1Char('\n');
     d += QLatin1Char('\n');
     d += systemSection();
     d += processorSection();

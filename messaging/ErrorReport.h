@@ -20,27 +20,35 @@ QString normaliseErrorMessage(const QString &text);
 
 QString reportRule();   // 78 '-'
 
-// The current thread's stack, innermost first, one readable line per frame
-// ("[address] module function+offset"). The leading frames of the reporting
-// machinery itself are left out.
+// One frame of a stack: "[address] module function (file:line)".
 struct StackFrame {
     quintptr address = 0;
-    QString text;
+    QString module;       // full path of the program or library
+    quintptr offset = 0;  // from the module's load address
+    QString function;     // demangled, "+0x.." when unknown
+    QString location;     // "file:line" when the module has debugging data
+    QString text() const;
 };
+// The current thread's stack, innermost first (the capture itself left out).
 QList<StackFrame> captureStack();
+// Names the frames from the modules' full symbol tables and debugging data
+// (addr2line, when installed; a few seconds at most).
+void symbolise(QList<StackFrame> &frames);
+// The stack without its leading frames of the reporting machinery.
+QList<StackFrame> withoutReportingFrames(const QList<StackFrame> &frames);
 
 struct ErrorReport {
     QString message;          // as shown (normalised)
     QString className;
     QString threadName;       // set when raised in a worker thread
-    quintptr address = 0;     // code address (when not a worker thread)
-    QList<StackFrame> stack;
+    quintptr address = 0;     // code address (when not a worker thread), set with the details
+    QList<StackFrame> stack;  // as captured
     QDateTime when;
     QString display;          // filled by the windows part at report time
     QString activeControls;   // likewise
     QString details;          // built by buildDetails(); fixed for a crash report
 
-    // "Exception class: ..." up to the last section.
+    // "Exception class: ..." up to the last section (names the stack first).
     void buildDetails();
     QString text() const { return message + QLatin1Char('\n') + details; }
 };

@@ -192,6 +192,9 @@ private slots:
         QCOMPARE(seen.sendTooltip, QStringLiteral("Send bug report using default mail client"));
         QVERIFY(seen.report.startsWith(seen.message + QStringLiteral("\nException class: DbError\nException address: ")));
         QVERIFY(seen.report.endsWith(seen.details));
+        // The stack starts where the error surfaced, not in the reporting.
+        const QString firstFrame = seen.details.section(QLatin1Char('\n'), 4, 4);
+        QVERIFY2(firstFrame.contains(QStringLiteral("Application::notify")), qPrintable(firstFrame));
         QVERIFY(seen.detailsEnabled);
         QVERIFY(seen.sendEnabled);
         QCOMPARE(seen.clipboard, seen.report);
