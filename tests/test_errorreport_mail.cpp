@@ -33,7 +33,13 @@ class Recorder:
         with open(out, "a") as f:
             f.write(json.dumps(record) + "\n")
         return "250 OK"
-controller = Controller(Recorder(), hostname="127.0.0.1", port=port)
+tls = {}
+if len(sys.argv) > 4:
+    import ssl
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(sys.argv[3], sys.argv[4])
+    tls = {"tls_context": context, "require_starttls": True}
+controller = Controller(Recorder(), hostname="127.0.0.1", port=port, **tls)
 controller.start()
 print("ready", flush=True)
 sys.stdin.read()
@@ -168,6 +174,39 @@ private slots:
         const QString text = prompts->messages.first().text;
         QVERIFY2(text.startsWith(QStringLiteral("Invio dell'errore non riuscito:\n")), qPrintable(text));
         QVERIFY2(text.contains(reason, Qt::CaseInsensitive), qPrintable(text));
+        QVERIFY(messages().isEmpty());
+    }
+
+    void serverOfferingStartTlsGetsOnlyAnEncryptedMessage()
+    {
+        // The server offers STARTTLS with a certificate nobody vouches for:
+        // the report goes encrypted or not at all, never in clear.
+        const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+        if (openssl.isEmpty())
+            QSKIP("openssl is needed to make the server's certificate");
+        const QString cert = work.filePath(QStringLiteral("cert.pem")), key = work.filePath(QStringLiteral("key.pem"));
+        QProcess make;
+        make.start(openssl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                             QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                             QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
+        QVERIFY(make.waitForFinished(60000) && make.exitCode() == 0);
+        const quint16 port = freePort();
+        QProcess tlsServer;
+        tlsServer.start(pythonWithAiosmtpd(), {QStringLiteral("-c"), QString::fromLatin1(ServerScript), QString::number(port),
+                                               received, cert, key});
+        QVERIFY(tlsServer.waitForReadyRead(20000));
+
+        test::ProgramFolder folder(QStringLiteral("[DEBUG]\nMAILTO=%1\nSMTPHOST=127.0.0.1\nSMTPPORT=%2\n").arg(MailTo).arg(port));
+        auto mod = test::makeModServ(folder);
+        sendErrorReport(sampleReport());
+        tlsServer.closeWriteChannel();
+        if (!tlsServer.waitForFinished(10000))
+            tlsServer.kill();
+
+        QCOMPARE(prompts->messages.size(), 1);
+        QCOMPARE(prompts->messages.first().kind, PromptKind::Error);
+        QVERIFY2(prompts->messages.first().text.contains(QStringLiteral("certificate"), Qt::CaseInsensitive),
+                 qPrintable(prompts->messages.first().text));
         QVERIFY(messages().isEmpty());
     }
 
