@@ -4,6 +4,7 @@
 #include "data/Errors.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -82,10 +83,11 @@ void DataSet::syncDetailParam()
 void DataSet::open()
 {
     syncDetailParam();
-    QVariantMap binds;
-    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
-        binds.insert(it.key(), it.value());
-    QSqlQuery query = m_connection.exec(m_sql, binds);
+    // A statement without parameters goes as plain text: one round trip
+    // instead of prepare and execute.
+    static const QRegularExpression placeholder(QStringLiteral(":[A-Za-z_]"));
+    const bool plain = m_params.isEmpty() && !m_sql.contains(placeholder);
+    QSqlQuery query = plain ? m_connection.execText(m_sql) : m_connection.exec(m_sql, m_params);
 
     beginResetModel();
     const QSqlRecord record = query.record();
