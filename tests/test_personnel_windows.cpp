@@ -6,6 +6,7 @@
 #include "personnel/ui/FrmVolontari.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/Extensions.h"
+#include "shell/ui/FrmPassword.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemModel>
@@ -53,6 +54,36 @@ int count(const QString &sql)
 {
     return test::scalarOnOtherDesk(sql).toInt();
 }
+
+// Runs `act` once a modal window of the class is shown (polling, so that the
+// test never blocks on a window that did not appear).
+template <typename Window>
+void whenShownModally(std::function<void(Window *)> act)
+{
+    auto attempts = std::make_shared<int>(0);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, attempts, poll] {
+        auto *window = qobject_cast<Window *>(QApplication::activeModalWidget());
+        if (window && window->isVisible()) {
+            act(window);
+            return;
+        }
+        if (++*attempts < 300)
+            QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+void answerPassword(const QString &password)
+{
+    whenShownModally<FrmPassword>([password](FrmPassword *window) {
+        for (QChar c : password)
+            QTest::sendKeyEvent(QTest::Click, window->passwordBox(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        window->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+        if (window->isVisible())   // refused: the window stays open until cancelled
+            window->reject();
+    });
+}
 } // namespace
 
 class PersonnelWindowsTest : public QObject {
@@ -84,6 +115,33 @@ private slots:
         QVERIFY(window);
         QCOMPARE(window->parentWidget(), &main);
         QCOMPARE(window->windowTitle(), QStringLiteral("Gestione Personale"));
+    }
+
+    void managementOpensOnlyWithTheGestvolPassword()
+    {
+        test::execOnOtherDesk({QStringLiteral("UPDATE password SET password = MD5('personale') WHERE app = 'GESTVOL'"),
+                               QStringLiteral("UPDATE password SET password = MD5('admin') WHERE app = 'ADMIN'")});
+        QWidget main;
+        ActionHandler open = actionHandler(QStringLiteral("FrmAuto.acnVolunteerMgmt"));
+
+        bool shown = false;
+        answerPassword(QStringLiteral("admin"));
+        open(main);
+        QVERIFY(!FrmInsertVol::instance() || !FrmInsertVol::instance()->isVisible());
+
+        answerPassword(QStringLiteral("personale"));
+        QTimer::singleShot(0, [&] {
+            whenShownModally<FrmInsertVol>([&](FrmInsertVol *window) {
+                shown = true;
+                QCOMPARE(child<QLabel>(window, "lblTotali")->text(), QStringLiteral("10"));
+                window->reject();
+            });
+        });
+        open(main);
+        QVERIFY(shown);
+        QVERIFY(prompts->messages.isEmpty());
+        delete FrmInsertVol::instance();
+        delete FrmPassword::instance();
     }
 
     void newVolunteerThroughTheWindow()
