@@ -25,6 +25,7 @@ int main(int argc, char **argv)
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Quadrillo Centralino %1").arg(version));
     options.addHelpOption();
+    options.addVersionOption();
     const QCommandLineOption promptLog(
         QStringLiteral("prompt-log"),
         QStringLiteral("Scripted runs: write every message to <file> and answer it with its default button."),

@@ -82,10 +82,9 @@ void DataSet::syncDetailParam()
 void DataSet::open()
 {
     syncDetailParam();
-    QVariantMap binds;
-    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
-        binds.insert(it.key(), it.value());
-    QSqlQuery query = m_connection.exec(m_sql, binds);
+    // A statement without parameters goes as plain text: one round trip
+    // instead of prepare and execute.
+    QSqlQuery query = m_params.isEmpty() ? m_connection.execText(m_sql) : m_connection.exec(m_sql, m_params);
 
     beginResetModel();
     const QSqlRecord record = query.record();
