@@ -4,6 +4,7 @@
 #include "data/Errors.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -84,7 +85,9 @@ void DataSet::open()
     syncDetailParam();
     // A statement without parameters goes as plain text: one round trip
     // instead of prepare and execute.
-    QSqlQuery query = m_params.isEmpty() ? m_connection.execText(m_sql) : m_connection.exec(m_sql, m_params);
+    static const QRegularExpression placeholder(QStringLiteral(":[A-Za-z_]"));
+    const bool plain = m_params.isEmpty() && !m_sql.contains(placeholder);
+    QSqlQuery query = plain ? m_connection.execText(m_sql) : m_connection.exec(m_sql, m_params);
 
     beginResetModel();
     const QSqlRecord record = query.record();
