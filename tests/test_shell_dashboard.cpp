@@ -1,16 +1,20 @@
 // The dashboard: the three live lists with their statements, the drawing
 // rules as roles (font, colour, icon), the hints, the pop-up entries and the
 // refresh, against the real server.
+#include "data/SectionPasswords.h"
 #include "shell/DashboardRules.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/DashboardModel.h"
 #include "shell/ui/Extensions.h"
 #include "shell/ui/FrmAuto.h"
 #include "shell/ui/FrmMain.h"
+#include "shell/ui/FrmPassword.h"
 #include "shell/ui/Startup.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QFont>
 #include <QHeaderView>
 #include <QMenu>
@@ -84,6 +88,24 @@ void unregisterAll()
     for (const QString &name : EntryNames)
         registerAction(QStringLiteral("FrmMain.") + name, {});
     registerAction(QStringLiteral("FrmAuto.acnDispoMezzi"), {});
+}
+
+// Runs `act` once the password window is shown modally (polling, so that the
+// test never blocks on a window that did not appear).
+void whenPasswordWindowShows(std::function<void(FrmPassword *)> act)
+{
+    auto attempts = std::make_shared<int>(0);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, attempts, poll] {
+        auto *window = qobject_cast<FrmPassword *>(QApplication::activeModalWidget());
+        if (window && window->isVisible()) {
+            act(window);
+            return;
+        }
+        if (++*attempts < 200)
+            QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
 }
 
 } // namespace
@@ -406,17 +428,47 @@ private slots:
         QVERIFY(m_prompts->messages.isEmpty());
     }
 
+    void editMissionNeedsTheServiceListPassword_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("service list password") << "elenco-servizi" << true;
+        QTest::newRow("another section's password") << "amministrazione" << false;
+        QTest::newRow("cancelled") << "" << false;
+    }
+
     void editMissionNeedsTheServiceListPassword()
     {
-        test::execOnOtherDesk({insertService(1)});
+        QFETCH(QString, typed);
+        QFETCH(bool, opens);
+        test::execOnOtherDesk({
+            insertService(1),
+            QStringLiteral("UPDATE password SET password = '%1' WHERE app = 'ELSERV'").arg(sectionDigest("elenco-servizi")),
+            QStringLiteral("UPDATE password SET password = '%1' WHERE app = 'ADMIN'").arg(sectionDigest("amministrazione")),
+        });
         int opened = 0;
         registerAction(QStringLiteral("FrmMain.mnuModificaMissione"), [&](QWidget &) { ++opened; });
         Desk desk;
         QVERIFY(desk.dashboard().entry(QStringLiteral("mnuModificaMissione"))->isEnabled());
+
+        bool asked = false;
+        whenPasswordWindowShows([&](FrmPassword *window) {
+            asked = true;
+            QCOMPARE(desk.mod->RequestedSection, QStringLiteral("ELSERV"));
+            if (typed.isEmpty()) {
+                window->reject();
+                return;
+            }
+            window->passwordBox()->setText(typed);
+            window->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+            if (window->isVisible())   // refused: the window stays open until cancelled
+                window->reject();
+        });
         desk.dashboard().entry(QStringLiteral("mnuModificaMissione"))->trigger();
-        // Refused (the section stays closed while no password is given).
-        QCOMPARE(opened, 0);
+        QVERIFY(asked);
+        QCOMPARE(opened, opens ? 1 : 0);
         QCOMPARE(desk.mod->RequestedSection, QString());
+        QVERIFY(m_prompts->messages.isEmpty());
     }
 
     void timedRefreshSeesOtherDesksAndWaitsForModalWindows()
