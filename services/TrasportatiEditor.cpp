@@ -8,6 +8,12 @@
 
 namespace quadrillo {
 
+bool transportSuggestionsOn()
+{
+    const HeldSettings &settings = ModServ::instance().settings;
+    return settings.autoComplete && settings.trasportati == QLatin1String("SQL");
+}
+
 TrasportatiEditor::TrasportatiEditor(dmdServizi &dm, QObject *parent) : QObject(parent), m_dm(dm) {}
 
 void TrasportatiEditor::setEditing(bool editing)

@@ -20,6 +20,9 @@ struct MemberChoice {
     QString luogon;
 };
 
+// Suggestions on the persons' fields: autocompletion on and TRASPORTATI "SQL".
+bool transportSuggestionsOn();
+
 class TrasportatiEditor : public QObject {
     Q_OBJECT
 public:

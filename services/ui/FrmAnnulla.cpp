@@ -2,13 +2,13 @@
 
 #include "ui_FrmAnnulla.h"
 
-#include "services/ui/FieldBinder.h"
+#include "services/ui/RecordBinder.h"
 
 namespace quadrillo {
 
 FrmAnnulla::FrmAnnulla(QWidget *owner, dmdServizi &dm)
     : QDialog(owner), m_ui(std::make_unique<Ui::FrmAnnulla>()), m_cancellation(dm),
-      m_binder(new FieldBinder(dm.DataSetServizi, this))
+      m_binder(new RecordBinder(dm.DataSetServizi, this))
 {
     m_ui->setupUi(this);
     m_ui->lblNum->setText(QString::number(dm.num()));

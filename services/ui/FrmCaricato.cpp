@@ -4,10 +4,9 @@
 
 #include "data/ErrorHandler.h"
 #include "data/Formats.h"
-#include "services/Suggestions.h"
-#include "services/ui/AutoComplete.h"
-#include "services/ui/FieldBinder.h"
-#include "services/ui/MemberSearch.h"
+#include "data/Utils.h"
+#include "data/ui/Utils.h"
+#include "services/ui/RecordBinder.h"
 
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -16,6 +15,12 @@
 namespace quadrillo {
 
 namespace {
+FrmCaricato::MemberSearch &memberSearch()
+{
+    static FrmCaricato::MemberSearch search;
+    return search;
+}
+
 // The list of persons: the member flag drawn as a check box, dates as dd/mm/yyyy.
 class PersonsModel : public QIdentityProxyModel {
 public:
@@ -44,9 +49,15 @@ public:
 };
 } // namespace
 
+bool FrmCaricato::setMemberSearch(MemberSearch search)
+{
+    memberSearch() = std::move(search);
+    return true;
+}
+
 FrmCaricato::FrmCaricato(QWidget *owner, dmdServizi &dm)
     : QDialog(owner), m_ui(std::make_unique<Ui::FrmCaricato>()), m_dm(dm),
-      m_editor(new TrasportatiEditor(dm, this)), m_binder(new FieldBinder(dm.DataSetTrasport, this))
+      m_editor(new TrasportatiEditor(dm, this)), m_binder(new RecordBinder(dm.DataSetTrasport, this))
 {
     m_ui->setupUi(this);
     DataSet *rows = dm.DataSetTrasport;
@@ -58,7 +69,7 @@ FrmCaricato::FrmCaricato(QWidget *owner, dmdServizi &dm)
     m_binder->dateText(m_ui->datan, QStringLiteral("datan"));
     m_binder->text(m_ui->luogon, QStringLiteral("luogon"), true, 40);
     m_binder->flag(m_ui->chkSocio, QStringLiteral("socio"), 1, 0);
-    connect(m_binder, &FieldBinder::edited, m_editor, &TrasportatiEditor::rowEdited);
+    connect(m_binder, &RecordBinder::edited, m_editor, &TrasportatiEditor::rowEdited);
     connect(m_ui->paese, &QLineEdit::editingFinished, this, [this] { m_editor->townEntered(m_ui->paese->text()); });
 
     auto *model = new PersonsModel(this);
@@ -118,7 +129,7 @@ FrmCaricato::FrmCaricato(QWidget *owner, dmdServizi &dm)
 
     if (transportSuggestionsOn()) {
         for (QLineEdit *edit : {m_ui->nominativo, m_ui->indirizzo, m_ui->paese, m_ui->cap}) {
-            attachSuggestions(edit, &m_suggestions);
+            AttachAutoComplete(edit, {});
             edit->installEventFilter(this);
         }
     }
@@ -147,7 +158,11 @@ bool FrmCaricato::eventFilter(QObject *watched, QEvent *event)
                                : watched == m_ui->cap       ? QStringLiteral("cap")
                                                             : QString();
         if (!column.isEmpty())
-            guarded([&] { m_suggestions.setStringList(distinctColumnValues(column, QStringLiteral("trasport"))); });
+            guarded([&] {
+                QStringList values;
+                DistinctValues(column, QStringLiteral("trasport"), values);
+                AttachAutoComplete(static_cast<QLineEdit *>(watched), values);
+            });
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -165,11 +180,11 @@ void FrmCaricato::updateActions()
 
 void FrmCaricato::search()
 {
-    MemberSearch find = memberSearch();
+    const MemberSearch &find = memberSearch();
     if (!find)
         return;
     m_binder->commit();
-    if (const std::optional<MemberChoice> member = find(this, &m_dm, m_ui->nominativo->text().trimmed()))
+    if (const std::optional<MemberChoice> member = find(*this, m_dm, m_ui->nominativo->text().trimmed()))
         m_editor->applyMember(*member);
 }
 

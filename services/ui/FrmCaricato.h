@@ -4,20 +4,28 @@
 #include "services/TrasportatiEditor.h"
 
 #include <QDialog>
-#include <QStringListModel>
+#include <functional>
+#include <optional>
 #include <memory>
 
 namespace Ui { class FrmCaricato; }
 
 namespace quadrillo {
 
-class FieldBinder;
+class RecordBinder;
 
 class FrmCaricato : public QDialog {
     Q_OBJECT
 public:
     FrmCaricato(QWidget *owner, dmdServizi &dm);
     ~FrmCaricato() override;
+
+    // The members' search, registered by the members' window: shown modally
+    // over `parent` with `searchText` typed in, it answers the member chosen.
+    // Until one is registered the search button stays disabled.
+    using MemberSearch =
+        std::function<std::optional<MemberChoice>(QWidget &parent, dmdServizi &dm, const QString &searchText)>;
+    static bool setMemberSearch(MemberSearch search);
 
     TrasportatiEditor &editor() { return *m_editor; }
     Ui::FrmCaricato &ui() const { return *m_ui; }
@@ -35,8 +43,7 @@ private:
     std::unique_ptr<Ui::FrmCaricato> m_ui;
     dmdServizi &m_dm;
     TrasportatiEditor *m_editor;
-    FieldBinder *m_binder;
-    QStringListModel m_suggestions;
+    RecordBinder *m_binder;
     bool m_started = false;
 };
 

@@ -4,12 +4,13 @@
 
 #include "data/Formats.h"
 #include "data/ModServ.h"
+#include "data/ErrorHandler.h"
 #include "data/Prompt.h"
 #include "services/Pricing.h"
 #include "services/RecordChecks.h"
 #include "services/ServiceCodes.h"
-#include "services/Suggestions.h"
-#include "services/ui/AutoComplete.h"
+#include "data/Utils.h"
+#include "data/ui/Utils.h"
 #include "services/ui/FrmCaricato.h"
 
 #include <QEvent>
@@ -250,7 +251,7 @@ ServiceFrame *createServiceFrame(int cod, QWidget *owner, FrameHost &host, bool 
 
 ServiceFrame::ServiceFrame(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod)
     : QWidget(owner), m_ui(std::make_unique<Ui::ServiceFrame>()), m_host(host), m_dm(dm), m_live(isLive), m_cod(cod),
-      m_desc(descriptionOf(cod)), m_binder(new FieldBinder(dm.DataSetServizi, this))
+      m_desc(descriptionOf(cod)), m_binder(new RecordBinder(dm.DataSetServizi, this))
 {
     m_ui->setupUi(this);
     applyDescription();
@@ -311,7 +312,7 @@ void ServiceFrame::applyDescription()
 
 void ServiceFrame::bindRecord()
 {
-    FieldBinder &b = *m_binder;
+    RecordBinder &b = *m_binder;
     for (const auto &[combo, field, clear] :
          {std::tuple{m_ui->CS, "cs", m_ui->CSClear}, std::tuple{m_ui->AUTISTA, "autista", m_ui->ATSClear},
           std::tuple{m_ui->MILITE, "milite", m_ui->MLTClear}, std::tuple{m_ui->MILITE2, "milite2", m_ui->MLT2Clear},
@@ -351,7 +352,7 @@ void ServiceFrame::bindRecord()
 
     // Choosing the crew leader tells whether a defibrillator operator is on board.
     if (m_desc.clientAndDae) {
-        connect(&b, &FieldBinder::edited, this, [this](const QString &field) {
+        connect(&b, &RecordBinder::edited, this, [this](const QString &field) {
             if (field != QLatin1String("cs"))
                 return;
             bool dae = false;
@@ -556,11 +557,9 @@ void ServiceFrame::loadPlace()
     const QString luogo = m_dm.value(QStringLiteral("luogo")).toString();
     if (luogo.isEmpty())
         return;
-    const AddressParts parts = splitAddress(luogo);
-    m_ui->INDIRIZZO->setText(parts.street.trimmed());
-    m_ui->CIVICO->setText(parts.number);
-    m_ui->INCROCIO->setText(parts.crossing);
-    if (!parts.crossing.isEmpty()) {
+    SplitAddress(luogo, m_ui->INDIRIZZO, m_ui->CIVICO, m_ui->INCROCIO);
+    m_ui->INDIRIZZO->setText(m_ui->INDIRIZZO->text().trimmed());
+    if (!m_ui->INCROCIO->text().isEmpty()) {
         const QSignalBlocker block(m_ui->chkIncrocio);
         m_ui->chkIncrocio->setChecked(true);
         m_ui->CIVICO->setEnabled(false);
@@ -640,32 +639,34 @@ bool ServiceFrame::eventFilter(QObject *watched, QEvent *event)
         if (auto *w = qobject_cast<QWidget *>(watched))
             leftControl(w);
     if (event->type() == QEvent::FocusIn) {
-        if (watched == m_ui->MOTIVO)
-            SendToAutocomplete(QStringLiteral("motivo"));
-        else if (watched == m_ui->luogo_citta)
-            SendToAutocomplete(QStringLiteral("luogo_citta"));
-        else if (watched == m_ui->destinaz_citta)
-            SendToAutocomplete(QStringLiteral("destinaz_citta"));
-        else if (watched == m_ui->DESTINAZ)
-            SendToAutocomplete(QStringLiteral("destinaz"));
+        const std::pair<QLineEdit *, const char *> columns[] = {{m_ui->MOTIVO, "motivo"},
+                                                                {m_ui->luogo_citta, "luogo_citta"},
+                                                                {m_ui->destinaz_citta, "destinaz_citta"},
+                                                                {m_ui->DESTINAZ, "destinaz"}};
+        for (const auto &[edit, column] : columns)
+            if (watched == edit)
+                guarded([&] { SendToAutocomplete(QLatin1String(column), edit); });
     }
     return QWidget::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- suggestions
 
-void ServiceFrame::ActiveAutoComplete(QStringListModel *list)
+void ServiceFrame::ActiveAutoComplete(const QStringList &list)
 {
-    if (!list || !ModServ::instance().settings.autoComplete)
+    if (!ModServ::instance().settings.autoComplete)
         return;
     for (QLineEdit *edit : {m_ui->MOTIVO, m_ui->luogo_citta, m_ui->destinaz_citta, m_ui->DESTINAZ})
-        attachSuggestions(edit, list);
+        AttachAutoComplete(edit, list);
 }
 
-void ServiceFrame::SendToAutocomplete(const QString &column)
+void ServiceFrame::SendToAutocomplete(const QString &column, QLineEdit *edit)
 {
-    if (QStringListModel *list = m_host.AutoCompleteList())
-        list->setStringList(autoCompleteValues(column));
+    if (!ModServ::instance().settings.autoComplete)
+        return;
+    QStringList &list = m_host.AutoCompleteList();
+    FillAutoCompleteList(column, list);
+    AttachAutoComplete(edit, list);
 }
 
 void ServiceFrame::commitEdits()

@@ -6,14 +6,15 @@
 // need more register their own creator (registerServiceFrame).
 #include "services/Address.h"
 #include "services/dmdServizi.h"
-#include "services/ui/FieldBinder.h"
+#include "services/ui/RecordBinder.h"
 
-#include <QStringListModel>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
 class QAction;
+class QLineEdit;
 class QMenu;
 
 namespace Ui { class ServiceFrame; }
@@ -27,7 +28,7 @@ public:
     // The sub-menus of "&Missione": 0 "&Orari", 1 "&118", 2 "&Utilità".
     virtual QMenu *missionSubMenu(int index) = 0;
     // The suggestions handed to the frame's place, town and destination edits.
-    virtual QStringListModel *AutoCompleteList() = 0;
+    virtual QStringList &AutoCompleteList() = 0;
     // A vehicle was chosen in a live frame: the record's tab is retitled.
     virtual void vehicleChosen(const QString &mezzo) = 0;
 };
@@ -44,13 +45,14 @@ public:
     bool IsLive() const { return m_live; }
     dmdServizi &dm() const { return m_dm; }
     Ui::ServiceFrame &ui() const { return *m_ui; }
-    FieldBinder &binder() const { return *m_binder; }
+    RecordBinder &binder() const { return *m_binder; }
 
     // Attaches the owner's suggestions to the place, town and destination
     // edits when autocompletion is on.
-    virtual void ActiveAutoComplete(QStringListModel *list);
-    // Refills the owner's suggestions for `column` (entering its edit).
-    void SendToAutocomplete(const QString &column);
+    virtual void ActiveAutoComplete(const QStringList &list);
+    // Refills the owner's suggestions for `column` (entering its edit) and
+    // hands them to `edit`.
+    void SendToAutocomplete(const QString &column, QLineEdit *edit);
     // The price of this frame's code (only while live and being edited).
     virtual void CalcolaCosto();
     // Hands what is being typed to the record (before a save).
@@ -89,7 +91,7 @@ private:
     const bool m_live;
     const int m_cod;
     const FrameDescription &m_desc;
-    FieldBinder *m_binder;
+    RecordBinder *m_binder;
 };
 
 using FrameCreator = std::function<ServiceFrame *(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod)>;

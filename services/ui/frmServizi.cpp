@@ -3,6 +3,7 @@
 #include "ui_frmServizi.h"
 
 #include "data/ModServ.h"
+#include "data/ui/Utils.h"
 #include "services/ServiceCodes.h"
 #include "services/ui/FrmAnnulla.h"
 #include "shell/ui/Extensions.h"
@@ -41,7 +42,7 @@ frmServizi::frmServizi(QWidget *owner, std::unique_ptr<ServiceRecord> record)
     m_ui->menuBar->hide();   // the menu joins the main window's own
 
     dmdServizi &data = dm();
-    m_binder = new FieldBinder(data.DataSetServizi, this);
+    m_binder = new RecordBinder(data.DataSetServizi, this);
     m_binder->lookup(m_ui->TIPO, QStringLiteral("tipo"), data.TblTipo_serv, QStringLiteral("tiposerv"));
     m_binder->date(m_ui->data_serv, QStringLiteral("data_serv"));
     connect(m_ui->TIPO, &QComboBox::activated, this, [this] { TIPOClick(); });
@@ -108,7 +109,7 @@ void frmServizi::TIPOClick()
     m_frame = frame;
     m_ui->CONTENITORE->setWidget(frame);
     m_record->frameBuilt(cod);
-    frame->ActiveAutoComplete(&m_autoComplete);
+    frame->ActiveAutoComplete(m_autoComplete);
 }
 
 void frmServizi::commitEdits()
@@ -162,19 +163,11 @@ void frmServizi::addToTabs(QTabWidget *tabs)
     mergeMenu();
 }
 
-QString frmServizi::vehicleCaption(const QString &mezzo, int num)
-{
-    const QString sigla = ModServ::exists() ? ModServ::instance().settings.siglaAssociazione : QString();
-    return QStringLiteral(" ") + sigla + mezzo + QStringLiteral("  (") + QString::number(num) + u')';
-}
-
 void frmServizi::vehicleChosen(const QString &mezzo)
 {
-    if (!m_tabs)
-        return;
-    const int index = m_tabs->indexOf(this);
-    if (index >= 0)
-        m_tabs->setTabText(index, vehicleCaption(mezzo, getNumeroScheda()));
+    // The record's own tab is the one shown while its vehicle is chosen.
+    if (m_tabs && m_tabs->currentWidget() == this)
+        SetCurrentTabCaption(mezzo, getNumeroScheda());
 }
 
 void frmServizi::mergeMenu()

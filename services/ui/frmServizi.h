@@ -8,7 +8,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QStringListModel>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -45,12 +45,10 @@ public:
     // Shows the window in a new tab of `tabs`, selected, captioned
     // "Nuova Missione (" + number + ")".
     void addToTabs(QTabWidget *tabs);
-    // The caption of this record's tab once a vehicle is chosen.
-    static QString vehicleCaption(const QString &mezzo, int num);
 
     // FrameHost
     QMenu *missionSubMenu(int index) override;
-    QStringListModel *AutoCompleteList() override { return &m_autoComplete; }
+    QStringList &AutoCompleteList() override { return m_autoComplete; }
     void vehicleChosen(const QString &mezzo) override;
 
 protected:
@@ -64,9 +62,9 @@ private:
 
     std::unique_ptr<Ui::frmServizi> m_ui;
     std::unique_ptr<ServiceRecord> m_record;
-    QStringListModel m_autoComplete;
+    QStringList m_autoComplete;
     QPointer<ServiceFrame> m_frame;
-    FieldBinder *m_binder = nullptr;
+    RecordBinder *m_binder = nullptr;
     QPointer<QTabWidget> m_tabs;
     QPointer<QMenuBar> m_mergedInto;
 };

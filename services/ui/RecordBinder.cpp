@@ -1,4 +1,4 @@
-#include "services/ui/FieldBinder.h"
+#include "services/ui/RecordBinder.h"
 
 #include "data/Formats.h"
 
@@ -64,36 +64,36 @@ QString normaliseTimeText(const QString &typed, bool *valid)
     return formatTime(time);
 }
 
-FieldBinder::FieldBinder(DataSet *dataset, QObject *parent) : QObject(parent), m_ds(dataset)
+RecordBinder::RecordBinder(DataSet *dataset, QObject *parent) : QObject(parent), m_ds(dataset)
 {
-    connect(m_ds, &DataSet::opened, this, &FieldBinder::load);
-    connect(m_ds, &DataSet::closed, this, &FieldBinder::load);
-    connect(m_ds, &DataSet::currentRowChanged, this, &FieldBinder::load);
-    connect(m_ds, &QAbstractItemModel::modelReset, this, &FieldBinder::load);
+    connect(m_ds, &DataSet::opened, this, &RecordBinder::load);
+    connect(m_ds, &DataSet::closed, this, &RecordBinder::load);
+    connect(m_ds, &DataSet::currentRowChanged, this, &RecordBinder::load);
+    connect(m_ds, &QAbstractItemModel::modelReset, this, &RecordBinder::load);
     connect(m_ds, &DataSet::valueChanged, this, [this](int row, const QString &field) {
         if (row == m_ds->currentRow())
             loadField(field);
     });
 }
 
-bool FieldBinder::hasRow() const
+bool RecordBinder::hasRow() const
 {
     return m_ds->isOpen() && m_ds->currentRow() >= 0;
 }
 
-QVariant FieldBinder::current(const QString &field) const
+QVariant RecordBinder::current(const QString &field) const
 {
     return hasRow() && m_ds->hasField(field) ? m_ds->value(field) : QVariant();
 }
 
-void FieldBinder::add(Binding binding)
+void RecordBinder::add(Binding binding)
 {
     binding.widget->installEventFilter(this);
     m_bindings.push_back(std::move(binding));
     m_bindings.back().load();
 }
 
-void FieldBinder::store(const QString &field, const QVariant &value)
+void RecordBinder::store(const QString &field, const QVariant &value)
 {
     if (m_loading || !hasRow())
         return;
@@ -106,7 +106,7 @@ void FieldBinder::store(const QString &field, const QVariant &value)
     emit edited(field);
 }
 
-void FieldBinder::text(QLineEdit *edit, const QString &field, bool upper, int maxLength)
+void RecordBinder::text(QLineEdit *edit, const QString &field, bool upper, int maxLength)
 {
     if (upper)
         forceUpper(edit);
@@ -133,7 +133,7 @@ void FieldBinder::text(QLineEdit *edit, const QString &field, bool upper, int ma
     add(std::move(b));
 }
 
-void FieldBinder::time(QLineEdit *edit, const QString &field)
+void RecordBinder::time(QLineEdit *edit, const QString &field)
 {
     edit->setMaxLength(5);
     edit->setPlaceholderText(QStringLiteral("hh.mm"));
@@ -166,7 +166,7 @@ void FieldBinder::time(QLineEdit *edit, const QString &field)
     add(std::move(b));
 }
 
-void FieldBinder::integer(QLineEdit *edit, const QString &field)
+void RecordBinder::integer(QLineEdit *edit, const QString &field)
 {
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]{0,9}$")), edit));
     Binding b;
@@ -186,7 +186,7 @@ void FieldBinder::integer(QLineEdit *edit, const QString &field)
     add(std::move(b));
 }
 
-void FieldBinder::decimal(QLineEdit *edit, const QString &field)
+void RecordBinder::decimal(QLineEdit *edit, const QString &field)
 {
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]{0,9}([.,][0-9]{0,6})?$")), edit));
     Binding b;
@@ -207,7 +207,7 @@ void FieldBinder::decimal(QLineEdit *edit, const QString &field)
     add(std::move(b));
 }
 
-void FieldBinder::plainText(QPlainTextEdit *edit, const QString &field)
+void RecordBinder::plainText(QPlainTextEdit *edit, const QString &field)
 {
     Binding b;
     b.widget = edit;
@@ -227,7 +227,7 @@ void FieldBinder::plainText(QPlainTextEdit *edit, const QString &field)
     add(std::move(b));
 }
 
-void FieldBinder::date(QDateEdit *edit, const QString &field)
+void RecordBinder::date(QDateEdit *edit, const QString &field)
 {
     edit->setDisplayFormat(QLatin1String(DateFormat));
     Binding b;
@@ -248,7 +248,7 @@ void FieldBinder::date(QDateEdit *edit, const QString &field)
     add(std::move(b));
 }
 
-void FieldBinder::dateText(QLineEdit *edit, const QString &field)
+void RecordBinder::dateText(QLineEdit *edit, const QString &field)
 {
     edit->setInputMask(QStringLiteral("99/99/9999;_"));
     Binding b;
@@ -276,7 +276,7 @@ void FieldBinder::dateText(QLineEdit *edit, const QString &field)
     add(std::move(b));
 }
 
-void FieldBinder::flag(QCheckBox *box, const QString &field, const QVariant &on, const QVariant &off)
+void RecordBinder::flag(QCheckBox *box, const QString &field, const QVariant &on, const QVariant &off)
 {
     Binding b;
     b.widget = box;
@@ -290,7 +290,7 @@ void FieldBinder::flag(QCheckBox *box, const QString &field, const QVariant &on,
     add(std::move(b));
 }
 
-void FieldBinder::lookup(QComboBox *combo, const QString &field, DataSet *list, const QString &listField)
+void RecordBinder::lookup(QComboBox *combo, const QString &field, DataSet *list, const QString &listField)
 {
     combo->setModel(list);
     auto column = [list, listField] { return std::max(0, list->fieldIndex(listField)); };
@@ -319,7 +319,7 @@ void FieldBinder::lookup(QComboBox *combo, const QString &field, DataSet *list, 
     add(std::move(b));
 }
 
-void FieldBinder::load()
+void RecordBinder::load()
 {
     m_loading = true;
     for (Binding &b : m_bindings)
@@ -328,7 +328,7 @@ void FieldBinder::load()
     m_loading = false;
 }
 
-void FieldBinder::loadField(const QString &field)
+void RecordBinder::loadField(const QString &field)
 {
     m_loading = true;
     for (Binding &b : m_bindings)
@@ -337,27 +337,27 @@ void FieldBinder::loadField(const QString &field)
     m_loading = false;
 }
 
-void FieldBinder::commit()
+void RecordBinder::commit()
 {
     for (Binding &b : m_bindings)
         if (b.widget && b.store)
             b.store();
 }
 
-void FieldBinder::clear(const QString &field)
+void RecordBinder::clear(const QString &field)
 {
     store(field, QVariant());
     loadField(field);
 }
 
-void FieldBinder::setEnabled(bool enabled)
+void RecordBinder::setEnabled(bool enabled)
 {
     for (Binding &b : m_bindings)
         if (b.widget)
             b.widget->setEnabled(enabled);
 }
 
-bool FieldBinder::eventFilter(QObject *watched, QEvent *event)
+bool RecordBinder::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace) {
         for (Binding &b : m_bindings) {

@@ -20,10 +20,10 @@ class QWidget;
 
 namespace quadrillo {
 
-class FieldBinder : public QObject {
+class RecordBinder : public QObject {
     Q_OBJECT
 public:
-    explicit FieldBinder(DataSet *dataset, QObject *parent = nullptr);
+    explicit RecordBinder(DataSet *dataset, QObject *parent = nullptr);
 
     DataSet *dataset() const { return m_ds; }
 
