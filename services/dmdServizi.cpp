@@ -207,6 +207,10 @@ void dmdServizi::clearForTypeChange()
         setValue(QLatin1String(field), QVariant());
     setValue(QStringLiteral("pagato"), 0);
     DataSetTrasport->cancelUpdates();
+    // A template applied for the old type no longer fixes the price.
+    m_templatePrice.reset();
+    if (qryModelli->isOpen())
+        loadTemplate(*qryModelli, QVariant());
 }
 
 void dmdServizi::applyTypeDefaults(int cod)
@@ -529,13 +533,24 @@ void dmdServizi::CalcolaCosto(int cod, const FramePriceInputs &frame)
         in.memberCarried = DataSetTrasport->value(row, QStringLiteral("socio")).toInt() != 0;
     in.cliente = value(QStringLiteral("cliente")).toString();
     in.stato = value(QStringLiteral("stato"));
-    if (qryModelli->isOpen() && !qryModelli->isEmpty()) {
-        const QVariant price = qryModelli->value(0, QStringLiteral("costo"));
-        if (!price.isNull())
-            in.templatePrice = price.toDouble();
-    }
+    in.templatePrice = m_templatePrice;
     if (const std::optional<double> price = quadrillo::CalcolaCosto(cod, params, in))
         setValue(QStringLiteral("costo"), *price);
+}
+
+// ------------------------------------------------------------ templates
+
+TemplateApplication dmdServizi::applyModello(const QVariant &idModello, const std::function<void()> &computePrice)
+{
+    loadTemplate(*qryModelli, idModello);
+    if (qryModelli->isEmpty())
+        throw Error(QStringLiteral("Modello %1 non trovato.").arg(idModello.toString()));
+    qryModelli->setCurrentRow(0);
+    m_templatePrice.reset();
+    const TemplateApplication applied = applyTemplate(*qryModelli, *DataSetServizi, *DataSetTrasport, computePrice);
+    if (applied.priceCopied)
+        m_templatePrice = qryModelli->value(0, QStringLiteral("costo")).toDouble();
+    return applied;
 }
 
 // ------------------------------------------------------------ clients

@@ -3,6 +3,7 @@
 // transported persons, the availability period and crew of its vehicle, and
 // the lists its frame chooses from, all on the main data module's connection.
 // One instance per record window (live) or correction window (not live).
+#include "admin/ServiceTemplates.h"
 #include "data/DataSet.h"
 #include "data/Errors.h"
 
@@ -130,6 +131,17 @@ public:
     // Applies a client being registered and re-reads the client lists.
     void applyCliente();
 
+    // ---- templates
+    // "Completa da modello :": points qryModelli at template `idModello` and
+    // copies it into the record (the places, reason, client, km and times;
+    // with a patient address also the person and the price, `computePrice`
+    // running for a template priced 0). A price copied from the template
+    // stays the record's price on every later computation; a template whose
+    // price was not copied leaves the computation as it was.
+    TemplateApplication applyModello(const QVariant &idModello, const std::function<void()> &computePrice);
+    // The price fixed by the template applied, nullopt when none.
+    std::optional<double> templatePrice() const { return m_templatePrice; }
+
 signals:
     // A phase time could not be written (message already shown).
     void phaseWriteFailed();
@@ -147,6 +159,7 @@ private:
     ModServ &m_mod;
     bool m_editing = false;
     std::optional<int> m_idOrari;
+    std::optional<double> m_templatePrice;
 };
 
 } // namespace quadrillo

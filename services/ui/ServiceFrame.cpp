@@ -11,8 +11,10 @@
 #include "services/ServiceCodes.h"
 #include "data/Utils.h"
 #include "data/ui/Utils.h"
+#include "services/ui/FrameDescription.h"
 #include "services/ui/FrmCaricato.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHash>
 #include <QHeaderView>
@@ -21,35 +23,6 @@
 #include <QTime>
 
 namespace quadrillo {
-
-// What one service code shows and does in the shared frame.
-struct FrameDescription {
-    int cod = 0;
-    const char *serviceTitle = "";
-    const char *placeTitle = "Dati intervento";
-    const char *destinationTitle = "Destinazione";
-    const char *freeTitle = "Libero";
-    const char *endTitle = "Fine servizio";
-    std::vector<const char *> hidden;     // control names, or "@row" for a whole row
-    std::vector<const char *> disabled;
-    std::vector<std::pair<const char *, const char *>> captions;
-    std::vector<const char *> orari;      // actions copied into "&Orari"
-    std::vector<const char *> utilita;    // actions copied into "&Utilità"
-    bool operationalVehicles = false;     // the operational list, besides the whole park
-    bool fillCrew = false;                // an operational vehicle brings its crew and position
-    bool clientAndDae = false;            // ... and the client of its agreement, the DAE flag
-    bool agreementClients = false;        // the client list holds the 118 agreements only
-    bool costEditable = false;
-    bool loadedNeedsRegolare = false;     // F8 and F9 only with the outcome "REGOLARE"
-    PlaceRule place = PlaceRule::NumberOnly;
-    bool registeredCaption = false;       // "&Registrati" instead of "&Trasportati"
-    std::vector<const char *> priceOnLeave;
-    bool priceOnBuild = false;
-    bool priceOnSconto = false;
-    bool priceOnClient = false;
-    bool priceAfterPersons = false;       // whenever the persons dialog closes
-    bool priceWhenTwoOrMore = false;      // when the dialog leaves two or more persons
-};
 
 namespace {
 const QHash<QString, QStringList> &rows()
@@ -76,6 +49,13 @@ const QHash<QString, QStringList> &rows()
         {"@RIENTRO", {"lblOraRientro", "ORA_RIENTRO", "sbrientro", "lblF11"}},
         {"@FERMO", {"lblOreFermo", "OreFermo"}},
         {"@F12", {"sbfine", "lblF12"}},
+        {"@MODELLO", {"lblModello", "MODELLO"}},
+        {"@DESTOSP", {"lblDestinaz", "DESTINAZ", "btnOspedaliTo"}},
+        {"@DESTIND", {"lblDestIndirizzo", "DESTINDIRIZZO", "lblDestCivico", "DESTCIVICO"}},
+        {"@DESTCITTA", {"lblDestCitta", "destinaz_citta"}},
+        {"@POSIZIONE", {"lblPosizione", "POSIZIONE"}},
+        {"@COLONNINA", {"lblColonnina", "COLONNINA"}},
+        {"@MOTIVOSTACCO", {"lblMotivoStacco", "MOTIVOSTACCO"}},
     };
     return r;
 }
@@ -93,7 +73,7 @@ std::vector<FrameDescription> makeDescriptions()
     const std::vector<std::pair<const char *, const char *>> requester{
         {"lblCliente", "Richiedente :"}, {"lblOraServ", "Ora inizio :"}, {"lblMotivo", "Motivo  :"}};
     // Hidden by every frame of the transport family.
-    const std::vector<const char *> transportHidden{"@OP", "@NUM118", "@TRASPA", "chkDae", "@CROSS", "@LUOGO",
+    const std::vector<const char *> transportHidden{"@OP", "@NUM118", "@TRASPA", "chkDae", "@CROSS",
                                                     "@RIF", "@POSTO", "@CARIC", "chkBoxEquipe", "grpAltriMezzi",
                                                     "@DEST", "@TRASPR", "@LIB", "@RIENTRO", "chkScontoSoci"};
     auto plus = [](std::vector<const char *> a, std::initializer_list<const char *> b) {
@@ -115,6 +95,9 @@ std::vector<FrameDescription> makeDescriptions()
     m118.priceOnClient = m118.priceWhenTwoOrMore = true;
     d.push_back(m118);
 
+    // The prices of the other frames follow the kilometres (and the escort
+    // where it is priced) as soon as they are typed, so the price stored
+    // never misses a term of its own rule.
     FrameDescription standby;
     standby.cod = 2;
     standby.serviceTitle = "Servizio di stazionamento";
@@ -126,7 +109,9 @@ std::vector<FrameDescription> makeDescriptions()
     standby.orari = departureAndEnd;
     standby.utilita = persons;
     standby.costEditable = true;
+    standby.priceOnLeave = {"OreFermo", "KM"};
     standby.priceOnSconto = standby.priceAfterPersons = true;
+    standby.newClient = standby.destinationPicker = standby.transportedBox = true;
     d.push_back(standby);
 
     FrameDescription transport;
@@ -142,8 +127,9 @@ std::vector<FrameDescription> makeDescriptions()
     transport.orari = departureAndEnd;
     transport.utilita = persons;
     transport.costEditable = true;
-    transport.priceOnLeave = {"nPz1", "nPz2"};
+    transport.priceOnLeave = {"nPz1", "nPz2", "KM", "MILITE"};
     transport.priceAfterPersons = transport.priceOnBuild = true;
+    transport.newClient = transport.templates = transport.placeKinds = transport.destinationPicker = true;
     d.push_back(transport);
 
     FrameDescription doctor;
@@ -153,17 +139,21 @@ std::vector<FrameDescription> makeDescriptions()
     doctor.disabled = {"MILITE", "MLTClear", "MILITE2", "MLT2Clear", "CLIENTE"};
     doctor.captions = {{"lblCliente", "Richiedente :"}, {"lblNum118", "Numero missione :"},
                        {"lblTraspR", "Codice rientro :"}, {"chkMSA", "Altro MSA"}, {"chkMSB", "MSB"}};
+    doctor.endTitle = "Stato mezzo";
     doctor.orari = allTimes;
+    doctor.menu118 = {"acnOrari118"};
     doctor.utilita = vehicleLists;
     doctor.operationalVehicles = doctor.fillCrew = true;
     doctor.place = PlaceRule::DoctorCar;
+    doctor.destinationPicker = doctor.outcomeRules = doctor.colourCodes = doctor.availability = true;
+    doctor.standbyPoints = doctor.crossingHides = doctor.summary = doctor.sms = doctor.map = true;
     d.push_back(doctor);
 
     FrameDescription ambulance = transport;
     ambulance.cod = 5;
     ambulance.hidden = transportHidden;
     ambulance.captions = requester;
-    ambulance.priceOnLeave = {"nPz1", "nPz2", "OreFermo"};
+    ambulance.priceOnLeave = {"nPz1", "nPz2", "OreFermo", "KM"};
     d.push_back(ambulance);
     FrameDescription flat = ambulance;
     flat.cod = 7;
@@ -172,7 +162,8 @@ std::vector<FrameDescription> makeDescriptions()
 
     FrameDescription disabled = transport;
     disabled.cod = 6;
-    disabled.priceOnLeave = {"MILITE", "nPz1", "nPz2"};
+    disabled.priceOnLeave = {"MILITE", "nPz1", "nPz2", "KM"};
+    disabled.placeTrigger = PlaceTrigger::Number;
     d.push_back(disabled);
 
     FrameDescription night;
@@ -185,6 +176,7 @@ std::vector<FrameDescription> makeDescriptions()
     night.orari = {"acnPartenza", "acnPosto", "acnLibero", "acnFine"};
     night.utilita = vehicleLists;
     night.operationalVehicles = night.fillCrew = true;
+    night.availability = night.sms = night.map = true;
     d.push_back(night);
 
     FrameDescription special;
@@ -193,14 +185,16 @@ std::vector<FrameDescription> makeDescriptions()
     special.placeTitle = "Trasporto da...";
     special.destinationTitle = "Con destinazione...";
     special.freeTitle = "Fine servizio";
-    special.hidden = plus(transportHidden, {"@CS", "@MILITE2", "@PART", "@INDIRIZZO", "@CIVICO", "@PZ", "@FERMO",
-                                            "grpTrasportati", "@F12"});
+    special.hidden = plus(transportHidden, {"@CS", "@MILITE2", "@PART", "@PZ", "@FERMO", "grpTrasportati", "@F12"});
     special.disabled = {"STATO"};
     special.captions = requester;
     special.captions.push_back({"lblMilite", "Accompagnatore :"});
-    special.captions.push_back({"lblLuogo", "Ospedale :"});
     special.costEditable = true;
     special.priceOnBuild = true;
+    special.priceOnLeave = {"KM", "MILITE"};
+    special.placeTrigger = PlaceTrigger::Never;
+    special.newClient = special.placeKinds = special.pickUpHospitalFirst = special.destinationPicker = true;
+    special.sms = true;
     d.push_back(special);
     return d;
 }
@@ -260,6 +254,9 @@ ServiceFrame::ServiceFrame(QWidget *owner, FrameHost &host, bool isLive, dmdServ
     wireTimes();
     wirePlace();
     wirePrice();
+    wirePlaceKinds();
+    wireClientAndTemplates();
+    wireMission();
     if (m_live)
         copyMenus();
     m_ui->lblScheda->setText(QString::number(m_dm.num()));
@@ -275,8 +272,31 @@ QAction *ServiceFrame::action(const QString &name) const
     return findChild<QAction *>(name);
 }
 
+void ServiceFrame::setShown(const char *nameOrRow, bool shown)
+{
+    const QString key = QLatin1String(nameOrRow);
+    const QStringList names = key.startsWith(u'@') ? rows().value(key) : QStringList{key};
+    for (const QString &n : names)
+        if (QWidget *w = findChild<QWidget *>(n))
+            w->setVisible(shown);
+}
+
 void ServiceFrame::applyDescription()
 {
+    // What only some codes have stays hidden unless the code has it.
+    setShown("SpeedButton15", m_desc.newClient);
+    setShown("@MODELLO", m_desc.templates);
+    for (const char *name : {"pnlDa", "pnlA", "btnOspedaliFrom", "@DESTIND"})
+        setShown(name, m_desc.placeKinds);
+    setShown("btnOspedaliTo", m_desc.destinationPicker);
+    setShown("chkTrasportato", m_desc.transportedBox);
+    for (const char *name : {"@POSIZIONE", "@COLONNINA", "@MOTIVOSTACCO"})
+        setShown(name, m_desc.availability);
+    setShown("grpChiusura", m_desc.summary);
+    setShown("grpSms", m_desc.sms);
+    setShown("GetMap", m_desc.map);
+    if (m_desc.placeKinds)
+        m_ui->lblLuogo->setText(QStringLiteral("Ospedale :"));
     for (const char *name : m_desc.hidden) {
         const QString key = QLatin1String(name);
         const QStringList names = key.startsWith(u'@') ? rows().value(key) : QStringList{key};
@@ -379,6 +399,7 @@ void ServiceFrame::copyMenus()
                 menu->addAction(a);
     };
     copy(0, m_desc.orari);
+    copy(1, m_desc.menu118);
     copy(2, m_desc.utilita);
 }
 
@@ -532,13 +553,23 @@ void ServiceFrame::wireTimes()
 void ServiceFrame::wirePlace()
 {
     loadPlace();
-    connect(m_ui->chkIncrocio, &QCheckBox::toggled, this, [this](bool ticked) {
+    auto crossing = [this](bool ticked) {
         m_ui->CIVICO->setEnabled(!ticked);
         m_ui->INCROCIO->setEnabled(ticked);
+        if (m_desc.crossingHides) {
+            // The crossing takes the place of the number.
+            m_ui->INCROCIO->setVisible(ticked);
+            m_ui->CIVICO->setVisible(!ticked);
+            m_ui->lblCivico->setVisible(!ticked);
+        }
+    };
+    connect(m_ui->chkIncrocio, &QCheckBox::toggled, this, [this, crossing](bool ticked) {
+        crossing(ticked);
         rebuildPlace();
     });
-    m_ui->INCROCIO->setEnabled(m_ui->chkIncrocio->isChecked());
-    for (QLineEdit *edit : {m_ui->INDIRIZZO, m_ui->CIVICO, m_ui->INCROCIO}) {
+    if (!m_ui->chkIncrocio->isHidden())
+        crossing(m_ui->chkIncrocio->isChecked());
+    for (QLineEdit *edit : {m_ui->INDIRIZZO, m_ui->CIVICO, m_ui->INCROCIO, m_ui->DESTINDIRIZZO, m_ui->DESTCIVICO})
         connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
             if (text != text.toUpper()) {
                 const int cursor = edit->cursorPosition();
@@ -546,7 +577,20 @@ void ServiceFrame::wirePlace()
                 edit->setCursorPosition(cursor);
             }
         });
-        connect(edit, &QLineEdit::editingFinished, this, &ServiceFrame::rebuildPlace);
+    // Which edits write the place (and the destination) when left.
+    switch (m_desc.placeTrigger) {
+    case PlaceTrigger::StreetOrNumber:
+        for (QLineEdit *edit : {m_ui->INDIRIZZO, m_ui->CIVICO, m_ui->INCROCIO})
+            connect(edit, &QLineEdit::editingFinished, this, &ServiceFrame::rebuildPlace);
+        for (QLineEdit *edit : {m_ui->DESTINDIRIZZO, m_ui->DESTCIVICO})
+            connect(edit, &QLineEdit::editingFinished, this, &ServiceFrame::rebuildDestination);
+        break;
+    case PlaceTrigger::Number:
+        connect(m_ui->CIVICO, &QLineEdit::editingFinished, this, &ServiceFrame::rebuildPlace);
+        connect(m_ui->DESTCIVICO, &QLineEdit::editingFinished, this, &ServiceFrame::rebuildDestination);
+        break;
+    case PlaceTrigger::Never:
+        break;
     }
 }
 
@@ -555,20 +599,25 @@ void ServiceFrame::loadPlace()
     if (!m_dm.hasRecord())
         return;
     const QString luogo = m_dm.value(QStringLiteral("luogo")).toString();
-    if (luogo.isEmpty())
-        return;
-    SplitAddress(luogo, m_ui->INDIRIZZO, m_ui->CIVICO, m_ui->INCROCIO);
-    m_ui->INDIRIZZO->setText(m_ui->INDIRIZZO->text().trimmed());
-    if (!m_ui->INCROCIO->text().isEmpty()) {
-        const QSignalBlocker block(m_ui->chkIncrocio);
-        m_ui->chkIncrocio->setChecked(true);
-        m_ui->CIVICO->setEnabled(false);
+    if (!luogo.isEmpty()) {
+        SplitAddress(luogo, m_ui->INDIRIZZO, m_ui->CIVICO, m_ui->INCROCIO);
+        m_ui->INDIRIZZO->setText(m_ui->INDIRIZZO->text().trimmed());
+        if (!m_ui->INCROCIO->text().isEmpty()) {
+            const QSignalBlocker block(m_ui->chkIncrocio);
+            m_ui->chkIncrocio->setChecked(true);
+            m_ui->CIVICO->setEnabled(false);
+        }
+    }
+    const QString destinaz = m_dm.value(QStringLiteral("destinaz")).toString();
+    if (m_desc.placeKinds && !destinaz.isEmpty()) {
+        SplitAddress(destinaz, m_ui->DESTINDIRIZZO, m_ui->DESTCIVICO);
+        m_ui->DESTINDIRIZZO->setText(m_ui->DESTINDIRIZZO->text().trimmed());
     }
 }
 
 void ServiceFrame::rebuildPlace()
 {
-    if (!m_ui->INDIRIZZO->isVisibleTo(this))
+    if (m_desc.placeTrigger == PlaceTrigger::Never || !m_ui->INDIRIZZO->isVisibleTo(this))
         return;
     const QString place = buildPlace(m_desc.place, m_ui->INDIRIZZO->text().trimmed().toUpper(),
                                      m_ui->CIVICO->text().trimmed().toUpper(), m_ui->chkIncrocio->isChecked(),
@@ -578,6 +627,19 @@ void ServiceFrame::rebuildPlace()
     const QVariant value = place.trimmed().isEmpty() ? QVariant() : QVariant(place.left(50));
     if (value.toString() != m_dm.value(QStringLiteral("luogo")).toString())
         m_dm.setValue(QStringLiteral("luogo"), value);
+}
+
+void ServiceFrame::rebuildDestination()
+{
+    if (m_desc.placeTrigger == PlaceTrigger::Never || !m_ui->DESTINDIRIZZO->isVisibleTo(this))
+        return;
+    const QString place = buildPlace(PlaceRule::NumberOnly, m_ui->DESTINDIRIZZO->text().trimmed().toUpper(),
+                                     m_ui->DESTCIVICO->text().trimmed().toUpper(), false, {});
+    if (place.isNull())
+        return;
+    const QString value = place.left(50);
+    if (value != m_dm.value(QStringLiteral("destinaz")).toString())
+        m_dm.setValue(QStringLiteral("destinaz"), value);
 }
 
 // ---------------------------------------------------------------- price
@@ -593,7 +655,7 @@ void ServiceFrame::wirePrice()
         connect(m_ui->CLIENTE, &QComboBox::activated, this, &ServiceFrame::CalcolaCosto);
     for (QRadioButton *radio : {m_ui->nPz1, m_ui->nPz2})
         radio->setAutoExclusive(true);
-    for (QLineEdit *edit : {m_ui->MOTIVO, m_ui->luogo_citta, m_ui->destinaz_citta, m_ui->DESTINAZ})
+    for (QLineEdit *edit : {m_ui->MOTIVO, m_ui->luogo_citta, m_ui->destinaz_citta, m_ui->DESTINAZ, m_ui->LUOGO})
         edit->installEventFilter(this);
 }
 
@@ -640,6 +702,7 @@ bool ServiceFrame::eventFilter(QObject *watched, QEvent *event)
             leftControl(w);
     if (event->type() == QEvent::FocusIn) {
         const std::pair<QLineEdit *, const char *> columns[] = {{m_ui->MOTIVO, "motivo"},
+                                                                {m_ui->LUOGO, "luogo"},
                                                                 {m_ui->luogo_citta, "luogo_citta"},
                                                                 {m_ui->destinaz_citta, "destinaz_citta"},
                                                                 {m_ui->DESTINAZ, "destinaz"}};
@@ -656,7 +719,7 @@ void ServiceFrame::ActiveAutoComplete(const QStringList &list)
 {
     if (!ModServ::instance().settings.autoComplete)
         return;
-    for (QLineEdit *edit : {m_ui->MOTIVO, m_ui->luogo_citta, m_ui->destinaz_citta, m_ui->DESTINAZ})
+    for (QLineEdit *edit : {m_ui->MOTIVO, m_ui->luogo_citta, m_ui->destinaz_citta, m_ui->DESTINAZ, m_ui->LUOGO})
         AttachAutoComplete(edit, list);
 }
 
@@ -672,7 +735,19 @@ void ServiceFrame::SendToAutocomplete(const QString &column, QLineEdit *edit)
 void ServiceFrame::commitEdits()
 {
     m_binder->commit();
-    rebuildPlace();
+    if (m_periodBinder)
+        m_periodBinder->commit();
+    // As leaving the edit being typed in would.
+    if (m_desc.placeTrigger == PlaceTrigger::StreetOrNumber) {
+        rebuildPlace();
+        rebuildDestination();
+    } else if (m_desc.placeTrigger == PlaceTrigger::Number) {
+        const QWidget *focus = QApplication::focusWidget();
+        if (focus == m_ui->CIVICO)
+            rebuildPlace();
+        if (focus == m_ui->DESTCIVICO)
+            rebuildDestination();
+    }
 }
 
 // ---------------------------------------------------------------- persons

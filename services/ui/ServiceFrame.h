@@ -8,6 +8,7 @@
 #include "services/dmdServizi.h"
 #include "services/ui/RecordBinder.h"
 
+#include <QPair>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -16,6 +17,7 @@
 class QAction;
 class QLineEdit;
 class QMenu;
+class QComboBox;
 
 namespace Ui { class ServiceFrame; }
 
@@ -69,6 +71,35 @@ public:
     void showOperationalVehicles();
     void showParkVehicles();
 
+    // ---- places
+    // Pick-up and destination shown as a hospital (name, town, picker) or as
+    // an address (street, number, town).
+    void showPickUpAs(bool hospital);
+    void showDestinationAs(bool hospital);
+    bool pickUpShownAsHospital() const;
+    bool destinationShownAsHospital() const;
+    // The hospital picker for the pick-up or the destination.
+    void btnOspedaliFromClick();
+    void btnOspedaliToClick();
+    // Standby: "Trasportato" shows the destination and allows persons.
+    void showTransported(bool shown);
+
+    // ---- client and template
+    // The client registry for a new client; the record takes the client stored.
+    void SpeedButton15Click();
+    // "Completa da modello :": applies the template at `row` of the list.
+    void CopyFromModel(int row);
+
+    // ---- mission frames
+    // The outcome chosen: shows or clears the transport part.
+    void STATOClick();
+    // "Disponibilità :": where the vehicle goes after the mission.
+    void POSIZIONEChange(const QString &item);
+    // "Chiusura Missione": the summary of the mission's times.
+    void showSummary();
+    void btnSmsClick();
+    void GetMapClick();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -81,9 +112,19 @@ private:
     void wirePlace();
     void wirePrice();
     void rebuildPlace();
+    void rebuildDestination();
     void loadPlace();
     void leftControl(QWidget *control);
     double oreFermo(bool *ok) const;
+    // Shows or hides a control, or a whole row ("@ROW").
+    void setShown(const char *nameOrRow, bool shown);
+
+    void wirePlaceKinds();
+    void wireClientAndTemplates();
+    void wireMission();
+    void hideTransportPart();
+    void paintCodes();
+    void trasportoAClick();
 
     std::unique_ptr<Ui::ServiceFrame> m_ui;
     FrameHost &m_host;
@@ -92,9 +133,20 @@ private:
     const int m_cod;
     const FrameDescription &m_desc;
     RecordBinder *m_binder;
+    RecordBinder *m_periodBinder = nullptr;   // the vehicle's period ("Motivo stacco:")
 };
 
 using FrameCreator = std::function<ServiceFrame *(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod)>;
+
+// Plug points for windows of other areas, by the keys of registerAction
+// (shell/ui/Extensions.h); the handler's origin is the frame (ServiceFrame,
+// with the record's data module in dm()). Without a handler the buttons
+// say the function is not available yet.
+inline const QString MissionSmsKey = QStringLiteral("ServiceFrame.btnSms");       // the mission SMS window
+inline const QString LocateOnMapKey = QStringLiteral("ServiceFrame.GetMap");      // the street window: locate
+                                                                                 // INDIRIZZO in luogo_citta
+// The address the map button locates (street, town).
+QPair<QString, QString> mapAddress(const ServiceFrame &frame);
 
 // A frame of its own for code `cod` in place of the shared one.
 bool registerServiceFrame(int cod, FrameCreator creator);

@@ -1,0 +1,174 @@
+// The shared service frame: pick-up and destination as an address or a
+// hospital, the hospital picker, the new-client button and the templates.
+#include "services/ui/ServiceFrame.h"
+
+#include "ui_ServiceFrame.h"
+
+#include "admin/ui/FrmCliente.h"
+#include "admin/ui/FrmOspedali.h"
+#include "data/ErrorHandler.h"
+#include "data/ui/Utils.h"
+#include "services/ui/FrameDescription.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+namespace quadrillo {
+
+// ---------------------------------------------------------------- places
+
+void ServiceFrame::wirePlaceKinds()
+{
+    connect(m_ui->btnOspedaliFrom, &QToolButton::clicked, this, &ServiceFrame::btnOspedaliFromClick);
+    connect(m_ui->btnOspedaliTo, &QToolButton::clicked, this, &ServiceFrame::btnOspedaliToClick);
+
+    if (m_desc.transportedBox) {
+        connect(m_ui->chkTrasportato, &QCheckBox::toggled, this, &ServiceFrame::showTransported);
+        // A record that names a destination (reopened) keeps it in sight.
+        const bool destination = m_dm.hasRecord() && !m_dm.value(QStringLiteral("destinaz")).toString().isEmpty();
+        m_ui->chkTrasportato->setChecked(destination);
+        showTransported(destination);
+    }
+
+    if (!m_desc.placeKinds)
+        return;
+    connect(m_ui->rdiFromIndirizzo, &QRadioButton::clicked, this, [this] { showPickUpAs(false); });
+    connect(m_ui->rdiFromOspedale, &QRadioButton::clicked, this, [this] { showPickUpAs(true); });
+    connect(m_ui->rdiToIndirizzo, &QRadioButton::clicked, this, [this] { showDestinationAs(false); });
+    connect(m_ui->rdiToOspedale, &QRadioButton::clicked, this, [this] { showDestinationAs(true); });
+    // A new record starts from the frame's usual trip; a stored place shows
+    // as what it is (a hospital is written "H. ...").
+    const QString luogo = m_dm.hasRecord() ? m_dm.value(QStringLiteral("luogo")).toString() : QString();
+    const QString destinaz = m_dm.hasRecord() ? m_dm.value(QStringLiteral("destinaz")).toString() : QString();
+    if (luogo.isEmpty())
+        showPickUpAs(m_desc.pickUpHospitalFirst);
+    else
+        ChooseDestinationKind(luogo, m_ui->rdiFromIndirizzo, m_ui->rdiFromOspedale);
+    if (destinaz.isEmpty())
+        showDestinationAs(true);
+    else
+        ChooseDestinationKind(destinaz, m_ui->rdiToIndirizzo, m_ui->rdiToOspedale);
+}
+
+void ServiceFrame::showPickUpAs(bool hospital)
+{
+    m_ui->rdiFromOspedale->setChecked(hospital);
+    m_ui->rdiFromIndirizzo->setChecked(!hospital);
+    for (QWidget *w : {static_cast<QWidget *>(m_ui->lblIndirizzo), static_cast<QWidget *>(m_ui->INDIRIZZO),
+                       static_cast<QWidget *>(m_ui->lblCivico), static_cast<QWidget *>(m_ui->CIVICO)})
+        w->setVisible(!hospital);
+    for (QWidget *w : {static_cast<QWidget *>(m_ui->lblLuogo), static_cast<QWidget *>(m_ui->LUOGO),
+                       static_cast<QWidget *>(m_ui->btnOspedaliFrom)})
+        w->setVisible(hospital);
+}
+
+void ServiceFrame::showDestinationAs(bool hospital)
+{
+    m_ui->rdiToOspedale->setChecked(hospital);
+    m_ui->rdiToIndirizzo->setChecked(!hospital);
+    setShown("@DESTOSP", hospital);
+    setShown("@DESTIND", !hospital);
+}
+
+bool ServiceFrame::pickUpShownAsHospital() const
+{
+    return m_ui->LUOGO->isVisibleTo(this);
+}
+
+bool ServiceFrame::destinationShownAsHospital() const
+{
+    return m_ui->DESTINAZ->isVisibleTo(this);
+}
+
+void ServiceFrame::btnOspedaliFromClick()
+{
+    guarded([this] {
+        commitEdits();
+        FrmOspedali::pickInto(this, *m_dm.DataSetServizi, HospitalEnd::Departure, m_dm.tblOspedali);
+    });
+}
+
+void ServiceFrame::btnOspedaliToClick()
+{
+    guarded([this] {
+        commitEdits();
+        if (FrmOspedali::pickInto(this, *m_dm.DataSetServizi, HospitalEnd::Destination, m_dm.tblOspedali) &&
+            m_ui->TRASP_R->isVisibleTo(this))
+            m_ui->TRASP_R->setFocus();
+    });
+}
+
+void ServiceFrame::showTransported(bool shown)
+{
+    for (const char *name : {"@DESTOSP", "@DESTCITTA"})
+        setShown(name, shown);
+    m_ui->Btntrasp->setEnabled(shown);
+    m_ui->acnTrasportati->setEnabled(shown);
+}
+
+// ---------------------------------------------------------------- client and template
+
+void ServiceFrame::wireClientAndTemplates()
+{
+    connect(m_ui->SpeedButton15, &QToolButton::clicked, this, &ServiceFrame::SpeedButton15Click);
+    if (!m_desc.templates)
+        return;
+    // The list shows the name of the template and its trip.
+    auto *view = new QTableView(m_ui->MODELLO);
+    view->horizontalHeader()->hide();
+    view->verticalHeader()->hide();
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setAccessibleName(QStringLiteral("Elenco modelli"));
+    m_ui->MODELLO->setModel(m_dm.qryModelliList);
+    m_ui->MODELLO->setView(view);
+    auto columns = [this, view] {
+        DataSet *list = m_dm.qryModelliList;
+        for (int c = 0; c < list->columnCount(); ++c) {
+            const QString field = list->fieldNames().value(c);
+            view->setColumnHidden(c, field != QLatin1String("identificativo") && field != QLatin1String("viaggio"));
+        }
+        view->resizeColumnsToContents();
+        m_ui->MODELLO->setModelColumn(std::max(0, list->fieldIndex(QStringLiteral("identificativo"))));
+        m_ui->MODELLO->setCurrentIndex(-1);
+    };
+    columns();
+    connect(m_dm.qryModelliList, &QAbstractItemModel::modelReset, this, columns);
+    connect(m_ui->MODELLO, &QComboBox::activated, this, &ServiceFrame::CopyFromModel);
+}
+
+void ServiceFrame::SpeedButton15Click()
+{
+    guarded([this] {
+        commitEdits();
+        const QString name = FrmCliente::createClient(this, *m_dm.qryClienteList, *m_dm.DataSetcliente);
+        if (!name.isEmpty())
+            m_dm.setValue(QStringLiteral("cliente"), name);
+    });
+}
+
+void ServiceFrame::CopyFromModel(int row)
+{
+    if (row < 0 || row >= m_dm.qryModelliList->count())
+        return;
+    guarded([this, row] {
+        commitEdits();
+        const TemplateApplication applied =
+            m_dm.applyModello(m_dm.qryModelliList->value(row, QStringLiteral("id_modello")), [this] { CalcolaCosto(); });
+        // Outward: from home to hospital; back: from hospital to home.
+        showPickUpAs(!applied.outward);
+        showDestinationAs(applied.outward);
+        const QString luogo = m_dm.value(QStringLiteral("luogo")).toString();
+        if (!luogo.isEmpty()) {
+            m_ui->INDIRIZZO->setText(luogo);
+            m_ui->CIVICO->clear();
+        }
+        const QString destinaz = m_dm.value(QStringLiteral("destinaz")).toString();
+        if (!destinaz.isEmpty()) {
+            m_ui->DESTINDIRIZZO->setText(destinaz);
+            m_ui->DESTCIVICO->clear();
+        }
+        updateTrasportButton();
+    });
+}
+
+} // namespace quadrillo
