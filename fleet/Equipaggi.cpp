@@ -155,7 +155,8 @@ bool Equipaggi::Modifica(const QDateTime &now)
     if (source < 0)
         source = 0;
     QVariantMap members;
-    for (const QString &column : Roles(Group::Equipaggio118) << kDae)
+    const QStringList columns = Roles(Group::Equipaggio118) << kDae;
+    for (const QString &column : columns)
         members.insert(column, m_crew->value(source, column));
     closeActiveRows(now);
     m_crew->appendRow();
@@ -227,9 +228,7 @@ void Equipaggi::Annulla()
 {
     if (m_crew->isOpen())
         m_crew->cancelUpdates();
-    if (vehicles()->isOpen())
-        refreshKeeping(vehicles(), kIdOrari);
-    emit changed();
+    refresh();   // the vehicles and the crew as stored now
 }
 
 void Equipaggi::afterWrite()

@@ -17,7 +17,6 @@ public:
     ~FrmCambiaSostaColonnina() override;
 
     bool opened() const { return m_opened; }
-    Ui::FrmCambiaSostaColonnina &form() { return *ui; }
 
 public slots:
     void accept() override;

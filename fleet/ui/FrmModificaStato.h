@@ -21,7 +21,6 @@ public:
     // False when the period could not be opened (message shown): the dialog
     // is not to be shown.
     bool opened() const { return m_opened; }
-    Ui::FrmModificaStato &form() { return *ui; }
 
 public slots:
     void accept() override;

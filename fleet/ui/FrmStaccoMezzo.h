@@ -17,7 +17,6 @@ public:
     ~FrmStaccoMezzo() override;
 
     bool opened() const { return m_opened; }
-    Ui::FrmStaccoMezzo &form() { return *ui; }
 
 public slots:
     void accept() override;

@@ -56,7 +56,6 @@ public:
     DispoMezzi &mezzi() { return *m_mezzi; }
     Equipaggi &equipaggi() { return *m_equipaggi; }
     personnel::Attendance &attendance() { return *m_attendance; }
-    Ui::frmDispoMezzi &form() { return *ui; }
 
 public slots:
     void reject() override;

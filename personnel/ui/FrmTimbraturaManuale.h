@@ -26,7 +26,6 @@ public:
     static FrmTimbraturaManuale &ensureInstance(QWidget *parent);
 
     Attendance &attendance() { return *m_attendance; }
-    Ui::FrmTimbraturaManuale &form() { return *ui; }
 
 public slots:
     void accept() override;
