@@ -2,6 +2,8 @@
 // roles only from people present; the DAE responsible; changes of another
 // desk are reported.
 #include "fleet/Equipaggi.h"
+#include "fleet/ui/frmDispoMezzi.h"
+#include "shell/ui/Extensions.h"
 #include "personnel/Attendance.h"
 #include "shell/ui/Application.h"
 #include "tests/fleet_fixture.h"
@@ -228,6 +230,36 @@ private slots:
         QVERIFY(crews->isPending());
         crews->Annulla();
         QVERIFY(!crews->hasActiveCrew());
+    }
+
+    void dashboardModificaEquipaggio()
+    {
+        QWidget dashboard;
+        const ActionHandler handler = actionHandler(QStringLiteral("FrmMain.mnuModificaEquipaggio"));
+        QVERIFY(handler);
+        handler(dashboard);   // the selected vehicle has no crew
+        QCOMPARE(f.prompts->texts(),
+                 QStringList{QStringLiteral("Impossibile modificare l'equipaggio di un mezzo senza equipaggio assegnato.")});
+
+        test::insertCrew(period, QStringLiteral("BIANCHI LUCA"));
+        f.mod->qryMezziActive->refresh();
+        QVERIFY(f.mod->qryMezziActive->locate(QStringLiteral("id_orari"), period));
+        bool checked = false;
+        QTimer::singleShot(0, this, [&] {
+            fleet::frmDispoMezzi *window = fleet::frmDispoMezzi::instance();
+            QVERIFY(window && window->isVisible());
+            QCOMPARE(window->page(), fleet::frmDispoMezzi::Page::Equipaggi);
+            QVERIFY(window->equipaggi().isPending());
+            QCOMPARE(window->equipaggi().role(QStringLiteral("autista")), QStringLiteral("BIANCHI LUCA"));
+            window->equipaggi().setRole(QStringLiteral("autista"), QStringLiteral("VERDI ANNA"));
+            f.prompts->queue(PromptAnswer::Yes);   // save on closing
+            window->reject();
+            checked = true;
+        });
+        handler(dashboard);
+        QVERIFY(checked);
+        QCOMPARE(history(), (QStringList{QStringLiteral("BIANCHI LUCA|-|-|inizio|chiuso"),
+                                         QStringLiteral("VERDI ANNA|-|-|inizio|attivo")}));
     }
 
     void noCrewOnAPeriodEndedMeanwhile()
