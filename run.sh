@@ -35,6 +35,7 @@ if [ ! -f "$BIN/servizi.ini" ]; then
         "$ROOT/scripts/privatedb.sh" sql "$DBDIR" -e "GRANT CREATE ON *.* TO 'quadrillo'@'127.0.0.1';"
         QUADRILLO_DB_PASSWORD=$DBPASS "$BIN/quadrillo-createdb" --host 127.0.0.1 --port "$PORT" --user quadrillo \
             --script "$ROOT/data/schema/database.sql" --demo "$ROOT/data/schema/demo.sql" \
+            --demo "$ROOT/data/schema/demo_turno.sql" \
             --passwords-file "$DATA_HOME/password-sezioni.txt"
         "$ROOT/scripts/privatedb.sh" sql "$DBDIR" -e "REVOKE CREATE ON *.* FROM 'quadrillo'@'127.0.0.1';"
         echo "Database demo creato. Password delle sezioni protette: $DATA_HOME/password-sezioni.txt"

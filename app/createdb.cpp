@@ -37,7 +37,7 @@ int main(int argc, char **argv)
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Server port."), QStringLiteral("port"), QStringLiteral("3306"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Server user."), QStringLiteral("user"));
     const QCommandLineOption script(QStringLiteral("script"), QStringLiteral("Creation script."), QStringLiteral("file"));
-    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Demo register script."), QStringLiteral("file"));
+    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Demo register script (repeatable, run in order)."), QStringLiteral("file"));
     const QCommandLineOption passwords(QStringLiteral("passwords-file"),
                                        QStringLiteral("Where to write the section passwords."), QStringLiteral("file"));
     options.addOptions({host, port, user, script, demo, passwords});
@@ -55,8 +55,8 @@ int main(int argc, char **argv)
     }
     try {
         runSqlScript(db, creationScript(QStringLiteral("quadrillo_5"), readScriptFile(options.value(script))));
-        if (options.isSet(demo))
-            runSqlScript(db, readScriptFile(options.value(demo)));
+        for (const QString &file : options.values(demo))
+            runSqlScript(db, readScriptFile(file));
         if (options.isSet(passwords)) {
             QFile file(options.value(passwords));
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

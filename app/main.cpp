@@ -7,6 +7,8 @@
 #include "shell/ui/DialogPrompter.h"
 #include "shell/ui/FrmAuto.h"
 #include "data/LoggingPrompter.h"
+#include "messaging/CrashReport.h"
+#include "messaging/ui/ErrorReporting.h"
 #include "shell/ui/Startup.h"
 
 #include <QCommandLineParser>
@@ -25,6 +27,7 @@ int main(int argc, char **argv)
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Quadrillo Centralino %1").arg(version));
     options.addHelpOption();
+    options.addVersionOption();
     const QCommandLineOption promptLog(
         QStringLiteral("prompt-log"),
         QStringLiteral("Scripted runs: write every message to <file> and answer it with its default button."),
@@ -35,10 +38,15 @@ int main(int argc, char **argv)
     options.addOption(quitWhenReady);
     options.process(app);
 
-    if (options.isSet(promptLog))
+    const bool scripted = options.isSet(promptLog);
+    if (scripted) {
+        // No operator: unhandled errors go to the log as plain error messages.
         setPrompter(std::make_shared<LoggingPrompter>(options.value(promptLog)));
-    else
+    } else {
         setPrompter(std::make_shared<DialogPrompter>());
+        installErrorReportDialog();
+    }
+    installCrashHandler();
 
     instance.listen();
 
@@ -50,6 +58,8 @@ int main(int argc, char **argv)
         main->activateWindow();
     });
     main->showMaximized();
+    if (!scripted)   // a crash of the last run left its report: offer to send it
+        QTimer::singleShot(0, main, [main] { offerPendingCrashReport(main); });
     if (options.isSet(quitWhenReady))
         QTimer::singleShot(0, &app, [main] { main->close(); });
     const int result = app.exec();

@@ -71,6 +71,7 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantMap &binds)
 {
     ensureConnected();
     QSqlQuery query(database());
+    query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw DbError(query.lastError().text(), sql);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
@@ -84,6 +85,7 @@ QSqlQuery Connection::execText(const QString &sql)
 {
     ensureConnected();
     QSqlQuery query(database());
+    query.setForwardOnly(true);
     if (!query.exec(sql))
         throw DbError(query.lastError().text(), sql);
     return query;

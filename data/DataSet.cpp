@@ -4,6 +4,7 @@
 #include "data/Errors.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -82,10 +83,11 @@ void DataSet::syncDetailParam()
 void DataSet::open()
 {
     syncDetailParam();
-    QVariantMap binds;
-    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
-        binds.insert(it.key(), it.value());
-    QSqlQuery query = m_connection.exec(m_sql, binds);
+    // A statement without parameters goes as plain text: one round trip
+    // instead of prepare and execute.
+    static const QRegularExpression placeholder(QStringLiteral(":[A-Za-z_]"));
+    const bool plain = m_params.isEmpty() && !m_sql.contains(placeholder);
+    QSqlQuery query = plain ? m_connection.execText(m_sql) : m_connection.exec(m_sql, m_params);
 
     beginResetModel();
     const QSqlRecord record = query.record();
@@ -253,6 +255,34 @@ void DataSet::deleteRow(int row)
     endRemoveRows();
     if (removed.state != RowState::Inserted)
         m_deleted << removed;
+    const int next = m_rows.isEmpty() ? -1 : std::min(row, int(m_rows.size()) - 1);
+    m_current = -2;
+    setCurrentRow(next);
+}
+
+void DataSet::deleteRowNow(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    if (m_rows[row].state != RowState::Inserted) {
+        if (!isEditor())
+            throw Error(QStringLiteral("%1: dataset di sola lettura").arg(m_name));
+        deleteStored(m_rows[row]);
+        const QVector<QVariant> original = m_rows[row].original;
+        for (int i = 0; i < m_snapshot.size(); ++i) {
+            const QVector<QVariant> &candidate = m_snapshot[i].original;
+            bool same = candidate.size() == original.size();
+            for (int f = 0; same && f < original.size(); ++f)
+                same = sameValue(candidate[f], original[f]);
+            if (same) {
+                m_snapshot.removeAt(i);
+                break;
+            }
+        }
+    }
+    beginRemoveRows({}, row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
     const int next = m_rows.isEmpty() ? -1 : std::min(row, int(m_rows.size()) - 1);
     m_current = -2;
     setCurrentRow(next);

@@ -84,6 +84,11 @@ public:
     int appendRow();
     // Drops an inserted row; marks a stored row for deletion.
     void deleteRow(int row);
+    // Removes one row at once: a stored row is deleted in the database now,
+    // an inserted one is just dropped. The other pending changes stay pending,
+    // and a later cancelUpdates() does not bring the row back. Throws DbError
+    // (ConflictError when another desk already changed or deleted it).
+    void deleteRowNow(int row);
 
     bool hasPendingChanges() const;
     int pendingCount() const;

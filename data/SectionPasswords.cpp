@@ -1,6 +1,7 @@
 #include "data/SectionPasswords.h"
 
 #include "data/Errors.h"
+#include "data/ModServ.h"
 
 #include <QCryptographicHash>
 #include <QSqlError>
@@ -8,14 +9,66 @@
 
 namespace quadrillo {
 
+namespace {
+bool isLatin1(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() > 0xFF)
+            return false;
+    return true;
+}
+
+int rowsOfSection(Connection &connection, const QString &code)
+{
+    return connection.scalar(QStringLiteral("SELECT COUNT(*) FROM password WHERE app = :app"),
+                             {{QStringLiteral("app"), code}})
+        .toInt();
+}
+} // namespace
+
 QString sectionDigest(const QString &password)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(password.toLatin1(), QCryptographicHash::Md5).toHex());
+    const QByteArray bytes = isLatin1(password) ? password.toLatin1() : password.toUtf8();
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
 QStringList sectionCodes()
 {
     return {QStringLiteral("GESTVOL"), QStringLiteral("ELSERV"), QStringLiteral("ADMIN"), QStringLiteral("SOCI")};
+}
+
+QStringList sectionTitles()
+{
+    return {QStringLiteral("Gestione Personale"), QStringLiteral("Elenco Servizi"),
+            QStringLiteral("Configurazioni e Manutenzione"), QStringLiteral("Esportazione Soci")};
+}
+
+QString SectionCode(const QString &title)
+{
+    const int index = sectionTitles().indexOf(title);
+    return index < 0 ? QString() : sectionCodes().at(index);
+}
+
+bool CheckSectionPassword(const QString &password, const QString &code)
+{
+    const QVariant rows = ModServ::instance().connection().scalar(
+        QStringLiteral("SELECT COUNT(*) FROM password WHERE password = :digest AND app = :app"),
+        {{QStringLiteral("digest"), sectionDigest(password)}, {QStringLiteral("app"), code}});
+    return rows.toInt() == 1;
+}
+
+bool ChangeSectionPassword(const QString &password, const QString &code)
+{
+    Connection &connection = ModServ::instance().connection();
+    bool stored = false;
+    connection.transaction([&] {
+        if (rowsOfSection(connection, code) != 1)
+            return;
+        connection.exec(QStringLiteral("UPDATE password SET password = :digest WHERE app = :app"),
+                        {{QStringLiteral("digest"), sectionDigest(password)}, {QStringLiteral("app"), code}});
+        stored = true;
+    });
+    return stored && CheckSectionPassword(password, code);
 }
 
 void storeSectionPassword(QSqlDatabase db, const QString &section, const QString &password)
@@ -33,6 +86,14 @@ void storeSectionPassword(QSqlDatabase db, const QString &section, const QString
     update.bindValue(QStringLiteral(":app"), section);
     if (!update.exec())
         throw DbError(update.lastError().text());
+}
+
+bool grantRequestedSection(const QString &typed)
+{
+    ModServ &mod = ModServ::instance();
+    mod.AccessGranted = false;
+    mod.AccessGranted = CheckSectionPassword(typed, mod.RequestedSection);
+    return mod.AccessGranted;
 }
 
 } // namespace quadrillo

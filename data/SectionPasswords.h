@@ -1,20 +1,47 @@
 #pragma once
-// Digests of the section passwords: the 32-character lower-case hexadecimal
-// MD5 of the password's 8-bit (Latin-1) bytes, as the database's md5() wrote
-// them for the old program.
+// Section passwords. Each protected section ("GESTVOL", "ELSERV", "ADMIN",
+// "SOCI") has one shared password whose digest lies in the table `password`:
+// the 32-character lower-case hexadecimal MD5 of the password's 8-bit
+// (Latin-1) bytes, as the database's md5() wrote them for the old program.
+// The digest is computed here and only the digest travels to the server, as
+// a bound value: a typed password never appears in a statement or a log.
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
 namespace quadrillo {
 
+// A password made only of Latin-1 characters is digested over its Latin-1
+// bytes (what the old program stored); any other password over its UTF-8
+// bytes, so that characters outside Latin-1 never collapse into "?".
 QString sectionDigest(const QString &password);
 
-// The protected sections.
+// The protected sections, and their titles in the password change window
+// (same order).
 QStringList sectionCodes();
+QStringList sectionTitles();
+
+// The code of a section title of the password change window; empty for any
+// other title.
+QString SectionCode(const QString &title);
+
+// True only when exactly one row of `password` belongs to the section and
+// holds the digest of the password (main data module's connection).
+// Statement errors throw DbError.
+bool CheckSectionPassword(const QString &password, const QString &code);
+
+// Stores the digest of the new password for the section and answers whether
+// it now checks. Refuses (false, nothing changed) unless exactly one row
+// exists for the section. Statement errors throw DbError.
+bool ChangeSectionPassword(const QString &password, const QString &code);
 
 // Sets the password of a section on the given connection (bound values only).
 // Throws DbError unless exactly one row exists for the section.
 void storeSectionPassword(QSqlDatabase db, const QString &section, const QString &password);
+
+// The request of a protected section held by the main data module: sets
+// `AccessGranted` from the typed password and the `RequestedSection`, and
+// answers it.
+bool grantRequestedSection(const QString &typed);
 
 } // namespace quadrillo

@@ -1,7 +1,14 @@
 #include "data/Utils.h"
 
+#include "data/Errors.h"
 #include "data/IniFile.h"
 #include "data/ModServ.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringDecoder>
 
 namespace quadrillo {
 
@@ -18,6 +25,248 @@ void WriteSetting(const QString &section, const QString &key, const QString &val
         return;
     ini.setValue(section, key, value);
     ini.save();
+}
+
+// ---------------------------------------------------------------- times
+
+int ElapsedTime(const QTime &start, const QTime &end)
+{
+    if (!start.isValid() || !end.isValid())
+        return 0;
+    constexpr int Day = 24 * 60 * 60;
+    const int span = start.secsTo(end);
+    return span >= 0 ? span : span + Day;
+}
+
+int TimeToMinutes(int seconds)
+{
+    return seconds / 60;
+}
+
+// ---------------------------------------------------------------- SMS
+
+namespace {
+constexpr int SmsPieceLength = 159;
+}
+
+QStringList SmsPieces(const QString &text)
+{
+    const int count = text.isEmpty() ? 1 : (text.size() - 1) / SmsPieceLength + 1;
+    QStringList pieces;
+    for (int i = 0; i < count; ++i)
+        pieces << text.mid(i * SmsPieceLength, SmsPieceLength);
+    return pieces;
+}
+
+void QueueSms(const QString &number, const QString &text)
+{
+    ModServ &mod = ModServ::instance();
+    Connection &db = mod.connection();
+    const QStringList pieces = SmsPieces(text);
+    // A message cut in pieces leaves whole or not at all.
+    db.transaction([&] {
+        for (const QString &piece : pieces)
+            db.exec(QStringLiteral("INSERT INTO outbox (processed, `number`, `text`, phone) "
+                                   "VALUES (:processed, :number, :text, :phone)"),
+                    {{QStringLiteral("processed"), 0},
+                     {QStringLiteral("number"), number},
+                     {QStringLiteral("text"), piece},
+                     {QStringLiteral("phone"), mod.settings.numeroSms}});
+    });
+    for (DataSet *outbox : {mod.qrySmsOutbox, mod.qrySmsOutboxUnsend})
+        if (outbox->isOpen())
+            outbox->refresh();
+}
+
+// ---------------------------------------------------------------- suggestions
+
+namespace {
+// The column/table pairs whose values become suggestions. Names never come
+// from the operator; anything else is a programming fault.
+bool suggestionSourceAllowed(const QString &column, const QString &table)
+{
+    static const QList<QPair<QString, QStringList>> allowed = {
+        {QStringLiteral("servizi"),
+         {QStringLiteral("motivo"), QStringLiteral("luogo_citta"), QStringLiteral("destinaz_citta"),
+          QStringLiteral("destinaz")}},
+        {QStringLiteral("trasport"),
+         {QStringLiteral("nominativo"), QStringLiteral("indirizzo"), QStringLiteral("cap"), QStringLiteral("paese"),
+          QStringLiteral("datan"), QStringLiteral("luogon")}},
+        {QStringLiteral("ortelio"), {QStringLiteral("via"), QStringLiteral("citta"), QStringLiteral("provincia")}},
+    };
+    for (const auto &[allowedTable, columns] : allowed)
+        if (allowedTable == table && columns.contains(column))
+            return true;
+    return false;
+}
+
+QStringList readListFile(const QString &setting)
+{
+    QString path = setting;
+    if (QFileInfo(path).isRelative())
+        path = QDir(ModServ::instance().programFolder()).filePath(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = decodeWindows1252(bytes);   // lists written by the old program
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+} // namespace
+
+void DistinctValues(const QString &column, const QString &table, QStringList &list)
+{
+    list.clear();
+    if (!suggestionSourceAllowed(column, table))
+        throw Error(QStringLiteral("Elenco di suggerimenti non previsto: %1.%2").arg(table, column));
+    QSqlQuery query = ModServ::instance().connection().exec(
+        QStringLiteral("SELECT %1 FROM %2 GROUP BY %1").arg(column, table));
+    while (query.next())
+        list << query.value(0).toString();
+}
+
+void FillAutoCompleteList(const QString &column, QStringList &list)
+{
+    const HeldSettings &settings = ModServ::instance().settings;
+    if (!settings.autoComplete)
+        return;
+    list.clear();
+    QString source;
+    if (column == QLatin1String("motivo"))
+        source = settings.motivi;
+    else if (column == QLatin1String("luogo_citta") || column == QLatin1String("destinaz_citta"))
+        source = settings.comuni;
+    else if (column == QLatin1String("destinaz"))
+        source = settings.ospedali;
+    else
+        return;
+    if (source == QLatin1String("FALSE"))
+        return;
+    if (source == QLatin1String("SQL")) {
+        DistinctValues(column, QStringLiteral("servizi"), list);
+        return;
+    }
+    list = readListFile(source);
+}
+
+// ---------------------------------------------------------------- addresses
+
+AddressParts SplitAddress(const QString &text)
+{
+    AddressParts parts;
+    auto after = [&text](qsizetype from) {
+        while (from < text.size() && text.at(from) == u' ')
+            ++from;
+        return text.mid(from);
+    };
+    static const QString crossing = QStringLiteral("INCROCIO CON");
+    static const QString number = QStringLiteral("N.");
+    if (const qsizetype at = text.indexOf(crossing); at >= 0) {
+        parts.marker = AddressParts::Marker::Crossing;
+        parts.street = text.left(at);
+        parts.crossing = after(at + crossing.size());
+    } else if (const qsizetype at = text.indexOf(number); at >= 0) {
+        parts.marker = AddressParts::Marker::Number;
+        parts.street = text.left(at);
+        parts.number = after(at + number.size());
+    } else if (const qsizetype at = text.indexOf(u','); at >= 0) {
+        parts.marker = AddressParts::Marker::Comma;
+        parts.street = text.left(at);
+        parts.number = after(at + 1);
+    } else {
+        parts.street = text;
+    }
+    return parts;
+}
+
+Coordinates FindCoordinates(const QString &table, const QString &column, const QString &value)
+{
+    const bool allowed = (table == QLatin1String("colonnine") && column == QLatin1String("colonnina")) ||
+                         (table == QLatin1String("ospedali") && column == QLatin1String("ospedale"));
+    if (!allowed)
+        throw Error(QStringLiteral("Ricerca di coordinate non prevista: %1.%2").arg(table, column));
+    Coordinates found;
+    found.value = value;
+    QSqlQuery query = ModServ::instance().connection().exec(
+        QStringLiteral("SELECT latitudine, longitudine FROM %1 WHERE %2 = :value").arg(table, column),
+        {{QStringLiteral("value"), value}});
+    if (query.next()) {
+        found.latitude = query.value(0).toString();
+        found.longitude = query.value(1).toString();
+    }
+    return found;
+}
+
+QString CapitaliseFirst(const QString &text)
+{
+    QString result = text.toLower();
+    if (!result.isEmpty())
+        result[0] = result.at(0).toUpper();
+    return result;
+}
+
+// ---------------------------------------------------------------- pictures
+
+int ColourCodeIndex(const QString &value)
+{
+    static const QStringList codes = {QStringLiteral("BIANCO"), QStringLiteral("VERDE"), QStringLiteral("GIALLO"),
+                                      QStringLiteral("ROSSO"), QStringLiteral("NERO")};
+    const qsizetype index = codes.indexOf(value);
+    return index >= 0 ? int(index) : 5;
+}
+
+int FlagIconIndex(const QString &column, const QString &value)
+{
+    if (value != QLatin1String("True"))
+        return 0;
+    static const QStringList flags = {QStringLiteral("msa"), QStringLiteral("msaonb"), QStringLiteral("eli"),
+                                      QStringLiteral("vvf"), QStringLiteral("poliz"), QStringLiteral("msb"),
+                                      QStringLiteral("vnote"), QStringLiteral("dae")};
+    const qsizetype index = flags.indexOf(column);
+    return index >= 0 ? int(index) + 1 : 0;
+}
+
+// ---------------------------------------------------------------- feeds
+
+QString FeedTextToPlain(const QString &text)
+{
+    QString plain = text;
+    plain.replace(QChar(0x2019), u'\'');
+    plain.replace(QChar(0x201C), u'"');
+    plain.replace(QChar(0x201D), u'"');
+    plain.remove(u'\n');
+    plain.replace(QStringLiteral("<br>"), QStringLiteral("\r\n"));
+    plain.remove(QStringLiteral("<b>"));
+    plain.remove(QStringLiteral("</b>"));
+    return plain;
+}
+
+// ---------------------------------------------------------------- notices
+
+void ShowNotImplemented()
+{
+    showWarning(QStringLiteral("Spiacente! Funzionalità ancora non implementata."));
+}
+
+QString SpecialFolderPath(SpecialFolder folder)
+{
+    switch (folder) {
+    case SpecialFolder::Desktop: {
+        // XDG user folders (user-dirs.dirs), falling back to ~/Desktop.
+        const QString path = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        return !path.isEmpty() && QFileInfo(path).isDir() ? path : QString();
+    }
+    }
+    return {};
 }
 
 } // namespace quadrillo

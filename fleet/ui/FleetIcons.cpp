@@ -1,6 +1,7 @@
 #include "fleet/ui/FleetIcons.h"
 
 #include "fleet/StatiMezzo.h"
+#include "shell/ui/Icons.h"
 
 #include <QHash>
 #include <QVariant>
@@ -20,9 +21,10 @@ QIcon cached(const QString &path)
 
 QIcon StatoIconAt(int index)
 {
+    // The same pictures as the dashboard's.
     if (index < 0 || index >= StateWords().size())
         return {};
-    return cached(QStringLiteral(":/fleet/state_%1.svg").arg(index));
+    return stateIcon(StateWords().at(index));
 }
 
 QIcon StatoIcon(const QString &word)
@@ -32,15 +34,17 @@ QIcon StatoIcon(const QString &word)
 
 QIcon CrewIcon()
 {
-    return cached(QStringLiteral(":/fleet/equipaggio.svg"));
+    return crewIcon();
 }
 
 QIcon PersonaleIcon(int index)
 {
-    static const char *const names[] = {"cert_120", "cert_40", "dae", "ecg", "nessuno"};
-    if (index < 0 || index > 4)
+    if (index == 0 || index == 1)
+        return certificateIcon(index);   // "120", "40" as on the dashboard
+    static const char *const names[] = {"dae", "ecg", "nessuno"};
+    if (index < 2 || index > 4)
         return {};
-    return cached(QStringLiteral(":/fleet/%1.svg").arg(QLatin1String(names[index])));
+    return cached(QStringLiteral(":/fleet/%1.svg").arg(QLatin1String(names[index - 2])));
 }
 
 int PersonaleIconIndex(const QString &field, const QVariant &value)

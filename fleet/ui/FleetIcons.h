@@ -1,6 +1,7 @@
 #pragma once
 // The pictures of the fleet: the nine state pictures in the order of the state
-// words, the crew picture and the pictures of the personnel grid.
+// words and the crew picture (the dashboard's own), and the pictures of the
+// personnel grid.
 #include <QIcon>
 #include <QString>
 

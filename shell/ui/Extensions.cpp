@@ -37,6 +37,25 @@ void refreshDashboard()
     }
 }
 
+namespace {
+CoordinatesViewer &viewer()
+{
+    static CoordinatesViewer registered;
+    return registered;
+}
+} // namespace
+
+bool registerCoordinatesViewer(CoordinatesViewer show)
+{
+    viewer() = std::move(show);
+    return true;
+}
+
+CoordinatesViewer coordinatesViewer()
+{
+    return viewer();
+}
+
 bool registerStartupWindow(const QString &windowName, WindowCreator create)
 {
     windows().insert(windowName, std::move(create));

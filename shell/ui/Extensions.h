@@ -8,7 +8,23 @@
 //       QStringLiteral("FrmAuto.acnDispoMezzi"), [](QWidget &origin) { ... });
 //
 // Keys: "FrmAuto.<action object name>" for the main window's actions,
-// "FrmMain.<entry object name>" for the dashboard's pop-up entries.
+// "FrmMain.<entry object name>" for the dashboard's pop-up entries. The
+// handlers are looked up when the window is created. A handler does the
+// entry's whole behaviour, its questions included; the shell only adds:
+//  - every handler runs guarded: an error it lets escape reaches the
+//    program-wide error handler;
+//  - "FrmAuto.acnDispoMezzi", "FrmAuto.acnMissioneMancante" and every
+//    "FrmMain.*" entry are followed by a re-read of the dashboard lists;
+//  - "FrmAuto.AcnSMS" is not called while SMS handling is off ("SMS
+//    Disabilitati" is shown instead);
+//  - "FrmMain.mnuNuovaMissione118" is not called while the vehicle list is
+//    empty (the dashboard offers to add a vehicle instead);
+//  - "FrmMain.mnuModificaMissione" is called only after the "ELSERV"
+//    section password was given.
+// The dashboard keeps each live list's current row on the selected grid row,
+// so a handler reads the selected row from the dataset.
+// The main menu's feed prints use "FrmAuto.mnuStampaOspedali",
+// "FrmAuto.mnuStampaNews" and "FrmAuto.mnuStampaTraffico".
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -24,6 +40,13 @@ ActionHandler actionHandler(const QString &key);
 // Re-reads the dashboard's live lists (the handler registered under
 // "FrmMain.refresh"); does nothing before the dashboard exists.
 void refreshDashboard();
+
+// Shows a pair of coordinates on the street window's map; used by the main
+// window's standby-point and hospital entries once the coordinates are known.
+using CoordinatesViewer = std::function<void(QWidget &origin, const QString &latitude, const QString &longitude)>;
+bool registerCoordinatesViewer(CoordinatesViewer viewer);
+// Empty while no street window is registered.
+CoordinatesViewer coordinatesViewer();
 
 // Long-lived windows, created once at start-up in the order the start-up
 // sequence gives by name; the creator keeps the window (for example as a

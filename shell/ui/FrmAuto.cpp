@@ -2,16 +2,44 @@
 
 #include "ui_FrmAuto.h"
 
+#include "data/ErrorHandler.h"
+#include "data/Formats.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "data/Utils.h"
+#include "shell/Calculator.h"
+#include "shell/ui/Extensions.h"
 #include "shell/ui/FrmIntro.h"
+#include "shell/ui/FrmMain.h"
+#include "shell/ui/Printing.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QToolButton>
 
 namespace quadrillo {
 
 FrmAuto *FrmAuto::s_instance = nullptr;
+
+namespace {
+// Actions that only a registered handler can perform.
+const char *const KeyedActions[] = {
+    "acnNewMission",  "acnServiceList",      "acnVolunteerList",   "acnSearch",        "acnVolunteerMgmt",
+    "acnAssociates",  "acnDispoMezzi",       "acnModelli",         "acnImpostazioni",  "acnMappa",
+    "AcnTrovaSede",   "AcnMangeDB",          "acnMissioneMancante", "AcnSMS",          "AcnManual",
+    "mnuCambioPassword", "mnuGestioneClienti", "mnuOpzioni",        "mnuAbout",        "mnuStampaOspedali",
+    "mnuStampaNews",  "mnuStampaTraffico",
+};
+// Actions after which the dashboard lists are re-read.
+const char *const RefreshingActions[] = {"acnDispoMezzi", "acnMissioneMancante"};
+
+QString menuCaption(const QString &text)
+{
+    QString caption = CapitaliseFirst(text);
+    return caption.replace(u'&', QStringLiteral("&&"));   // a name's "&" is no shortcut
+}
+} // namespace
 
 FrmAuto::FrmAuto(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::FrmAuto>())
 {
@@ -27,17 +55,41 @@ FrmAuto::FrmAuto(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui:
     m_panels[2]->setAccessibleName(QStringLiteral("Headline"));
     m_panels[2]->setText(QStringLiteral("Headline: Not update"));
 
+    // The button column shows the everyday actions.
+    const std::pair<QToolButton *, QAction *> buttons[] = {
+        {ui->btnNewMission, ui->acnNewMission},       {ui->btnVolunteerList, ui->acnVolunteerList},
+        {ui->btnServiceList, ui->acnServiceList},     {ui->btnVolunteerMgmt, ui->acnVolunteerMgmt},
+        {ui->btnMappa, ui->acnMappa},                 {ui->btnAssociates, ui->acnAssociates},
+        {ui->btnModelli, ui->acnModelli},             {ui->btnDispoMezzi, ui->acnDispoMezzi},
+        {ui->btnSMS, ui->AcnSMS},                     {ui->btnManual, ui->AcnManual},
+    };
+    for (const auto &[button, action] : buttons)
+        button->setDefaultAction(action);
+
     m_splash = new FrmIntro(this);
     m_splash->show();
     m_splash->SplashUpdate(5);
     m_splash->repaint();
 
     ModServ::instance().OpenDatasets(m_splash);
-    applyAssociationName(ReadSetting(QStringLiteral("OPTIONS"), QStringLiteral("NOME ASSOCIAZIONE")));
+    guarded([this] { fillMapMenus(); });
+    guarded([this] {
+        applyAssociationName(ReadSetting(QStringLiteral("OPTIONS"), QStringLiteral("NOME ASSOCIAZIONE")));
+    });
+    bindActions();
+
+    connect(&m_clock, &QTimer::timeout, this, &FrmAuto::tick);
+    m_clock.start(1000);
+    tick();
+    m_alarm.setSingleShot(true);
+    connect(&m_alarm, &QTimer::timeout, this, &FrmAuto::midnightAlarm);
 }
 
 FrmAuto::~FrmAuto()
 {
+    for (QToolButton *button : findChildren<QToolButton *>())
+        if (button->defaultAction())
+            button->removeAction(button->defaultAction());
     if (ModServ::exists())
         ModServ::instance().CloseDatasets();
     if (s_instance == this)
@@ -54,10 +106,152 @@ QTabWidget *FrmAuto::TabControl1() const
     return ui->TabControl1;
 }
 
+QAction *FrmAuto::action(const QString &objectName) const
+{
+    return findChild<QAction *>(objectName);
+}
+
+QMenu *FrmAuto::menu(const QString &objectName) const
+{
+    return findChild<QMenu *>(objectName);
+}
+
+QString FrmAuto::todayText() const
+{
+    return ui->oggi->text();
+}
+
 void FrmAuto::applyAssociationName(const QString &name)
 {
     setWindowTitle(name.isEmpty() ? QStringLiteral("Quadrillo") : QStringLiteral("Quadrillo - ") + name);
     m_panels[0]->setText(name);
+}
+
+// ---------------------------------------------------------------- actions
+
+void FrmAuto::bindActions()
+{
+    for (const char *name : KeyedActions)
+        bindToHandler(action(QLatin1String(name)));
+
+    // What the main window does itself, unless an area registered its own.
+    auto own = [this](QAction *action, auto body) {
+        if (actionHandler(QStringLiteral("FrmAuto.") + action->objectName())) {
+            bindToHandler(action);
+            return;
+        }
+        action->setEnabled(true);
+        connect(action, &QAction::triggered, this, [body] { guarded(body); });
+    };
+    own(ui->acnCalc, [] {
+        const QString failure = startCalculator();
+        if (!failure.isEmpty())
+            showWarning(failure);
+    });
+    own(ui->acnNotImplemented, [] { ShowNotImplemented(); });
+    own(ui->mnuImpostaStampante, [this] { ShowPrinterSetup(this); });
+    own(ui->mnuUscita, [this] { close(); });
+
+    // Menu entries with a caption of their own for an action.
+    mirror(ui->mnuRicercheSql, ui->acnSearch);
+    mirror(ui->mnuImpostazioni, ui->acnImpostazioni);
+}
+
+void FrmAuto::bindToHandler(QAction *action)
+{
+    const QString name = action->objectName();
+    const ActionHandler handler = actionHandler(QStringLiteral("FrmAuto.") + name);
+    action->setEnabled(bool(handler));
+    if (!handler)
+        return;
+    bool refreshes = false;
+    for (const char *refreshing : RefreshingActions)
+        refreshes = refreshes || name == QLatin1String(refreshing);
+    const bool sms = name == QLatin1String("AcnSMS");
+    connect(action, &QAction::triggered, this, [this, handler, refreshes, sms] {
+        if (sms && !ModServ::instance().settings.smsd) {
+            showInformation(QStringLiteral("SMS Disabilitati"));
+            return;
+        }
+        guarded([&] { handler(*this); });
+        if (refreshes)
+            guarded([] { refreshDashboard(); });
+    });
+}
+
+void FrmAuto::mirror(QAction *entry, QAction *target)
+{
+    entry->setEnabled(target->isEnabled());
+    connect(target, &QAction::changed, entry, [entry, target] { entry->setEnabled(target->isEnabled()); });
+    connect(entry, &QAction::triggered, target, &QAction::trigger);
+}
+
+// ---------------------------------------------------------------- map menus
+
+void FrmAuto::fillMapMenus()
+{
+    fillMapMenu(ui->mnuTrovaColonnina, QStringLiteral("colonnine"), QStringLiteral("colonnina"));
+    fillMapMenu(ui->mnuTrovaOspedale, QStringLiteral("ospedali"), QStringLiteral("ospedale"));
+}
+
+void FrmAuto::fillMapMenu(QMenu *menu, const QString &table, const QString &column)
+{
+    menu->clear();
+    // Table and column are fixed pairs of this window.
+    QSqlQuery query = ModServ::instance().connection().exec(
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(column, table));
+    while (query.next()) {
+        const QString name = query.value(0).toString();
+        QAction *entry = menu->addAction(menuCaption(name));
+        entry->setData(name);   // the look-up uses the stored name, not the caption
+        connect(entry, &QAction::triggered, this,
+                [this, table, column, name] { guarded([&] { findOnMap(table, column, name); }); });
+    }
+}
+
+void FrmAuto::findOnMap(const QString &table, const QString &column, const QString &name)
+{
+    const Coordinates found = FindCoordinates(table, column, name);
+    if (!found.valid()) {
+        showWarning(QStringLiteral("Coordinate non valide, impossibile continuare"));
+        return;
+    }
+    // The map shows them once the street window is part of the program.
+    if (CoordinatesViewer show = coordinatesViewer())
+        show(*this, found.latitude, found.longitude);
+}
+
+// ---------------------------------------------------------------- clock
+
+void FrmAuto::tick()
+{
+    ui->clock->display(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+}
+
+void FrmAuto::midnightAlarm()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    ui->oggi->setText(formatDate(now.date()));
+    const QDateTime midnight(now.date().addDays(1), QTime(0, 0));
+    m_alarm.start(int(qBound<qint64>(1000, now.msecsTo(midnight) + 500, 24LL * 3600 * 1000)));
+}
+
+// ---------------------------------------------------------------- life
+
+void FrmAuto::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // Tab 0 holds the dashboard for the whole run.
+    QWidget *dashboard = FrmMain::instance();
+    if (!dashboard)
+        dashboard = new QWidget;   // the dashboard could not be created: the tab stays empty
+    ui->TabControl1->insertTab(0, dashboard, QStringLiteral("Principale"));
+    ui->TabControl1->setCurrentIndex(0);
+    dashboard->show();
+    midnightAlarm();
 }
 
 void FrmAuto::closeEvent(QCloseEvent *event)

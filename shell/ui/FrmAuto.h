@@ -6,19 +6,21 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 
 namespace Ui { class FrmAuto; }
+class QAction;
+class QMenu;
 class QTabWidget;
 
 namespace quadrillo {
 
-
-
 class FrmAuto : public QMainWindow {
     Q_OBJECT
 public:
-    // Creation: the splash, the shared datasets, the title.
+    // Creation: the splash, the shared datasets, the map menus, the title and
+    // the actions (bound to the handlers registered for them).
     explicit FrmAuto(QWidget *parent = nullptr);
     ~FrmAuto() override;
 
@@ -27,17 +29,39 @@ public:
     FrmIntro *splash() const { return m_splash; }
     QTabWidget *TabControl1() const;
     QLabel *statusPanel(int index) const { return m_panels[index]; }
+    // An action or menu entry by its object name.
+    QAction *action(const QString &objectName) const;
+    QMenu *menu(const QString &objectName) const;
+    QString todayText() const;
 
     // The caption and status panel 0 after the association's name.
     void applyAssociationName(const QString &name);
 
+    // The standby-point or hospital entry: the coordinates of the stored name,
+    // shown on the street window's map; a warning when they are missing.
+    void findOnMap(const QString &table, const QString &column, const QString &name);
+
+    // Sets the date label to today and arms the alarm for the next midnight.
+    void midnightAlarm();
+
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void bindActions();
+    void bindToHandler(QAction *action);
+    void mirror(QAction *entry, QAction *target);
+    void fillMapMenus();
+    void fillMapMenu(QMenu *menu, const QString &table, const QString &column);
+    void tick();
+
     std::unique_ptr<Ui::FrmAuto> ui;
     QPointer<FrmIntro> m_splash;
     QLabel *m_panels[3] = {};
+    QTimer m_clock;
+    QTimer m_alarm;
+    bool m_shown = false;
     static FrmAuto *s_instance;
 };
 

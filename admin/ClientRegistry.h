@@ -1,0 +1,89 @@
+#pragma once
+// The clients registry without its window: a client list (`id_cliente`,
+// `ragsoc`) and a client record editor over `cliente` (parameter
+// `:id_cliente`), either the main data module's pair or a service record's.
+// It browses, adds, changes, stores and deletes clients and remembers whether
+// the last store was a save, which decides what the window answers.
+#include "data/DataSet.h"
+
+#include <QObject>
+#include <QStringList>
+
+namespace quadrillo {
+
+class ClientRegistry : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Browsing, Adding, Changing };
+    // Which fields a save requires. The name is always required: clients are
+    // referred to by it everywhere. A service record also requires the address
+    // and the VAT number / tax code.
+    enum class Required { Name, NameAddressVat };
+
+    ClientRegistry(DataSet &list, DataSet &record, Required required, QObject *parent = nullptr);
+
+    DataSet &list() const { return m_list; }
+    DataSet &record() const { return m_record; }
+
+    // The columns shown and edited, in the order of the window.
+    static QStringList shownFields();
+
+    // Opens the list when it is closed and, unless a client is being added or
+    // changed, loads the client on which the list stands.
+    void open();
+    // Makes the row current and loads its client; ignored while editing.
+    void loadListRow(int row);
+    void add();
+    void change();
+    // Writes a field of the client being edited (text in upper case; empty
+    // text stores NULL).
+    void setField(const QString &field, const QString &text);
+    QString fieldText(const QString &field) const;
+    // Checks the required fields (a warning for the first one missing), then
+    // stores the client, re-reads the list and stands on the stored client.
+    // False when a check refused. Database errors propagate; the pending
+    // change stays for another try.
+    bool save();
+    void cancel();
+    // Asks "Eliminare il record?"; Yes deletes the client and stores the
+    // deletion. False when the operator said No or nothing is loaded.
+    bool remove();
+    // For closing the window: while adding or changing asks whether to save
+    // (Yes saves, No drops the change, Cancel keeps the window open).
+    bool confirmClose();
+    void close();
+
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state != State::Browsing; }
+    bool hasClient() const;
+    bool lastStoreWasSave() const { return m_lastStoreWasSave; }
+    // Name of the client on which the list stands (empty when none).
+    QString currentName() const;
+
+    bool canAdd() const { return !isEditing(); }
+    bool canChange() const { return !isEditing() && hasClient(); }
+    bool canDelete() const { return !isEditing() && hasClient(); }
+    bool canCancel() const { return isEditing(); }
+    bool canSave() const { return isEditing(); }
+    bool canClose() const { return !isEditing(); }
+
+signals:
+    void stateChanged();
+    // The record now shows another client (or none), or was reset.
+    void recordLoaded();
+
+private:
+    void setState(State state);
+    void loadKey(const QVariant &key);
+    void ensureRecordOpen();
+    void refreshLists();
+    bool checkRequired();
+
+    DataSet &m_list;
+    DataSet &m_record;
+    Required m_required;
+    State m_state = State::Browsing;
+    bool m_lastStoreWasSave = false;
+};
+
+} // namespace quadrillo

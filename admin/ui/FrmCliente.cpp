@@ -1,0 +1,190 @@
+#include "admin/ui/FrmCliente.h"
+
+#include "ui_FrmCliente.h"
+
+#include "admin/ui/UpperCase.h"
+#include "data/ErrorHandler.h"
+#include "data/ModServ.h"
+#include "shell/ui/Extensions.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+namespace quadrillo {
+
+namespace {
+// The main window's "Gestione Clienti" creates the registry, shows it
+// modally and frees it.
+[[maybe_unused]] const bool registered = registerAction(QStringLiteral("FrmAuto.mnuGestioneClienti"),
+                                       [](QWidget &origin) { FrmCliente::manage(&origin); });
+} // namespace
+
+FrmCliente::FrmCliente(QWidget *parent)
+    : FrmCliente(parent, *ModServ::instance().qryClienteList, *ModServ::instance().DataSetcliente,
+                 ClientRegistry::Required::Name)
+{
+}
+
+FrmCliente::FrmCliente(QWidget *parent, DataSet &clientList, DataSet &clientRecord, ClientRegistry::Required required)
+    : QDialog(parent), ui(std::make_unique<Ui::FrmCliente>()),
+      m_registry(std::make_unique<ClientRegistry>(clientList, clientRecord, required))
+{
+    setup();
+}
+
+FrmCliente::~FrmCliente() = default;
+
+void FrmCliente::setup()
+{
+    ui->setupUi(this);
+    DataSet &list = m_registry->list();
+    list.setColumnTitle(QStringLiteral("ragsoc"), QStringLiteral("Ragione Sociale"));
+    ui->grdClienti->setModel(&list);
+
+    const std::pair<QLineEdit *, const char *> edits[] = {
+        {ui->RAGSOC, "ragsoc"}, {ui->INDIRIZZO, "indirizzo"}, {ui->TELEFONO, "telefono"},
+        {ui->FAX, "fax"},       {ui->PART_IVA, "part_iva"},
+    };
+    for (const auto &[edit, field] : edits) {
+        enterUpperCase(edit);
+        const QString name = QLatin1String(field);
+        connect(edit, &QLineEdit::textEdited, this, [this, name](const QString &text) {
+            guarded([&] { m_registry->setField(name, text); });
+        });
+    }
+
+    connect(ui->grdClienti->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (!m_syncing && current.isValid())
+                    onListRowChosen(current.row());
+            });
+    connect(&list, &QAbstractItemModel::modelReset, this, [this] { selectListRow(); });
+    connect(&list, &DataSet::currentRowChanged, this, [this] { selectListRow(); });
+
+    connect(m_registry.get(), &ClientRegistry::stateChanged, this, [this] { updateControls(); });
+    connect(m_registry.get(), &ClientRegistry::recordLoaded, this, [this] {
+        showRecord();
+        updateControls();
+    });
+
+    connect(ui->btnAggiungi, &QPushButton::clicked, this, [this] {
+        guarded([this] { m_registry->add(); });
+        ui->RAGSOC->setFocus();
+    });
+    connect(ui->btnModifica, &QPushButton::clicked, this, [this] {
+        guarded([this] { m_registry->change(); });
+        ui->RAGSOC->setFocus();
+    });
+    connect(ui->btnElimina, &QPushButton::clicked, this, [this] { guarded([this] { m_registry->remove(); }); });
+    connect(ui->btnAnnulla, &QPushButton::clicked, this, [this] { guarded([this] { m_registry->cancel(); }); });
+    connect(ui->btnSalva, &QPushButton::clicked, this, [this] { guarded([this] { m_registry->save(); }); });
+    connect(ui->btnChiudi, &QPushButton::clicked, this, [this] { chiudi(); });
+
+    updateControls();
+}
+
+void FrmCliente::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    guarded([this] {
+        m_registry->open();
+        if (m_startAdding) {
+            m_startAdding = false;
+            m_registry->add();
+            ui->RAGSOC->setFocus();
+        }
+    });
+    selectListRow();
+    updateControls();
+}
+
+void FrmCliente::onListRowChosen(int row)
+{
+    guarded([&] { m_registry->loadListRow(row); });
+}
+
+void FrmCliente::selectListRow()
+{
+    DataSet &list = m_registry->list();
+    for (int column = 0; column < list.columnCount(); ++column)
+        ui->grdClienti->setColumnHidden(column, list.fieldNames().value(column).compare(QLatin1String("ragsoc"),
+                                                                                       Qt::CaseInsensitive) != 0);
+    const int row = list.currentRow();
+    m_syncing = true;
+    if (row >= 0) {
+        const QModelIndex index = list.index(row, std::max(0, list.fieldIndex(QStringLiteral("ragsoc"))));
+        ui->grdClienti->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                     QItemSelectionModel::Rows);
+        ui->grdClienti->scrollTo(index);
+    } else {
+        ui->grdClienti->selectionModel()->clearSelection();
+    }
+    m_syncing = false;
+}
+
+void FrmCliente::showRecord()
+{
+    const std::pair<QLineEdit *, const char *> edits[] = {
+        {ui->RAGSOC, "ragsoc"}, {ui->INDIRIZZO, "indirizzo"}, {ui->TELEFONO, "telefono"},
+        {ui->FAX, "fax"},       {ui->PART_IVA, "part_iva"},
+    };
+    for (const auto &[edit, field] : edits)
+        edit->setText(m_registry->fieldText(QLatin1String(field)));
+}
+
+void FrmCliente::updateControls()
+{
+    const ClientRegistry &r = *m_registry;
+    ui->btnAggiungi->setEnabled(r.canAdd());
+    ui->btnModifica->setEnabled(r.canChange());
+    ui->btnElimina->setEnabled(r.canDelete());
+    ui->btnAnnulla->setEnabled(r.canCancel());
+    ui->btnSalva->setEnabled(r.canSave());
+    ui->btnChiudi->setEnabled(r.canClose());
+    ui->grdClienti->setEnabled(!r.isEditing());
+    for (QLineEdit *edit : {ui->RAGSOC, ui->INDIRIZZO, ui->TELEFONO, ui->FAX, ui->PART_IVA})
+        edit->setReadOnly(!r.isEditing());
+}
+
+void FrmCliente::chiudi()
+{
+    if (!m_registry->canClose())
+        return;
+    done(m_registry->lastStoreWasSave() ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void FrmCliente::reject()
+{
+    bool mayClose = false;
+    guarded([&] { mayClose = m_registry->confirmClose(); });
+    if (mayClose)
+        done(QDialog::Rejected);
+}
+
+void FrmCliente::done(int result)
+{
+    guarded([this] { m_registry->close(); });
+    QDialog::done(result);
+}
+
+QString FrmCliente::createClient(QWidget *parent)
+{
+    FrmCliente window(parent);
+    window.startAdding();
+    return window.exec() == QDialog::Accepted ? window.registry().currentName() : QString();
+}
+
+QString FrmCliente::createClient(QWidget *parent, DataSet &clientList, DataSet &clientRecord)
+{
+    FrmCliente window(parent, clientList, clientRecord);
+    window.startAdding();
+    return window.exec() == QDialog::Accepted ? window.registry().currentName() : QString();
+}
+
+void FrmCliente::manage(QWidget *parent)
+{
+    FrmCliente window(parent);
+    window.exec();
+}
+
+} // namespace quadrillo

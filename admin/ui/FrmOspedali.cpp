@@ -1,0 +1,102 @@
+#include "admin/ui/FrmOspedali.h"
+
+#include "ui_FrmOspedali.h"
+
+#include "data/ModServ.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+namespace quadrillo {
+
+FrmOspedali::FrmOspedali(QWidget *parent, DataSet &hospitals, bool preselectCurrent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      ui(std::make_unique<Ui::FrmOspedali>()), m_hospitals(hospitals)
+{
+    ui->setupUi(this);
+    if (!m_hospitals.isOpen())
+        m_hospitals.open();
+
+    // The drop-down lists name and town, keyed on the row of the dataset.
+    auto *view = new QTableView(ui->cmbOspedale);
+    view->setAccessibleName(QStringLiteral("Elenco ospedali"));
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->hide();
+    view->setShowGrid(false);
+    ui->cmbOspedale->setModel(&m_hospitals);
+    ui->cmbOspedale->setView(view);
+    ui->cmbOspedale->setModelColumn(m_hospitals.fieldIndex(QStringLiteral("ospedale")));
+    for (int column = 0; column < m_hospitals.columnCount(); ++column) {
+        const QString field = m_hospitals.fieldNames().value(column);
+        view->setColumnHidden(column, field != QLatin1String("ospedale") && field != QLatin1String("paese"));
+    }
+    view->resizeColumnsToContents();
+    view->setMinimumWidth(view->horizontalHeader()->length() + 24);
+
+    const int start = preselectCurrent ? m_hospitals.currentRow() : -1;
+    ui->cmbOspedale->setCurrentIndex(start);
+    connect(ui->cmbOspedale, &QComboBox::currentIndexChanged, this, [this] { showChoice(); });
+    connect(ui->btnOk, &QPushButton::clicked, this, &FrmOspedali::accept);
+    connect(ui->btnAnnulla, &QPushButton::clicked, this, &FrmOspedali::reject);
+    showChoice();
+}
+
+FrmOspedali::~FrmOspedali() = default;
+
+int FrmOspedali::chosenRow() const
+{
+    return ui->cmbOspedale->currentIndex();
+}
+
+void FrmOspedali::choose(int row)
+{
+    ui->cmbOspedale->setCurrentIndex(row);
+}
+
+QString FrmOspedali::detailsText() const
+{
+    return ui->lblDettagli->text();
+}
+
+void FrmOspedali::showChoice()
+{
+    const int row = chosenRow();
+    const bool chosen = row >= 0 && row < m_hospitals.count();
+    ui->lblDettagli->setText(chosen ? hospitalDetailsHtml(hospitalAt(m_hospitals, row)) : QString());
+    ui->btnOk->setEnabled(chosen);
+}
+
+void FrmOspedali::accept()
+{
+    const int row = chosenRow();
+    if (row < 0 || row >= m_hospitals.count())
+        return;   // nothing chosen: no answer yet
+    m_hospitals.setCurrentRow(row);
+    QDialog::accept();
+}
+
+std::optional<Hospital> FrmOspedali::pick(QWidget *parent, DataSet &hospitals, bool preselectCurrent)
+{
+    FrmOspedali window(parent, hospitals, preselectCurrent);
+    if (window.exec() != QDialog::Accepted || hospitals.currentRow() < 0)
+        return std::nullopt;
+    return hospitalAt(hospitals, hospitals.currentRow());
+}
+
+std::optional<Hospital> FrmOspedali::pick(QWidget *parent)
+{
+    return pick(parent, *ModServ::instance().tblOspedali, false);
+}
+
+bool FrmOspedali::pickInto(QWidget *parent, DataSet &record, HospitalEnd end, DataSet *hospitals)
+{
+    const std::optional<Hospital> hospital =
+        hospitals ? pick(parent, *hospitals, true) : pick(parent);
+    if (!hospital)
+        return false;
+    applyHospital(record, end, *hospital);
+    return true;
+}
+
+} // namespace quadrillo

@@ -1,0 +1,4 @@
+#pragma once
+namespace quadrillo::bench {
+int run(int argc, char **argv);
+}

@@ -1,0 +1,148 @@
+#include "data/ui/Utils.h"
+
+#include "data/ModServ.h"
+#include "shell/ui/FrmAuto.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStringListModel>
+#include <QTabWidget>
+
+namespace quadrillo {
+
+namespace {
+
+const char *const TypedLengthProperty = "quadrilloTypedLength";
+
+// Opens the drop-down with Up/Down while it is closed.
+class DropDownKeys : public QObject {
+public:
+    explicit DropDownKeys(QLineEdit *box) : QObject(box), m_box(box) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_box && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            QCompleter *completer = m_box->completer();
+            if ((key == Qt::Key_Down || key == Qt::Key_Up) && completer && !completer->popup()->isVisible()) {
+                const QString typed = m_box->hasSelectedText() ? m_box->text().left(m_box->selectionStart())
+                                                               : m_box->text();
+                completer->setCompletionPrefix(typed);
+                completer->complete();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit *m_box;
+};
+
+QStringListModel *suggestionModel(const QLineEdit *box)
+{
+    QCompleter *completer = box->completer();
+    return completer ? qobject_cast<QStringListModel *>(completer->model()) : nullptr;
+}
+
+// Completes the typed text in place with the first suggestion that begins
+// with it; only while typing forward (not after a deletion). It runs once the
+// line edit has updated its drop-down for the typed text, and only when
+// nothing was typed in the meantime.
+void completeInPlace(QLineEdit *box, const QString &text)
+{
+    const int previous = box->property(TypedLengthProperty).toInt();
+    box->setProperty(TypedLengthProperty, int(text.size()));
+    if (text.isEmpty() || text.size() <= previous || box->cursorPosition() != text.size())
+        return;
+    QMetaObject::invokeMethod(
+        box,
+        [box, text] {
+            QStringListModel *model = suggestionModel(box);
+            if (!model || box->text() != text || box->cursorPosition() != text.size())
+                return;
+            for (const QString &entry : model->stringList()) {
+                if (entry.size() > text.size() && entry.startsWith(text, Qt::CaseInsensitive)) {
+                    box->setText(text + entry.mid(text.size()));
+                    box->setSelection(int(text.size()), int(entry.size() - text.size()));
+                    return;
+                }
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+void AttachAutoComplete(QLineEdit *box, const QStringList &list)
+{
+    if (!box)
+        return;
+    if (QStringListModel *model = suggestionModel(box)) {
+        model->setStringList(list);
+        return;
+    }
+    auto *completer = new QCompleter(box);
+    completer->setModel(new QStringListModel(list, completer));
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setFilterMode(Qt::MatchStartsWith);
+    box->setCompleter(completer);
+    box->installEventFilter(new DropDownKeys(box));
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) { completeInPlace(box, text); });
+}
+
+QStringList attachedSuggestions(const QLineEdit *box)
+{
+    const QStringListModel *model = box ? suggestionModel(box) : nullptr;
+    return model ? model->stringList() : QStringList();
+}
+
+void SplitAddress(const QString &text, QLineEdit *street, QLineEdit *number, QLineEdit *crossing)
+{
+    const AddressParts parts = SplitAddress(text);
+    if (street)
+        street->setText(parts.street);
+    switch (parts.marker) {
+    case AddressParts::Marker::Crossing:
+        if (crossing)
+            crossing->setText(parts.crossing);
+        break;
+    case AddressParts::Marker::Number:
+    case AddressParts::Marker::Comma:
+        if (number)
+            number->setText(parts.number);
+        break;
+    case AddressParts::Marker::None:
+        break;
+    }
+}
+
+void ChooseDestinationKind(const QString &text, QAbstractButton *addressButton, QAbstractButton *hospitalButton)
+{
+    QAbstractButton *chosen = text.contains(QStringLiteral("H.")) ? hospitalButton : addressButton;
+    if (!chosen)
+        return;
+    chosen->setChecked(true);
+    emit chosen->clicked(chosen->isChecked());
+}
+
+void SetCurrentTabCaption(const QString &vehicle, const QVariant &sheet)
+{
+    FrmAuto *main = FrmAuto::instance();
+    if (!main)
+        return;
+    QTabWidget *tabs = main->TabControl1();
+    if (tabs->currentIndex() < 0)
+        return;
+    const QString sigla = ModServ::exists() ? ModServ::instance().settings.siglaAssociazione : QString();
+    tabs->setTabText(tabs->currentIndex(),
+                     QStringLiteral(" ") + sigla + vehicle + QStringLiteral("  (") + sheet.toString() + u')');
+}
+
+} // namespace quadrillo

@@ -1,0 +1,37 @@
+#pragma once
+// Shared routines that work on widgets: suggestions on a text box, address
+// boxes, destination radio buttons and the caption of the main window's
+// current tab. The ones that need no widget are in data/Utils.h.
+#include "data/Utils.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QAbstractButton;
+class QLineEdit;
+
+namespace quadrillo {
+
+// Suggestions on a text box: a drop-down of the entries that begin with the
+// typed text (any letter case), the rest of the first one completed in place
+// and selected, so typing goes on over it, and Up/Down opening the drop-down.
+// Calling it again on the same box replaces the suggestions.
+void AttachAutoComplete(QLineEdit *box, const QStringList &list);
+// The suggestions attached to a box (empty when none).
+QStringList attachedSuggestions(const QLineEdit *box);
+
+// Puts the parts of a stored address into the boxes (SplitAddress of
+// data/Utils.h); only the boxes of the part found are written. Without a
+// crossing box the crossing is dropped and the street still filled.
+void SplitAddress(const QString &text, QLineEdit *street, QLineEdit *number, QLineEdit *crossing = nullptr);
+
+// A text containing "H." selects the hospital button, any other the address
+// button; the selected button's clicked handler runs.
+void ChooseDestinationKind(const QString &text, QAbstractButton *addressButton, QAbstractButton *hospitalButton);
+
+// The caption of the main window's selected tab becomes " " + the
+// association's short code + the vehicle + "  (" + the sheet number + ")".
+void SetCurrentTabCaption(const QString &vehicle, const QVariant &sheet);
+
+} // namespace quadrillo

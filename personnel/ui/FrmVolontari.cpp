@@ -1,0 +1,157 @@
+#include "personnel/ui/FrmVolontari.h"
+
+#include "ui_FrmVolontari.h"
+
+#include "data/ModServ.h"
+#include "personnel/ui/DataBinding.h"
+
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace quadrillo {
+
+FrmVolontari::FrmVolontari(QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::FrmVolontari>()),
+      m_directory(new PersonnelDirectory(ModServ::instance(), this))
+{
+    ui->setupUi(this);
+    layout()->setMenuBar(ui->MainMenu);
+    ui->btnRicerca->setDefaultAction(ui->acnSearch);
+    ui->btnPulisci->setDefaultAction(ui->AcnClean);
+
+    ModServ &mod = ModServ::instance();
+    const std::tuple<QComboBox *, DataSet *, const char *, const char *> lookups[] = {
+        {ui->cmbQualifica, mod.TblQualSocc, "id_qualifica", "grado"},
+        {ui->cmbAutista, mod.TblQualAut, "id_autista", "grado"},
+        {ui->cmbFeriale, mod.TblSq_feriale, "id_feriale", "squadra"},
+        {ui->cmbFestivo, mod.TblSq_festivi, "id_festivo", "squadra"},
+        {ui->cmbRapporto, mod.TblPosizione, "id_posizione", "posizione"},
+    };
+    for (const auto &[combo, table, key, name] : lookups) {
+        if (!table->isOpen())
+            table->open();
+        FieldBinder::fillLookup(combo, table, QLatin1String(key), QLatin1String(name));
+        combo->installEventFilter(this);
+        m_lookups << combo;
+    }
+
+    // The search text is upper case, as the names are.
+    connect(ui->edtCerca, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const int cursor = ui->edtCerca->cursorPosition();
+        ui->edtCerca->setText(text.toUpper());
+        ui->edtCerca->setCursorPosition(cursor);
+    });
+    connect(ui->edtCerca, &QLineEdit::returnPressed, ui->acnSearch, &QAction::trigger);
+    connect(ui->acnSearch, &QAction::triggered, this, [this] { search(); });
+    connect(ui->AcnClean, &QAction::triggered, this, [this] { clean(); });
+    connect(ui->acnClose, &QAction::triggered, this, [this] {
+        clean();
+        reject();
+    });
+
+    auto *result = new DataSetGrid(m_directory->QryAvailable,
+                                   {{QStringLiteral("matricola"), QStringLiteral("Matricola")},
+                                    {QStringLiteral("nominativo"), QStringLiteral("Nominativo")},
+                                    {QStringLiteral("ecg"), QStringLiteral("ECG")},
+                                    {QStringLiteral("dae"), QStringLiteral("Matricola D.A.E. / 118")}},
+                                   this);
+    result->setCellRole([this](int row, const QString &field, int role) -> QVariant {
+        if (field != QLatin1String("ecg"))
+            return {};
+        if (role == Qt::DisplayRole)
+            return QString();
+        if (role == Qt::DecorationRole) {
+            const bool ecg = m_directory->QryAvailable->value(row, QStringLiteral("ecg")).toInt() == 1;
+            return QIcon(ecg ? QStringLiteral(":/personnel/ecg_si.svg") : QStringLiteral(":/personnel/ecg_no.svg"));
+        }
+        if (role == Qt::ToolTipRole)
+            return m_directory->QryAvailable->value(row, QStringLiteral("ecg")).toInt() == 1
+                       ? QStringLiteral("Abilitato ECG")
+                       : QStringLiteral("Non abilitato ECG");
+        return {};
+    });
+    result->attach(ui->grdSchede);
+    (new DataSetGrid(m_directory->qryNumeri,
+                     {{QStringLiteral("descrizione"), QStringLiteral("Tipologia")},
+                      {QStringLiteral("numero"), QStringLiteral("Numero")}},
+                     this))
+        ->attach(ui->grdNumeri);
+
+    connect(m_directory->QryAvailable, &DataSet::currentRowChanged, this, [this] { showDetails(); });
+    connect(m_directory->QryAvailable, &DataSet::closed, this, [this] { showDetails(); });
+    clean();
+}
+
+FrmVolontari::~FrmVolontari() = default;
+
+DirectoryCriteria FrmVolontari::criteria() const
+{
+    DirectoryCriteria c;
+    c.text = ui->edtCerca->text();
+    c.idQualifica = ui->cmbQualifica->currentData();
+    c.idAutista = ui->cmbAutista->currentData();
+    c.idFeriale = ui->cmbFeriale->currentData();
+    c.idFestivo = ui->cmbFestivo->currentData();
+    c.idPosizione = ui->cmbRapporto->currentData();
+    c.nonDisponibile = ui->cmbStato->currentIndex() == 1;
+    c.daeOperator = ui->chkDae->isChecked();
+    c.ecgOperator = ui->chkEcg->isChecked();
+    c.fullShift = ui->chkTurnoCompleto->isChecked();
+    c.excludeInService = ui->chkEsclServizio->isChecked();
+    c.excludeOnLeave = ui->chkEsclAspettativa->isChecked();
+    return c;
+}
+
+void FrmVolontari::search()
+{
+    m_directory->search(criteria());
+    ui->grpSchede->setTitle(m_directory->resultCaption());
+    showDetails();
+}
+
+void FrmVolontari::clean()
+{
+    m_directory->clean();
+    ui->edtCerca->clear();
+    for (QComboBox *combo : std::as_const(m_lookups))
+        combo->setCurrentIndex(0);
+    ui->chkDae->setChecked(false);
+    ui->chkEcg->setChecked(false);
+    ui->chkTurnoCompleto->setChecked(true);
+    ui->chkEsclDimesso->setChecked(true);
+    ui->chkEsclAspettativa->setChecked(true);
+    ui->chkEsclServizio->setChecked(false);
+    ui->cmbStato->setCurrentIndex(0);
+    ui->grpSchede->setTitle(m_directory->resultCaption());
+    showDetails();
+}
+
+void FrmVolontari::showDetails()
+{
+    QString html;
+    for (const auto &[caption, value] : m_directory->details())
+        html += caption.toHtmlEscaped() + QStringLiteral("<b>") + value.toHtmlEscaped() + QStringLiteral("</b><br>");
+    ui->lblDettaglio->setText(html);
+}
+
+bool FrmVolontari::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace) {
+        if (auto *combo = qobject_cast<QComboBox *>(watched); combo && m_lookups.contains(combo)) {
+            combo->setCurrentIndex(0);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FrmVolontari::mousePressEvent(QMouseEvent *event)
+{
+    // A click on the window's own background clears the search.
+    if (!childAt(event->position().toPoint()))
+        clean();
+    QDialog::mousePressEvent(event);
+}
+
+} // namespace quadrillo

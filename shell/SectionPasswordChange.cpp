@@ -1,0 +1,85 @@
+#include "shell/SectionPasswordChange.h"
+
+#include "data/SectionPasswords.h"
+
+namespace quadrillo {
+
+QString SectionPasswordChange::invalidPasswordText()
+{
+    return QStringLiteral("ATTENZIONE: La password inserita non è valida");
+}
+
+QString SectionPasswordChange::mismatchText()
+{
+    return QStringLiteral("ATTENZIONE: Le password devono essere uguali");
+}
+
+QString SectionPasswordChange::changedText()
+{
+    return QStringLiteral("Password cambiata");
+}
+
+QString SectionPasswordChange::failedText()
+{
+    return QStringLiteral("Errore durante il cambio della password");
+}
+
+void SectionPasswordChange::reset()
+{
+    m_newBoxes = false;
+    m_change = false;
+    m_currentValid = false;
+    m_error.clear();
+}
+
+void SectionPasswordChange::currentEdited(const QString &sectionTitle, const QString &current,
+                                          const QString &password, const QString &confirmation)
+{
+    m_currentValid = false;
+    m_newBoxes = false;
+    m_change = false;
+    if (current.isEmpty()) {
+        m_error.clear();
+        return;
+    }
+    if (!CheckSectionPassword(current, SectionCode(sectionTitle))) {
+        m_error = invalidPasswordText();
+        return;
+    }
+    m_currentValid = true;
+    m_newBoxes = true;
+    m_change = !password.isEmpty() && password == confirmation;
+    m_error.clear();
+}
+
+void SectionPasswordChange::newEdited(const QString &password, const QString &confirmation)
+{
+    if (!m_currentValid) {
+        m_change = false;
+        return;
+    }
+    m_change = !password.isEmpty() && password == confirmation;
+    m_error = m_change ? QString() : mismatchText();
+}
+
+SectionPasswordChange::Outcome SectionPasswordChange::change(const QString &sectionTitle, const QString &current,
+                                                             const QString &password, const QString &confirmation)
+{
+    const QString code = SectionCode(sectionTitle);
+    if (current.isEmpty() || !CheckSectionPassword(current, code)) {
+        reset();
+        m_error = invalidPasswordText();
+        return Outcome::Refused;
+    }
+    if (password.isEmpty() || password != confirmation) {
+        m_change = false;
+        m_error = mismatchText();
+        return Outcome::Refused;
+    }
+    if (!ChangeSectionPassword(password, code))
+        return Outcome::Failed;
+    reset();
+    return Outcome::Changed;
+}
+
+} // namespace quadrillo

@@ -1,0 +1,146 @@
+#include "shell/ui/DashboardModel.h"
+
+#include "shell/ui/Icons.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPainter>
+
+namespace quadrillo {
+
+using namespace dashboard;
+
+DashboardModel::DashboardModel(Grid grid, DataSet *source, QObject *parent)
+    : QAbstractTableModel(parent), m_grid(grid), m_source(source)
+{
+    connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(source, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
+    connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex &, int first, int last) { beginInsertRows({}, first, last); });
+    connect(source, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
+    connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &, int first, int last) { beginRemoveRows({}, first, last); });
+    connect(source, &QAbstractItemModel::rowsRemoved, this, [this] { endRemoveRows(); });
+    connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { emit layoutAboutToBeChanged(); });
+    connect(source, &QAbstractItemModel::layoutChanged, this, [this] { emit layoutChanged(); });
+    // A changed value can change the look of every cell of its row.
+    connect(source, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
+        emit dataChanged(index(from.row(), 0), index(to.row(), columnCount() - 1));
+    });
+}
+
+int DashboardModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_source ? 0 : m_source->rowCount();
+}
+
+int DashboardModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(gridColumns().size());
+}
+
+CellLook DashboardModel::look(const QModelIndex &index) const
+{
+    const int row = index.row();
+    const DataSet *source = m_source;
+    return cellLook(m_grid, gridColumns().at(index.column()), [source, row](const QString &field) {
+        return source->hasField(field) ? source->value(row, field) : QVariant();
+    });
+}
+
+QColor DashboardModel::backgroundColour(Background background)
+{
+    switch (background) {
+    case Background::None: break;
+    case Background::MoneyGreen: return QColor(0xC0, 0xDC, 0xC0);
+    case Background::SkyBlue: return QColor(0xA6, 0xCA, 0xF0);
+    }
+    return {};
+}
+
+QColor DashboardModel::textColour(TextStyle style)
+{
+    switch (style) {
+    case TextStyle::Normal: break;
+    case TextStyle::StruckGray: return QColor(0x80, 0x80, 0x80);
+    case TextStyle::ItalicMaroon: return QColor(0x80, 0x00, 0x00);
+    }
+    return {};
+}
+
+QVariant DashboardModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !m_source || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    if (role == FieldRole)
+        return gridColumns().at(index.column()).field;
+    const CellLook cell = look(index);
+    switch (role) {
+    case Qt::DisplayRole:
+        return cell.hasIcon() ? QString() : cell.text;
+    case Qt::DecorationRole:
+        return cell.hasIcon() ? QVariant(dashboardIcon(cell.iconSet, cell.icon)) : QVariant();
+    case Qt::ToolTipRole:
+        return cell.hint.isEmpty() ? QVariant() : QVariant(cell.hint);
+    case Qt::FontRole: {
+        if (cell.style == TextStyle::Normal)
+            return {};
+        QFont font = QApplication::font();
+        font.setStrikeOut(cell.style == TextStyle::StruckGray);
+        font.setItalic(cell.style == TextStyle::ItalicMaroon);
+        return font;
+    }
+    case Qt::ForegroundRole: {
+        const QColor colour = textColour(cell.style);
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    }
+    case Qt::BackgroundRole: {
+        const QColor colour = backgroundColour(cell.background);
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    }
+    case Qt::TextAlignmentRole:
+        return int(cell.centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+    case IconSetRole:
+        return int(cell.iconSet);
+    case IconIndexRole:
+        return cell.hasIcon() ? cell.icon : -1;
+    case TextStyleRole:
+        return int(cell.style);
+    default:
+        return {};
+    }
+}
+
+QVariant DashboardModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
+        return gridColumns().at(section).title;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags DashboardModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void DashboardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index.data(DashboardModel::IconIndexRole).toInt() < 0) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The cell's background (and selection), then the picture centred.
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QIcon icon = opt.icon;
+    opt.icon = QIcon();
+    opt.features &= ~QStyleOptionViewItem::HasDecoration;
+    opt.text.clear();
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    const QSize size = option.decorationSize.boundedTo(opt.rect.size() - QSize(2, 2));
+    icon.paint(painter, QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, opt.rect));
+}
+
+} // namespace quadrillo

@@ -1,0 +1,51 @@
+#pragma once
+// The password change window of the protected sections (menu
+// "Amministrazione", "Cambio Password"). Long-lived: created at start-up and
+// shown modally again each time. The rules live in SectionPasswordChange.
+#include "shell/SectionPasswordChange.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <memory>
+
+namespace Ui { class FrmChangePassword; }
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace quadrillo {
+
+class FrmChangePassword : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmChangePassword(QWidget *parent = nullptr);
+    ~FrmChangePassword() override;
+
+    // The window created at start-up, or a new one owned by `parent`.
+    static FrmChangePassword *instance(QWidget *parent = nullptr);
+
+    QComboBox *sectionBox() const;
+    QLineEdit *currentBox() const;
+    QLineEdit *newBox() const;
+    QLineEdit *confirmBox() const;
+    QLabel *errorLabel() const;
+    QPushButton *changeButton() const;
+    QPushButton *clearButton() const;
+    QPushButton *closeButton() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void clearAll();
+    void emptyBoxes();
+    void showState();
+    void change();
+
+    std::unique_ptr<Ui::FrmChangePassword> ui;
+    SectionPasswordChange m_logic;
+    static QPointer<FrmChangePassword> s_instance;
+};
+
+} // namespace quadrillo

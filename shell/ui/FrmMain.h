@@ -1,0 +1,81 @@
+#pragma once
+// The dashboard shown in the main window's first tab: the personnel present,
+// the vehicles in service and the last fifteen services, with their pop-up
+// menus, re-read every five minutes and after every action on them.
+#include "shell/DashboardRules.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+namespace Ui { class FrmMain; }
+class QAction;
+class QMenu;
+class QTableView;
+
+namespace quadrillo {
+
+class DataSet;
+class DashboardModel;
+
+class FrmMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmMain(QWidget *parent = nullptr);
+    ~FrmMain() override;
+
+    // The dashboard of the running program (null before it is created).
+    static FrmMain *instance();
+
+    static constexpr int RefreshIntervalMs = 300000;
+
+    // Re-reads the vehicles, the last services and the personnel present, in
+    // that order, keeping the selected row of each grid where it can.
+    // Statement errors are thrown to the caller.
+    void RefreshQuery();
+
+    // The five-minute refresh; skipped while a modal window is open (that
+    // window's own closing refreshes the lists).
+    void timedRefresh();
+    QTimer &refreshTimer() { return m_timer; }
+
+    QTableView *grid(dashboard::Grid grid) const;
+    DashboardModel *model(dashboard::Grid grid) const;
+    DataSet *list(dashboard::Grid grid) const;
+    QMenu *popupMenu(dashboard::Grid grid) const;
+    // A pop-up entry by its object name.
+    QAction *entry(const QString &objectName) const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct GridParts {
+        QTableView *view = nullptr;
+        DashboardModel *model = nullptr;
+        DataSet *list = nullptr;
+        QMenu *menu = nullptr;
+        QAction *defaultEntry = nullptr;
+        QStringList keyFields;
+    };
+
+    void setUpGrid(dashboard::Grid grid, QTableView *view, DataSet *list, const QStringList &keyFields,
+                   const QList<QAction *> &entries, QAction *defaultEntry);
+    void bindEntries();
+    void runEntry(QAction *entry);
+    void newMissionFromVehicle(QAction *entry);
+    void editMission(QAction *entry);
+    void selectDatasetRow(GridParts &parts, int row);
+    GridParts &parts(dashboard::Grid grid);
+    const GridParts &parts(dashboard::Grid grid) const;
+
+    std::unique_ptr<Ui::FrmMain> ui;
+    GridParts m_parts[3];
+    QTimer m_timer;
+    bool m_shown = false;
+    static QPointer<FrmMain> s_instance;
+};
+
+} // namespace quadrillo

@@ -1,0 +1,38 @@
+#pragma once
+// The password window of the protected sections: a masked box, "Ok" and
+// "Annulla". "Ok" closes it only when the typed password opens the section
+// the main data module holds as requested (`AccessGranted` then true); a
+// wrong password empties the box and keeps it open. Long-lived: created at
+// start-up and shown again for every request (see SectionAccess.h).
+#include <QDialog>
+#include <QPointer>
+#include <memory>
+
+namespace Ui { class FrmPassword; }
+class QLineEdit;
+
+namespace quadrillo {
+
+class FrmPassword : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmPassword(QWidget *parent = nullptr);
+    ~FrmPassword() override;
+
+    // The window created at start-up, or a new one (owned by `parent`) when
+    // none exists.
+    static FrmPassword *instance(QWidget *parent = nullptr);
+
+    QLineEdit *passwordBox() const;
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    std::unique_ptr<Ui::FrmPassword> ui;
+    static QPointer<FrmPassword> s_instance;
+};
+
+} // namespace quadrillo

@@ -1,0 +1,27 @@
+#pragma once
+// The program's small pictures: vehicle states, colour codes, service flags,
+// certificates and the crew, as drawn by the dashboard and the windows that
+// show the same words.
+#include "shell/DashboardRules.h"
+
+#include <QIcon>
+#include <QString>
+
+namespace quadrillo {
+
+// The picture of a vehicle state word (null icon for a word outside the list).
+QIcon stateIcon(const QString &word);
+// Colour codes by ColourCodeIndex: 0 white ... 4 black, 5 neutral.
+QIcon colourCodeIcon(int index);
+// Service flags by FlagIconIndex: 0 empty, 1 msa ... 8 dae.
+QIcon flagIcon(int index);
+// Certificates: 0 "120", 1 "40", 2 "0".
+QIcon certificateIcon(int index);
+QIcon crewIcon();
+// Pictures of the main window's actions, by file name (":/icons/actions/<name>.svg").
+QIcon actionIcon(const QString &name);
+
+// The picture of a dashboard cell: the set and index of its look.
+QIcon dashboardIcon(dashboard::IconSet set, int index);
+
+} // namespace quadrillo

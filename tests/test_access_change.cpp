@@ -1,0 +1,257 @@
+// The password change window: its enabling rules and messages, the digest
+// it stores, and the ways around the current password that it refuses.
+#include "data/SectionPasswords.h"
+#include "shell/SectionPasswordChange.h"
+#include "shell/ui/Application.h"
+#include "shell/ui/Extensions.h"
+#include "shell/ui/FrmChangePassword.h"
+#include "tests/support/TestSupport.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace quadrillo;
+
+namespace {
+const QString SociPassword = QStringLiteral("soci-2024");
+const QString AdminPassword = QStringLiteral("admin-2024");
+const QString Invalid = QStringLiteral("ATTENZIONE: La password inserita non è valida");
+const QString Mismatch = QStringLiteral("ATTENZIONE: Le password devono essere uguali");
+
+void typeText(QWidget *box, const QString &text)
+{
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void eraseAll(QLineEdit *box)
+{
+    while (!box->text().isEmpty())
+        QTest::keyClick(box, Qt::Key_Backspace);
+}
+} // namespace
+
+class AccessChangeTest : public QObject {
+    Q_OBJECT
+    std::shared_ptr<test::ScriptedPrompter> prompts;
+    std::unique_ptr<test::ProgramFolder> folder;
+    std::unique_ptr<ModServ> mod;
+    FrmChangePassword *window = nullptr;
+
+    QString storedDigest(const QString &section)
+    {
+        return test::scalarOnOtherDesk(QStringLiteral("SELECT password FROM password WHERE app='%1'").arg(section))
+            .toString();
+    }
+
+    void choose(const QString &title)
+    {
+        const int index = window->sectionBox()->findText(title);
+        QVERIFY(index >= 0);
+        window->sectionBox()->setCurrentIndex(index);
+    }
+
+    // Enabled state of: the two new boxes, "C&ambia"; and the error label.
+    void expectState(bool newBoxes, bool change, const QString &error)
+    {
+        QCOMPARE(window->newBox()->isEnabled(), newBoxes);
+        QCOMPARE(window->confirmBox()->isEnabled(), newBoxes);
+        QCOMPARE(window->changeButton()->isEnabled(), change);
+        QCOMPARE(window->errorLabel()->text(), error);
+    }
+
+    // Section chosen, current password right, both new boxes typed.
+    void readyToChange(const QString &title, const QString &current, const QString &password)
+    {
+        choose(title);
+        typeText(window->currentBox(), current);
+        typeText(window->newBox(), password);
+        typeText(window->confirmBox(), password);
+    }
+
+private slots:
+    void init()
+    {
+        test::recreateDatabase();
+        test::execOnOtherDesk({QStringLiteral("UPDATE password SET password=MD5('%1') WHERE app='SOCI'").arg(SociPassword),
+                               QStringLiteral("UPDATE password SET password=MD5('%1') WHERE app='ADMIN'").arg(AdminPassword)});
+        prompts = test::installScriptedPrompter();
+        folder = std::make_unique<test::ProgramFolder>();
+        mod = test::makeModServ(*folder);
+        window = FrmChangePassword::instance();
+        window->show();
+    }
+    void cleanup()
+    {
+        delete window;
+        mod.reset();
+    }
+
+    void layoutAndStartingState()
+    {
+        QCOMPARE(window->windowTitle(), QStringLiteral("Cambio Password"));
+        QStringList titles;
+        for (int i = 0; i < window->sectionBox()->count(); ++i)
+            titles << window->sectionBox()->itemText(i);
+        QCOMPARE(titles, sectionTitles());
+        QCOMPARE(window->sectionBox()->currentIndex(), -1);
+        QCOMPARE(window->changeButton()->text(), QStringLiteral("C&ambia"));
+        QCOMPARE(window->clearButton()->text(), QStringLiteral("&Pulisci"));
+        QCOMPARE(window->closeButton()->text(), QStringLiteral("&Chiudi"));
+        QVERIFY(window->closeButton()->isDefault());
+        for (QLineEdit *box : {window->currentBox(), window->newBox(), window->confirmBox()})
+            QCOMPARE(box->echoMode(), QLineEdit::Password);
+        expectState(false, false, QString());
+    }
+
+    void enablingRulesStepByStep()
+    {
+        choose(QStringLiteral("Esportazione Soci"));
+        typeText(window->currentBox(), QStringLiteral("soci"));
+        expectState(false, false, Invalid);
+        typeText(window->currentBox(), QStringLiteral("-2024"));
+        expectState(true, false, QString());
+        typeText(window->newBox(), QStringLiteral("nuova"));
+        expectState(true, false, Mismatch);
+        typeText(window->confirmBox(), QStringLiteral("nuov"));
+        expectState(true, false, Mismatch);
+        typeText(window->confirmBox(), QStringLiteral("a"));
+        expectState(true, true, QString());
+        typeText(window->confirmBox(), QStringLiteral("!"));
+        expectState(true, false, Mismatch);
+        QTest::keyClick(window->confirmBox(), Qt::Key_Backspace);
+        expectState(true, true, QString());
+        // A wrong key in the current password closes everything again.
+        typeText(window->currentBox(), QStringLiteral("x"));
+        expectState(false, false, Invalid);
+        QTest::keyClick(window->currentBox(), Qt::Key_Backspace);
+        expectState(true, true, QString());
+    }
+
+    void whatClosesTheNewBoxesAgain_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("emptying the current password") << 0;
+        QTest::newRow("Pulisci") << 1;
+        QTest::newRow("another section") << 2;
+    }
+    void whatClosesTheNewBoxesAgain()
+    {
+        QFETCH(int, how);
+        readyToChange(QStringLiteral("Esportazione Soci"), SociPassword, QStringLiteral("nuova"));
+        expectState(true, true, QString());
+        if (how == 0)
+            eraseAll(window->currentBox());
+        else if (how == 1)
+            QTest::mouseClick(window->clearButton(), Qt::LeftButton);
+        else
+            choose(QStringLiteral("Configurazioni e Manutenzione"));
+        expectState(false, false, QString());
+        if (how == 0) {
+            QCOMPARE(window->sectionBox()->currentText(), QStringLiteral("Esportazione Soci"));
+        } else {
+            for (QLineEdit *box : {window->currentBox(), window->newBox(), window->confirmBox()})
+                QCOMPARE(box->text(), QString());
+            QCOMPARE(window->sectionBox()->currentIndex(), how == 1 ? -1 : 2);
+        }
+    }
+
+    void switchingSectionAfterTheCheckChangesNothing()
+    {
+        // The SOCI password opens the new boxes; the operator then switches
+        // to ADMIN and tries to set a password there without knowing it.
+        choose(QStringLiteral("Esportazione Soci"));
+        typeText(window->currentBox(), SociPassword);
+        choose(QStringLiteral("Configurazioni e Manutenzione"));
+        typeText(window->newBox(), QStringLiteral("presa"));
+        typeText(window->confirmBox(), QStringLiteral("presa"));
+        QTest::mouseClick(window->changeButton(), Qt::LeftButton);
+        expectState(false, false, QString());
+        QCOMPARE(storedDigest(QStringLiteral("ADMIN")), sectionDigest(AdminPassword));
+
+        // Nor can the rules themselves be led there.
+        SectionPasswordChange logic;
+        logic.currentEdited(QStringLiteral("Esportazione Soci"), SociPassword);
+        QVERIFY(logic.newBoxesEnabled());
+        QCOMPARE(logic.change(QStringLiteral("Configurazioni e Manutenzione"), SociPassword, QStringLiteral("presa"),
+                              QStringLiteral("presa")),
+                 SectionPasswordChange::Outcome::Refused);
+        QCOMPARE(logic.errorText(), Invalid);
+        QCOMPARE(storedDigest(QStringLiteral("ADMIN")), sectionDigest(AdminPassword));
+        QVERIFY(prompts->messages.isEmpty());
+    }
+
+    void changeStoresTheNewDigestAndEmptiesTheWindow()
+    {
+        readyToChange(QStringLiteral("Esportazione Soci"), SociPassword, QStringLiteral("Nuova-Soci"));
+        QTest::mouseClick(window->changeButton(), Qt::LeftButton);
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Password cambiata")});
+        QCOMPARE(prompts->messages.first().kind, PromptKind::Information);
+        QCOMPARE(storedDigest(QStringLiteral("SOCI")),
+                 test::scalarOnOtherDesk(QStringLiteral("SELECT MD5('Nuova-Soci')")).toString());
+        QVERIFY(!CheckSectionPassword(SociPassword, QStringLiteral("SOCI")));
+        QCOMPARE(window->sectionBox()->currentIndex(), -1);
+        for (QLineEdit *box : {window->currentBox(), window->newBox(), window->confirmBox()})
+            QCOMPARE(box->text(), QString());
+        expectState(false, false, QString());
+    }
+
+    void passwordChangedByAnotherDeskMeanwhileIsRefused()
+    {
+        readyToChange(QStringLiteral("Esportazione Soci"), SociPassword, QStringLiteral("mia"));
+        test::execOnOtherDesk({QStringLiteral("UPDATE password SET password=MD5('altra') WHERE app='SOCI'")});
+        QTest::mouseClick(window->changeButton(), Qt::LeftButton);
+        QVERIFY(prompts->messages.isEmpty());
+        expectState(false, false, Invalid);
+        QCOMPARE(storedDigest(QStringLiteral("SOCI")), sectionDigest(QStringLiteral("altra")));
+    }
+
+    void changeThatCannotBeStoredSaysSo()
+    {
+        readyToChange(QStringLiteral("Esportazione Soci"), SociPassword, QStringLiteral("mia"));
+        // A second row with the same digest: the section no longer checks.
+        test::execOnOtherDesk({QStringLiteral("INSERT INTO password (cod, app, password) VALUES ('SO', 'SOCI', 'LOCKED')")});
+        QTest::mouseClick(window->changeButton(), Qt::LeftButton);
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Errore durante il cambio della password")});
+        QCOMPARE(prompts->messages.first().kind, PromptKind::Error);
+        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(*) FROM password WHERE password=MD5('mia')")).toInt(), 0);
+    }
+
+    void showingAgainStartsClean()
+    {
+        readyToChange(QStringLiteral("Esportazione Soci"), SociPassword, QStringLiteral("nuova"));
+        window->hide();
+        window->show();
+        QCOMPARE(window->sectionBox()->currentIndex(), -1);
+        QCOMPARE(window->currentBox()->text(), QString());
+        expectState(false, false, QString());
+    }
+
+    void menuEntryShowsTheWindowModally()
+    {
+        ActionHandler handler = actionHandler(QStringLiteral("FrmAuto.mnuCambioPassword"));
+        QVERIFY(handler);
+        QVERIFY(startupWindow(QStringLiteral("FrmChangePassword")));
+        window->hide();
+        bool wasModal = false;
+        QTimer::singleShot(50, [&] {
+            wasModal = QApplication::activeModalWidget() == window;
+            window->closeButton()->click();
+        });
+        QWidget origin;
+        handler(origin);
+        QVERIFY(wasModal);
+        QVERIFY(!window->isVisible());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    Application app(argc, argv);
+    AccessChangeTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_access_change.moc"

@@ -1,0 +1,412 @@
+// The personnel windows offscreen, driven through their controls: a new
+// volunteer typed in "Gestione Personale" with a photo and phone numbers,
+// the list and its drawing, and the directory with its details; the shell
+// actions and the start-up window they register.
+#include "personnel/ui/FrmInsertVol.h"
+#include "personnel/ui/FrmVolontari.h"
+#include "shell/ui/Application.h"
+#include "shell/ui/Extensions.h"
+#include "shell/ui/FrmPassword.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace quadrillo;
+
+namespace {
+template <typename T>
+T *child(QWidget *window, const char *name)
+{
+    T *found = window->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+void type(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+void trigger(QWidget *window, const char *action)
+{
+    child<QAction>(window, action)->trigger();
+}
+
+int count(const QString &sql)
+{
+    return test::scalarOnOtherDesk(sql).toInt();
+}
+
+// Runs `act` once a modal window of the class is shown (polling, so that the
+// test never blocks on a window that did not appear).
+template <typename Window>
+void whenShownModally(std::function<void(Window *)> act)
+{
+    auto attempts = std::make_shared<int>(0);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, attempts, poll] {
+        auto *window = qobject_cast<Window *>(QApplication::activeModalWidget());
+        if (window && window->isVisible()) {
+            act(window);
+            return;
+        }
+        if (++*attempts < 300)
+            QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+void answerPassword(const QString &password)
+{
+    whenShownModally<FrmPassword>([password](FrmPassword *window) {
+        for (QChar c : password)
+            QTest::sendKeyEvent(QTest::Click, window->passwordBox(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        window->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+        if (window->isVisible())   // refused: the window stays open until cancelled
+            window->reject();
+    });
+}
+} // namespace
+
+class PersonnelWindowsTest : public QObject {
+    Q_OBJECT
+    std::shared_ptr<test::ScriptedPrompter> prompts;
+    std::unique_ptr<test::ProgramFolder> folder;
+    std::unique_ptr<ModServ> mod;
+
+private slots:
+    void init()
+    {
+        test::recreateDatabase(true);
+        prompts = test::installScriptedPrompter();
+        folder = std::make_unique<test::ProgramFolder>();
+        mod = test::makeModServ(*folder);
+        mod->OpenDatasets();
+    }
+
+    void cleanup() { mod.reset(); }
+
+    void shellEntriesAreRegistered()
+    {
+        QVERIFY(actionHandler(QStringLiteral("FrmAuto.acnVolunteerMgmt")));
+        QVERIFY(actionHandler(QStringLiteral("FrmAuto.acnVolunteerList")));
+        QWidget main;
+        QVERIFY(startupWindow(QStringLiteral("FrmInsertVol")));
+        startupWindow(QStringLiteral("FrmInsertVol"))(main);
+        FrmInsertVol *window = FrmInsertVol::instance();
+        QVERIFY(window);
+        QCOMPARE(window->parentWidget(), &main);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Gestione Personale"));
+    }
+
+    void managementOpensOnlyWithTheGestvolPassword()
+    {
+        test::execOnOtherDesk({QStringLiteral("UPDATE password SET password = MD5('personale') WHERE app = 'GESTVOL'"),
+                               QStringLiteral("UPDATE password SET password = MD5('admin') WHERE app = 'ADMIN'")});
+        QWidget main;
+        ActionHandler open = actionHandler(QStringLiteral("FrmAuto.acnVolunteerMgmt"));
+
+        bool shown = false;
+        answerPassword(QStringLiteral("admin"));
+        open(main);
+        QVERIFY(!FrmInsertVol::instance() || !FrmInsertVol::instance()->isVisible());
+
+        answerPassword(QStringLiteral("personale"));
+        QTimer::singleShot(0, [&] {
+            whenShownModally<FrmInsertVol>([&](FrmInsertVol *window) {
+                shown = true;
+                QCOMPARE(child<QLabel>(window, "lblTotali")->text(), QStringLiteral("10"));
+                window->reject();
+            });
+        });
+        open(main);
+        QVERIFY(shown);
+        QVERIFY(prompts->messages.isEmpty());
+        delete FrmInsertVol::instance();
+        delete FrmPassword::instance();
+    }
+
+    void newVolunteerThroughTheWindow()
+    {
+        FrmInsertVol window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(child<QLabel>(&window, "lblTotali")->text(), QStringLiteral("10"));
+        QVERIFY(!child<QWidget>(&window, "tabAnagrafica")->isEnabled());
+        QVERIFY(!child<QAction>(&window, "acnSave")->isEnabled());
+        auto *pages = child<QTabWidget>(&window, "PageControl");
+        QVERIFY(!pages->isTabVisible(pages->indexOf(child<QWidget>(&window, "pgScadute"))));
+
+        trigger(&window, "acnNew");
+        QVERIFY(child<QWidget>(&window, "tabAnagrafica")->isEnabled());
+        QVERIFY(!child<QAction>(&window, "acnNew")->isEnabled());
+        QCOMPARE(child<QLineEdit>(&window, "edtMatricola")->text(), QStringLiteral("11"));
+        type(child<QLineEdit>(&window, "edtNominativo"), QStringLiteral("galli anna"));
+        QCOMPARE(child<QLineEdit>(&window, "edtNominativo")->text(), QStringLiteral("GALLI ANNA"));
+        child<QRadioButton>(&window, "rbFemmina")->click();
+        type(child<QLineEdit>(&window, "edtNatoIl"), QStringLiteral("12031990"));
+
+        // Two phone numbers.
+        for (const auto &[kind, number] : {std::pair{2, "3331234567"}, std::pair{0, "0331123456"}}) {
+            child<QPushButton>(&window, "btnAddTelefono")->click();
+            auto *kinds = child<QComboBox>(&window, "cmbTipoTelefono");
+            QVERIFY(kinds->isEnabled());
+            kinds->setCurrentIndex(kind);
+            emit kinds->activated(kind);
+            type(child<QLineEdit>(&window, "edtNumero"), QLatin1String(number));
+        }
+
+        // A vaccination: each field is typed once.
+        child<QTabWidget>(&window, "tabRecord")->setCurrentWidget(child<QWidget>(&window, "tabVaccinazioni"));
+        child<QPushButton>(&window, "btnAddVacc")->click();
+        auto *kind = child<QLineEdit>(&window, "edtTipoVacc");
+        QVERIFY(kind->isEnabled());
+        type(kind, QStringLiteral("EPATITE B"));
+        QVERIFY(!kind->isEnabled());
+        type(child<QLineEdit>(&window, "edtVaccEffettuata"), QStringLiteral("15032010"));
+        child<QRadioButton>(&window, "rbAnni5")->click();
+        child<QPushButton>(&window, "btnCalcola")->click();
+        QCOMPARE(child<QLineEdit>(&window, "edtVaccScadenza")->text(), QStringLiteral("15/03/2015"));
+
+        // The status box "Dimesso" asks for the date, then "Servizio" back.
+        child<QTabWidget>(&window, "tabRecord")->setCurrentWidget(child<QWidget>(&window, "tabAssociazione"));
+        prompts->queue(PromptAnswer::Yes);
+        child<QCheckBox>(&window, "chkDimesso")->click();
+        QVERIFY(child<QLineEdit>(&window, "edtDataDim")->isEnabled());
+        QVERIFY(!child<QCheckBox>(&window, "chkServizio")->isChecked());
+        child<QCheckBox>(&window, "chkServizio")->click();
+        QVERIFY(!child<QCheckBox>(&window, "chkDimesso")->isChecked());
+
+        // What the directory needs to find her: grades, teams, relationship.
+        auto choose = [&window](const char *name, int index) {
+            auto *combo = child<QComboBox>(&window, name);
+            QVERIFY(combo->isEnabled());
+            combo->setCurrentIndex(index);
+            emit combo->activated(index);
+        };
+        choose("cmbPosizione", 1);
+        choose("cmbFeriale", 2);
+        choose("cmbFestivo", 3);
+        child<QTabWidget>(&window, "tabRecord")->setCurrentWidget(child<QWidget>(&window, "tabAbilitazioni"));
+        QVERIFY(!child<QCheckBox>(&window, "chkPatentato")->isChecked());
+        QVERIFY(!child<QComboBox>(&window, "cmbAutista")->isEnabled());
+        child<QCheckBox>(&window, "chkPatentato")->click();
+        type(child<QLineEdit>(&window, "edtPatente"), QStringLiteral("B 999"));
+        choose("cmbAutista", 4);
+        choose("cmbQualifica", 4);
+        child<QCheckBox>(&window, "chkCert120")->click();
+
+        // A course.
+        child<QTabWidget>(&window, "tabRecord")->setCurrentWidget(child<QWidget>(&window, "tabCorsi"));
+        child<QPushButton>(&window, "btnAddCorso")->click();
+        type(child<QLineEdit>(&window, "edtTipologia"), QStringLiteral("BLSD"));
+        type(child<QLineEdit>(&window, "edtEnte"), QStringLiteral("CRI"));
+
+        // The photo.
+        QTemporaryDir dir;
+        const QString photo = dir.filePath(QStringLiteral("foto.jpg"));
+        QImage picture(200, 260, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(photo, "JPEG"));
+        prompts->queueFile(photo);
+        child<QPushButton>(&window, "btnCaricaFoto")->click();
+        QCOMPARE(prompts->filePrompts.size(), 1);
+        QVERIFY(prompts->filePrompts[0].filter.contains(QStringLiteral("*.jpg")));
+        QCOMPARE(child<QLabel>(&window, "lblFotoSize")->text(), QStringLiteral("152 Kb"));
+        QVERIFY(!child<QLabel>(&window, "imgFoto")->pixmap().isNull());
+
+        QCOMPARE(prompts->texts(), QStringList{"Inserire automaticamente la data di dimissioni?"});
+        trigger(&window, "acnSave");
+        QCOMPARE(prompts->texts(), QStringList{"Inserire automaticamente la data di dimissioni?"});
+
+        const int key = count(QStringLiteral("SELECT id_volontario FROM personale WHERE nominativo = 'GALLI ANNA'"));
+        QVERIFY(key > 0);
+        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT CONCAT(matricola, sesso, servizio, aspett, dimiss, "
+                                                        "nato_il, ISNULL(data_dim)) FROM personale WHERE id_volontario = %1")
+                                             .arg(key))
+                     .toString(),
+                 QStringLiteral("11F1001990-03-121"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM rubrica WHERE id_volontario = %1").arg(key)), 2);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM rubrica WHERE id_volontario = %1 AND descrizione = 'CELLULARE' "
+                                      "AND numero = '3331234567'").arg(key)), 1);
+        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT data_scadenza FROM vaccinazioni WHERE id_volontario = %1").arg(key)).toDate(),
+                 QDate(2015, 3, 15));
+        QVERIFY(test::scalarOnOtherDesk(QStringLiteral("SELECT LENGTH(foto) FROM personale WHERE id_volontario = %1").arg(key)).toInt() > 150000);
+
+        // Browsing again, the expired vaccination is offered.
+        QVERIFY(!child<QWidget>(&window, "tabAnagrafica")->isEnabled());
+        QVERIFY(child<QAction>(&window, "acnEdit")->isEnabled());
+        QCOMPARE(child<QLabel>(&window, "lblTotali")->text(), QStringLiteral("11"));
+        QVERIFY(pages->isTabVisible(pages->indexOf(child<QWidget>(&window, "pgScadute"))));
+        QCOMPARE(child<QStatusBar>(&window, "StatusBar")->currentMessage(), QStringLiteral("Sono presenti 1 vaccinazioni scadute"));
+        auto *vaccinations = child<QTableView>(&window, "grdVaccinazioni");
+        QCOMPARE(vaccinations->model()->rowCount(), 1);
+        QVERIFY(vaccinations->model()->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
+        QCOMPARE(vaccinations->model()->index(0, 2).data().toString(), QStringLiteral("15/03/2015"));
+        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT CONCAT(id_posizione, id_feriale, id_festivo, id_autista, "
+                                                        "id_qualifica, patente, tipo_cert) FROM personale WHERE id_volontario = %1")
+                                             .arg(key))
+                     .toString(),
+                 QStringLiteral("1234" "4B 999120"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM corsi WHERE id_volontario = %1 AND tipologia = 'BLSD'").arg(key)), 1);
+
+        // Found in the directory with her two numbers.
+        {
+            FrmVolontari directory;
+            directory.show();
+            child<QLineEdit>(&directory, "edtCerca")->setText(QStringLiteral("GALLI A"));
+            trigger(&directory, "acnSearch");
+            QCOMPARE(child<QGroupBox>(&directory, "grpSchede")->title(), QStringLiteral("Schede estratte: 1"));
+            QCOMPARE(child<QTableView>(&directory, "grdNumeri")->model()->rowCount(), 2);
+        }
+
+        // Changed, then deleted.
+        trigger(&window, "acnEdit");
+        type(child<QLineEdit>(&window, "edtNominativo"), QStringLiteral("GALLI ANNA MARIA"));
+        trigger(&window, "acnSave");
+        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT nominativo FROM personale WHERE id_volontario = %1").arg(key)).toString(),
+                 QStringLiteral("GALLI ANNA MARIA"));
+        prompts->queue(PromptAnswer::Yes);
+        trigger(&window, "acnDelete");
+        QCOMPARE(prompts->texts().last(), QStringLiteral("Eliminare definitvamente le informazioni di GALLI ANNA MARIA?"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM personale WHERE id_volontario = %1").arg(key)), 0);
+        QCOMPARE(child<QLabel>(&window, "lblTotali")->text(), QStringLiteral("10"));
+    }
+
+    void tooLargePhotoKeepsTheEdit()
+    {
+        FrmInsertVol window;
+        window.show();
+        trigger(&window, "acnEdit");
+        type(child<QLineEdit>(&window, "edtNominativo"), QStringLiteral("BIANCHI LUCA MARIA"));
+        QTemporaryDir dir;
+        const QString photo = dir.filePath(QStringLiteral("grande.jpg"));
+        QImage picture(1400, 1100, QImage::Format_RGB32);
+        picture.fill(Qt::darkRed);
+        QVERIFY(picture.save(photo, "JPEG"));
+        window.loadPhotoFrom(photo);
+        QCOMPARE(prompts->messages.size(), 1);
+        QCOMPARE(prompts->messages[0].kind, PromptKind::Warning);
+        QVERIFY(child<QLabel>(&window, "lblFotoSize")->styleSheet().contains(QStringLiteral("red")));
+        QCOMPARE(child<QLineEdit>(&window, "edtNominativo")->text(), QStringLiteral("BIANCHI LUCA MARIA"));
+        trigger(&window, "acnSave");
+        QCOMPARE(prompts->messages.size(), 1);
+        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT CONCAT(nominativo, ISNULL(foto)) FROM personale WHERE id_volontario = 2")).toString(),
+                 QStringLiteral("BIANCHI LUCA MARIA1"));
+    }
+
+    void listPageSearchAndClosing()
+    {
+        test::execOnOtherDesk({QStringLiteral("UPDATE personale SET aspett = 1, servizio = 0 WHERE id_volontario = 4"),
+                               QStringLiteral("UPDATE personale SET dimiss = 1, servizio = 0 WHERE id_volontario = 3")});
+        FrmInsertVol window;
+        window.show();
+        auto *list = child<QTableView>(&window, "grdElenco");
+        QCOMPARE(list->model()->rowCount(), 9);   // the resigned person is left out
+        int onLeave = -1;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            if (list->model()->index(row, 1).data().toString() == QLatin1String("COLOMBO GIULIA"))
+                onLeave = row;
+        QVERIFY(onLeave >= 0);
+        QVERIFY(list->model()->index(onLeave, 1).data(Qt::FontRole).value<QFont>().italic());
+        QVERIFY(!list->model()->index(0, 1).data(Qt::FontRole).value<QFont>().italic());
+
+        child<QCheckBox>(&window, "chkEsclAspettativa")->click();
+        QCOMPARE(list->model()->rowCount(), 8);
+        QCOMPARE(child<QLabel>(&window, "lblTotali")->text(), QStringLiteral("8"));
+
+        type(child<QLineEdit>(&window, "edtSearch"), QStringLiteral("MAR"));
+        trigger(&window, "acnSearch");
+        QCOMPARE(prompts->texts(), QStringList{"Trovati 3 record con \"MAR\""});
+        auto *pages = child<QTabWidget>(&window, "PageControl");
+        QCOMPARE(pages->currentWidget(), child<QWidget>(&window, "pgElenco"));
+
+        // Activating a row of the list shows that person.
+        list->setCurrentIndex(list->model()->index(2, 0));
+        emit list->activated(list->model()->index(2, 0));
+        QCOMPARE(pages->currentWidget(), child<QWidget>(&window, "pgDettagli"));
+        QCOMPARE(child<QLineEdit>(&window, "edtNominativo")->text(), QStringLiteral("ROSSI MARIO"));
+
+        // Closing with a pending edit: Cancel stays, No drops the edit and closes.
+        trigger(&window, "acnEdit");
+        type(child<QLineEdit>(&window, "edtSede"), QStringLiteral("ALTRA SEDE"));
+        prompts->clear();
+        prompts->queue(PromptAnswer::Cancel);
+        window.reject();
+        QVERIFY(window.isVisible());
+        prompts->queue(PromptAnswer::No);
+        window.reject();
+        QVERIFY(!window.isVisible());
+        QCOMPARE(prompts->texts(), (QStringList{"Sono presenti modifiche non salvate, salvarle prima di proseguire?",
+                                                "Sono presenti modifiche non salvate, salvarle prima di proseguire?"}));
+        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT sede FROM personale WHERE id_volontario = 1")).toString(),
+                 QStringLiteral("SEDE CENTRALE"));
+        QCOMPARE(child<QLineEdit>(&window, "edtSearch")->text(), QString());
+    }
+
+    void directoryWindow()
+    {
+        FrmVolontari window;
+        window.show();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Ricerca Personale & Rubrica Telefonica"));
+        auto *text = child<QLineEdit>(&window, "edtCerca");
+        text->setFocus();
+        QTest::keyClicks(text, QStringLiteral("ri"));
+        QCOMPARE(text->text(), QStringLiteral("RI"));
+        QTest::keyClick(text, Qt::Key_Return);
+        // FERRARI MARCO, MARINO ELENA, RICCI PAOLO, ROSSI MARIO
+        QCOMPARE(child<QGroupBox>(&window, "grpSchede")->title(), QStringLiteral("Schede estratte: 4"));
+        auto *result = child<QTableView>(&window, "grdSchede");
+        QCOMPARE(result->model()->index(0, 1).data().toString(), QStringLiteral("FERRARI MARCO"));
+        QVERIFY(!result->model()->index(2, 2).data(Qt::DecorationRole).value<QIcon>().isNull());
+
+        result->setCurrentIndex(result->model()->index(2, 0));
+        const QString details = child<QLabel>(&window, "lblDettaglio")->text();
+        QVERIFY2(details.contains(QStringLiteral("Nominativo: <b>RICCI PAOLO</b>")), qPrintable(details));
+        QVERIFY(details.contains(QStringLiteral("Turni: <b>LUNEDI / SQUADRA B</b>")));
+        QCOMPARE(child<QTableView>(&window, "grdNumeri")->model()->rowCount(), 2);
+
+        // Backspace empties a lookup; "&Pulisci" puts every option back.
+        auto *team = child<QComboBox>(&window, "cmbFeriale");
+        team->setCurrentIndex(3);
+        team->setFocus();
+        QTest::keyClick(team, Qt::Key_Backspace);
+        QCOMPARE(team->currentIndex(), 0);
+        child<QCheckBox>(&window, "chkEcg")->setChecked(true);
+        child<QCheckBox>(&window, "chkEsclAspettativa")->setChecked(false);
+        trigger(&window, "AcnClean");
+        QCOMPARE(text->text(), QString());
+        QVERIFY(!child<QCheckBox>(&window, "chkEcg")->isChecked());
+        QVERIFY(child<QCheckBox>(&window, "chkEsclAspettativa")->isChecked());
+        QCOMPARE(child<QGroupBox>(&window, "grpSchede")->title(), QStringLiteral("Schede estratte"));
+        QCOMPARE(child<QLabel>(&window, "lblDettaglio")->text(), QString());
+        QCOMPARE(result->model()->rowCount(), 0);
+        QVERIFY(prompts->messages.isEmpty());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    Application app(argc, argv);
+    PersonnelWindowsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_personnel_windows.moc"
