@@ -97,7 +97,7 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::newRow("GUASTO MEZZO") << "GUASTO MEZZO" << true << "frizione";
         QTest::newRow("ALTRO (VEDI NOTE)") << "ALTRO (VEDI NOTE)" << true << "frizione";
-        QTest::newRow("RIFORNIMENTO") << "RIFORNIMENTO" << false << "NULL";
+        QTest::newRow("RIFORNIMENTO") << "RIFORNIMENTO" << false << "vecchia nota";
     }
 
     void reasonsAskingForANoteStoreIt()
@@ -105,9 +105,12 @@ private slots:
         QFETCH(QString, motivo);
         QFETCH(bool, wantsNote);
         QFETCH(QString, stored);
+        // A note written earlier: the row is still found by its old values.
+        test::execOnOtherDesk({QStringLiteral("UPDATE orari_disponibilita_mezzi SET note='vecchia nota'")});
         FrmStaccoMezzo dialog(nullptr, period);
         chooseMotivo(dialog, motivo);
         auto *note = dialog.findChild<QPlainTextEdit *>(QStringLiteral("memNote"));
+        QCOMPARE(note->toPlainText(), QStringLiteral("vecchia nota"));
         QCOMPARE(note->isEnabled(), wantsNote);
         note->setPlainText(QStringLiteral("frizione"));
         dialog.accept();

@@ -90,8 +90,8 @@ void bindGrid(QTableView *view, FieldGrid *grid)
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->setVisible(false);
     view->verticalHeader()->setDefaultSectionSize(20);
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     view->horizontalHeader()->setStretchLastSection(true);
+    view->horizontalHeader()->setResizeContentsPrecision(200);
     view->setIconSize(QSize(16, 16));
 
     DataSet *dataset = grid->dataset();
@@ -118,6 +118,8 @@ void bindGrid(QTableView *view, FieldGrid *grid)
                      });
     QObject::connect(dataset, &DataSet::currentRowChanged, view, selectCurrent);
     QObject::connect(grid, &QAbstractItemModel::modelReset, view, selectCurrent);
+    // Columns fit their contents after each read (not on every edit).
+    QObject::connect(grid, &QAbstractItemModel::modelReset, view, [view] { view->resizeColumnsToContents(); });
     QObject::connect(grid, &QAbstractItemModel::rowsInserted, view, selectCurrent);
     selectCurrent();
 }

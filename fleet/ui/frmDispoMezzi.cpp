@@ -228,8 +228,8 @@ void frmDispoMezzi::setupMezzi()
         ui->dtpGiorno->setDate(now.date());
         ui->tmeOra->setTime(QTime(now.time().hour(), now.time().minute()));
     });
-    connect(ui->chkSettimana, &QCheckBox::clicked, this, [this] { periodOptionsChanged(ui->chkSettimana); });
-    connect(ui->chkSoloOperative, &QCheckBox::clicked, this, [this] { periodOptionsChanged(ui->chkSoloOperative); });
+    connect(ui->chkSettimana, &QCheckBox::clicked, this, &frmDispoMezzi::RefreshPeriod);
+    connect(ui->chkSoloOperative, &QCheckBox::clicked, this, &frmDispoMezzi::RefreshPeriod);
     connect(ui->dtpSettimana, &QDateEdit::dateChanged, this, &frmDispoMezzi::SetWeek);
 
     ui->dtpSettimana->setEnabled(false);
@@ -397,12 +397,6 @@ void frmDispoMezzi::openPeriodDialog(int kind)
         m_equipaggi->refresh();
     loadPeriodo();
     updateMezziState();
-}
-
-void frmDispoMezzi::periodOptionsChanged(QObject *origin)
-{
-    Q_UNUSED(origin)
-    RefreshPeriod();
 }
 
 void frmDispoMezzi::setOnlyOperativeColumns()

@@ -87,7 +87,6 @@ private:
     void salvaMezzi();
     void annullaMezzi();
     void openPeriodDialog(int kind);
-    void periodOptionsChanged(QObject *origin);
     void setOnlyOperativeColumns();
 
     // page "Equipaggi"
