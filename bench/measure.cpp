@@ -2,6 +2,7 @@
 
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "data/ServerOptions.h"
 #include "services/ServiceRecord.h"
 #include "services/dmdServizi.h"
 #include "shell/ui/Application.h"
@@ -31,11 +32,6 @@ namespace quadrillo::bench {
 namespace {
 QTextStream out(stdout);
 
-struct Server {
-    QString host, user, password;
-    int port = 3306;
-};
-
 struct Figure {
     QString name;
     double program;   // ms, or operations per second when `higherIsBetter`
@@ -60,7 +56,7 @@ public:
 // file carries the password.
 class RawClient {
 public:
-    explicit RawClient(const Server &server) : m_server(server)
+    explicit RawClient(const ConnectionSettings &server)
     {
         m_options = m_dir.filePath(QStringLiteral("client.cnf"));
         QFile file(m_options);
@@ -120,7 +116,6 @@ private:
                 return QLatin1String(name);
         return QStringLiteral("mariadb");
     }
-    Server m_server;
     QTemporaryDir m_dir;
     QString m_options;
 };
@@ -230,7 +225,7 @@ std::vector<Figure> serviceRecord(ModServ &mod, const RawClient &raw, int rounds
 }
 
 // ---- sheet numbers
-double drawNumbersProgram(const Server &server, int connections, int perConnection)
+double drawNumbersProgram(const ConnectionSettings &server, int connections, int perConnection)
 {
     std::vector<std::thread> threads;
     QElapsedTimer clock;
@@ -240,12 +235,7 @@ double drawNumbersProgram(const Server &server, int connections, int perConnecti
             const QString name = QStringLiteral("bench-seq-%1").arg(c);
             {
                 Connection connection(name);
-                ConnectionSettings s;
-                s.host = server.host;
-                s.port = server.port;
-                s.user = server.user;
-                s.password = server.password;
-                connection.configure(s);
+                connection.configure(server);
                 connection.ensureConnected();
                 for (int i = 0; i < perConnection; ++i) {
                     connection.execText(QStringLiteral("call generate_sequence_number(@num)"));
@@ -307,14 +297,12 @@ int run(int argc, char **argv)
     Application app(argc, argv);
     QCommandLineParser options;
     options.addHelpOption();
-    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Server host."), QStringLiteral("host"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Server port."), QStringLiteral("port"), QStringLiteral("3306"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Server user."), QStringLiteral("user"));
+    const ServerOptions serverOptions;
+    serverOptions.addTo(options);
     const QCommandLineOption rounds(QStringLiteral("rounds"), QStringLiteral("Repetitions."), QStringLiteral("n"), QStringLiteral("50"));
-    options.addOptions({host, port, user, rounds});
+    options.addOption(rounds);
     options.process(app);
-    const Server server{options.value(host), options.value(user), qEnvironmentVariable("QUADRILLO_DB_PASSWORD"),
-                        options.value(port).toInt()};
+    const ConnectionSettings server = serverOptions.settings(options);
     const int n = options.value(rounds).toInt();
     setPrompter(std::make_shared<SilentPrompter>());
 
