@@ -26,6 +26,7 @@ struct FrameDescription {
     std::vector<const char *> hidden;     // control names, or "@row" for a whole row
     std::vector<const char *> disabled;
     std::vector<std::pair<const char *, const char *>> captions;
+    std::vector<std::pair<const char *, const char *>> hints;   // tooltips of this code
     std::vector<const char *> orari;      // actions copied into "&Orari"
     std::vector<const char *> menu118;    // actions copied into "&118"
     std::vector<const char *> utilita;    // actions copied into "&Utilità"

@@ -106,6 +106,8 @@ std::vector<FrameDescription> makeDescriptions()
     standby.hidden = {"@OP", "@NUM118", "@TRASPA", "chkDae", "@CROSS", "@LUOGO", "@POSTO", "@CARIC",
                       "chkBoxEquipe", "@PZ", "grpAltriMezzi", "@DEST", "@TRASPR", "@LIB", "@RIENTRO"};
     standby.captions = {{"lblCliente", "Richiedente :"}, {"lblOraServ", "Ora inizio :"}, {"lblMotivo", "Manifestazione :"}};
+    standby.hints = {{"MOTIVO", "Inserire il motivo generico della chiamata, per avere un elenco di possibili motivi usare "
+                                "la freccia verso il basso sulla tastiera dopo aver selezionato il campo"}};
     standby.orari = departureAndEnd;
     standby.utilita = persons;
     standby.costEditable = true;
@@ -189,6 +191,7 @@ std::vector<FrameDescription> makeDescriptions()
     special.disabled = {"STATO"};
     special.captions = requester;
     special.captions.push_back({"lblMilite", "Accompagnatore :"});
+    special.hints = {{"MOTIVO", "(es: Trasporto Plasma / Trasporto Organi)"}};
     special.costEditable = true;
     special.priceOnBuild = true;
     special.priceOnLeave = {"KM", "MILITE"};
@@ -318,6 +321,9 @@ void ServiceFrame::applyDescription()
             button->setText(text);
         w->setAccessibleName(QString(text).remove(u'&').remove(QLatin1String(" :")).trimmed());
     }
+    for (const auto &[name, hint] : m_desc.hints)
+        if (QWidget *w = findChild<QWidget *>(QLatin1String(name)))
+            w->setToolTip(QString::fromUtf8(hint));
     m_ui->grpServizio->setTitle(QString::fromUtf8(m_desc.serviceTitle));
     m_ui->grpIntervento->setTitle(QString::fromUtf8(m_desc.placeTitle));
     m_ui->grpDestinazione->setTitle(QString::fromUtf8(m_desc.destinationTitle));
