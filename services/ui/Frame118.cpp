@@ -224,10 +224,6 @@ void Frame118::buildLive()
 void Frame118::buildForCorrection()
 {
     Ui::ServiceFrame &s = ui();
-    for (QComboBox *combo : {s.TRASP_A, s.TRASP_R}) {
-        const QString field = combo == s.TRASP_A ? QStringLiteral("trasp_a") : QStringLiteral("trasp_r");
-        paint(combo, colourTone(dm().value(field).toString()));
-    }
     m_form->POSIZIONE->setEnabled(false);
     m_form->COLONNINA->setEnabled(false);
     hideStandbyAndReason();
@@ -240,6 +236,7 @@ void Frame118::buildForCorrection()
         applyOutcomeForm(outcomeEffect(outcomeCode(dm())));
     else
         m_form->btnOspedaliTo->show();
+    paintFromRecord();
     s.chkBoxEquipe->setEnabled(regolare() && (s.chkMSA->isChecked() || s.chkEli->isChecked()));
 }
 
@@ -301,6 +298,13 @@ void Frame118::STATOClick()
     const OutcomeEffect effect = outcomeEffect(outcomeCode(dm()));
     applyOutcomeForm(effect);
     applyOutcome(dm(), effect);
+    paintFromRecord();
+}
+
+void Frame118::paintFromRecord()
+{
+    paint(ui().TRASP_A, colourTone(dm().value(QStringLiteral("trasp_a")).toString()));
+    paint(ui().TRASP_R, colourTone(dm().value(QStringLiteral("trasp_r")).toString()));
 }
 
 void Frame118::equipeRule(bool ticked)
@@ -430,7 +434,7 @@ void Frame118::GetMapClick()
 {
     commitEdits();
     const QString town = ui().luogo_citta->text().trimmed();
-    const QString street = ui().INDIRIZZO->text().trimmed();
+    const QString street = ui().INDIRIZZO->text().trimmed().toUpper();
     if (town.isEmpty() || street.isEmpty()) {
         showWarning(QStringLiteral("Inserire un'indirizzo valido."));
         return;

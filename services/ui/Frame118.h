@@ -62,6 +62,7 @@ private:
     void equipeRule(bool ticked);
     void paint(QComboBox *combo, ColourTone tone);
     void unpaint(QComboBox *combo);
+    void paintFromRecord();
     void TRASP_AClick();
     void vehicleChanged();
     void hideStandbyAndReason();
