@@ -5,6 +5,7 @@
 #include "data/Errors.h"
 #include "data/ScriptRunner.h"
 #include "data/SectionPasswords.h"
+#include "data/ServerOptions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -33,27 +34,18 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser options;
     options.addHelpOption();
-    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Server host."), QStringLiteral("host"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Server port."), QStringLiteral("port"), QStringLiteral("3306"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Server user."), QStringLiteral("user"));
+    const ServerOptions server;
+    server.addTo(options);
     const QCommandLineOption script(QStringLiteral("script"), QStringLiteral("Creation script."), QStringLiteral("file"));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Demo register script (repeatable, run in order)."), QStringLiteral("file"));
     const QCommandLineOption passwords(QStringLiteral("passwords-file"),
                                        QStringLiteral("Where to write the section passwords."), QStringLiteral("file"));
-    options.addOptions({host, port, user, script, demo, passwords});
+    options.addOptions({script, demo, passwords});
     options.process(app);
 
     QTextStream err(stderr);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"));
-    db.setHostName(options.value(host));
-    db.setPort(options.value(port).toInt());
-    db.setUserName(options.value(user));
-    db.setPassword(qEnvironmentVariable("QUADRILLO_DB_PASSWORD"));
-    if (!db.open()) {
-        err << "Connessione non riuscita: " << db.lastError().text() << Qt::endl;
-        return 1;
-    }
     try {
+        QSqlDatabase db = ServerOptions::open(server.settings(options));
         runSqlScript(db, creationScript(QStringLiteral("quadrillo_5"), readScriptFile(options.value(script))));
         for (const QString &file : options.values(demo))
             runSqlScript(db, readScriptFile(file));

@@ -6,6 +6,7 @@
 // The server password is read from QUADRILLO_DB_PASSWORD.
 #include "data/Errors.h"
 #include "data/ScriptRunner.h"
+#include "data/ServerOptions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -245,27 +246,18 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser options;
     options.addHelpOption();
-    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Server host."), QStringLiteral("host"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Server port."), QStringLiteral("port"), QStringLiteral("3306"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Server user."), QStringLiteral("user"));
+    const ServerOptions server;
+    server.addTo(options);
     const QCommandLineOption services(QStringLiteral("services"), QStringLiteral("Number of services."), QStringLiteral("n"), QStringLiteral("1000000"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Random seed."), QStringLiteral("seed"), QStringLiteral("20261215"));
     const QCommandLineOption schema(QStringLiteral("schema"), QStringLiteral("Folder of database.sql and demo.sql."), QStringLiteral("dir"));
-    options.addOptions({host, port, user, services, seed, schema});
+    options.addOptions({services, seed, schema});
     options.process(app);
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"));
-    db.setHostName(options.value(host));
-    db.setPort(options.value(port).toInt());
-    db.setUserName(options.value(user));
-    db.setPassword(qEnvironmentVariable("QUADRILLO_DB_PASSWORD"));
-    if (!db.open()) {
-        out << "Connessione non riuscita: " << db.lastError().text() << Qt::endl;
-        return 1;
-    }
     QElapsedTimer clock;
     clock.start();
     try {
+        QSqlDatabase db = ServerOptions::open(server.settings(options));
         const QString dir = options.value(schema);
         QSqlQuery(db).exec(QStringLiteral("DROP DATABASE IF EXISTS quadrillo_5"));
         runSqlScript(db, creationScript(QStringLiteral("quadrillo_5"), readScriptFile(dir + QStringLiteral("/database.sql"))));

@@ -2,6 +2,9 @@
 
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "data/ServerOptions.h"
+#include "services/ServiceRecord.h"
+#include "services/dmdServizi.h"
 #include "shell/ui/Application.h"
 
 #include <QCommandLineParser>
@@ -29,11 +32,6 @@ namespace quadrillo::bench {
 namespace {
 QTextStream out(stdout);
 
-struct Server {
-    QString host, user, password;
-    int port = 3306;
-};
-
 struct Figure {
     QString name;
     double program;   // ms, or operations per second when `higherIsBetter`
@@ -58,7 +56,7 @@ public:
 // file carries the password.
 class RawClient {
 public:
-    explicit RawClient(const Server &server) : m_server(server)
+    explicit RawClient(const ConnectionSettings &server)
     {
         m_options = m_dir.filePath(QStringLiteral("client.cnf"));
         QFile file(m_options);
@@ -118,7 +116,6 @@ private:
                 return QLatin1String(name);
         return QStringLiteral("mariadb");
     }
-    Server m_server;
     QTemporaryDir m_dir;
     QString m_options;
 };
@@ -156,8 +153,79 @@ Figure dashboard(ModServ &mod, const RawClient &raw, int rounds)
             QStringLiteral("ms"), 1.2};
 }
 
+// ---- service record
+const QVariantMap kMission{
+    {"mezzo", "A1"}, {"cliente", "118 H24"}, {"cs", "ROSSI MARIO"}, {"autista", "BIANCHI LUCA"},
+    {"milite", "VERDI ANNA"}, {"centralino", "RICCI PAOLO"}, {"num118", "1209876"}, {"luogo", "VIA ROMA 12"},
+    {"luogo_citta", "TRADATE (VA)"}, {"motivo", "MALORE"}, {"trasp_a", "GIALLO"}, {"trasp_r", "VERDE"},
+    {"stato", "REGOLARE"}, {"destinaz", "H. CIVILE"}, {"destinaz_citta", "VARESE (VA)"}, {"ora_part", "10.02"},
+    {"ora_posto", "10.11"}, {"ora_caric", "10.25"}, {"ora_dest", "10.41"}, {"ora_lib", "10.58"},
+    {"ora_rientro", "11.00"}, {"ora_fine", "11.20"}, {"km", 23}};
+
+QString sqlLiteral(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Int)
+        return v.toString();
+    return u'\'' + v.toString().replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+std::vector<Figure> serviceRecord(ModServ &mod, const RawClient &raw, int rounds)
+{
+    std::vector<double> opens, saves;
+    QString openScript;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        std::unique_ptr<ServiceRecord> record = ServiceRecord::create(QStringLiteral("frmServizi"));
+        opens.push_back(clock.nsecsElapsed() / 1e6);
+        if (!record)
+            return {};
+        dmdServizi &dm = record->dm();
+        if (openScript.isEmpty()) {
+            for (DataSet *ds : dm.findChildren<DataSet *>(Qt::FindDirectChildrenOnly))
+                if (ds->isOpen())
+                    openScript += withNullParams(ds->sql()) + QStringLiteral(";\n");
+            openScript += QStringLiteral("call generate_sequence_number(@num);\nSELECT LAST_INSERT_ID();\n");
+        }
+        dm.setValue(QStringLiteral("tipo"), QStringLiteral("118"));
+        for (auto it = kMission.cbegin(); it != kMission.cend(); ++it)
+            dm.setValue(it.key(), it.value());
+        const int person = dm.addTrasportato();
+        dm.DataSetTrasport->setValue(person, QStringLiteral("nominativo"), QStringLiteral("FERRARI GIUSEPPE"));
+        dm.DataSetTrasport->setValue(person, QStringLiteral("indirizzo"), QStringLiteral("VIA ROMA 12"));
+        dm.DataSetTrasport->setValue(person, QStringLiteral("paese"), QStringLiteral("TRADATE"));
+        clock.restart();
+        if (!record->Save())
+            return {};
+        saves.push_back(clock.nsecsElapsed() / 1e6);
+    }
+
+    // The same writes through the raw client: the record, its person, one transaction.
+    QStringList columns{QStringLiteral("num"), QStringLiteral("tipo"), QStringLiteral("data_serv"), QStringLiteral("ora_serv"),
+                        QStringLiteral("pagato"), QStringLiteral("luogo_partenza")};
+    QStringList values{QStringLiteral("@n"), QStringLiteral("'118'"), QStringLiteral("CURDATE()"), QStringLiteral("'10.00'"),
+                       QStringLiteral("0"), QStringLiteral("'SEDE'")};
+    for (auto it = kMission.cbegin(); it != kMission.cend(); ++it) {
+        columns << it.key();
+        values << sqlLiteral(it.value());
+    }
+    for (const char *flag : {"dae", "msa", "msaonb", "eli", "vvf", "poliz", "vnote", "msb"}) {
+        columns << QLatin1String(flag);
+        values << QStringLiteral("'False'");
+    }
+    const QString saveScript =
+        QStringLiteral("SET @n = 0;\nSTART TRANSACTION;\nINSERT INTO servizi (%1) VALUES (%2);\n"
+                       "INSERT INTO trasport (id_servizio, num, nominativo, indirizzo, paese, socio) "
+                       "VALUES (LAST_INSERT_ID(), @n, 'FERRARI GIUSEPPE', 'VIA ROMA 12', 'TRADATE', 0);\nCOMMIT;\n")
+            .arg(columns.join(u','), values.join(u','));
+    return {{QStringLiteral("Apertura scheda (numero estratto)"), medianOf(opens), raw.timeOfWork(openScript, rounds),
+             QStringLiteral("ms"), 0.0},
+            {QStringLiteral("Registrazione missione 118 completa"), medianOf(saves), raw.timeOfWork(saveScript, rounds),
+             QStringLiteral("ms"), 1.5}};
+}
+
 // ---- sheet numbers
-double drawNumbersProgram(const Server &server, int connections, int perConnection)
+double drawNumbersProgram(const ConnectionSettings &server, int connections, int perConnection)
 {
     std::vector<std::thread> threads;
     QElapsedTimer clock;
@@ -167,12 +235,7 @@ double drawNumbersProgram(const Server &server, int connections, int perConnecti
             const QString name = QStringLiteral("bench-seq-%1").arg(c);
             {
                 Connection connection(name);
-                ConnectionSettings s;
-                s.host = server.host;
-                s.port = server.port;
-                s.user = server.user;
-                s.password = server.password;
-                connection.configure(s);
+                connection.configure(server);
                 connection.ensureConnected();
                 for (int i = 0; i < perConnection; ++i) {
                     connection.execText(QStringLiteral("call generate_sequence_number(@num)"));
@@ -234,14 +297,12 @@ int run(int argc, char **argv)
     Application app(argc, argv);
     QCommandLineParser options;
     options.addHelpOption();
-    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Server host."), QStringLiteral("host"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Server port."), QStringLiteral("port"), QStringLiteral("3306"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Server user."), QStringLiteral("user"));
+    const ServerOptions serverOptions;
+    serverOptions.addTo(options);
     const QCommandLineOption rounds(QStringLiteral("rounds"), QStringLiteral("Repetitions."), QStringLiteral("n"), QStringLiteral("50"));
-    options.addOptions({host, port, user, rounds});
+    options.addOption(rounds);
     options.process(app);
-    const Server server{options.value(host), options.value(user), qEnvironmentVariable("QUADRILLO_DB_PASSWORD"),
-                        options.value(port).toInt()};
+    const ConnectionSettings server = serverOptions.settings(options);
     const int n = options.value(rounds).toInt();
     setPrompter(std::make_shared<SilentPrompter>());
 
@@ -262,6 +323,8 @@ int run(int argc, char **argv)
         ModServ mod(folder.path());
         out << "Registro: " << mod.connection().scalar(services).toLongLong() << " servizi" << Qt::endl;
         figures.push_back(dashboard(mod, raw, n));
+        for (const Figure &f : serviceRecord(mod, raw, std::max(10, n / 5)))
+            figures.push_back(f);
 
         for (int connections : {1, 2, 4, 8}) {
             const int each = 4000 / connections;

@@ -295,15 +295,15 @@ void ModServ::OpenDatasets(StartupReporter *reporter)
 
 void ModServ::CloseDatasets()
 {
-    const DataSet *const order[] = {
+    DataSet *const order[] = {
         DataSetServizi, DataSetTrasport, DataSetPersonale, TblPosizione, TblSq_feriale, TblSq_festivi, TblStudio,
         TblPassword, TblPark, TblColonnine, DataSetModelli, tblOspedali, TblCosto, DataSetSoci, DataSetSociRinnovi,
         DataSetSociFamiliari, TblQualSocc, TblQualAut, TblOrtelio, DataSetCorsi, DataSetVestiario,
         DataSetVaccinazioni, DataSetRubrica, qryClienteList, QryPersonaleiDisponibile, DataSetOrariDispo,
         DataSetDispoEquipaggi,
     };
-    for (const DataSet *dataset : order)
-        const_cast<DataSet *>(dataset)->close();
+    for (DataSet *dataset : order)
+        dataset->close();
     CloseSMS();
     QryVolActive->close();
 }

@@ -27,7 +27,14 @@ build_project() {
     export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache} CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=true
     cmake -S "$ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-    cmake --build "$build_dir" -j "$(nproc)"
+    if ! cmake --build "$build_dir" -j "$(nproc)"; then
+        # Qt's generated-code caches can go stale when sources were added or
+        # moved between builds; start those over once.
+        echo "Build failed; regenerating Qt's generated sources and trying again." >&2
+        find "$build_dir" -maxdepth 3 -name '*_autogen' -prune -exec rm -rf {} +
+        cmake -S "$ROOT" -B "$build_dir" >/dev/null
+        cmake --build "$build_dir" -j "$(nproc)"
+    fi
 }
 
 random_password() {

@@ -80,11 +80,8 @@ QList<int> listIds(const DataSet &list)
 }
 } // namespace
 
-class TemplatesTest : public QObject {
+class TemplatesTest : public QObject, test::Desk {
     Q_OBJECT
-    std::shared_ptr<test::ScriptedPrompter> prompts;
-    std::unique_ptr<test::ProgramFolder> folder;
-    std::unique_ptr<ModServ> mod;
 
     void noPrompts() const { QVERIFY2(prompts->messages.isEmpty(), qPrintable(prompts->texts().join('\n'))); }
 
@@ -92,13 +89,10 @@ private slots:
     void init()
     {
         test::recreateDatabase(true);
-        prompts = test::installScriptedPrompter();
-        folder = std::make_unique<test::ProgramFolder>();
-        mod = test::makeModServ(*folder);
-        mod->OpenDatasets();
+        startDesk();
         noPrompts();
     }
-    void cleanup() { mod.reset(); }
+    void cleanup() { stopDesk(); }
 
     // ---- applying a template to a transport record
 

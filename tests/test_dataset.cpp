@@ -7,23 +7,17 @@
 
 using namespace quadrillo;
 
-class DataSetTest : public QObject {
+class DataSetTest : public QObject, test::Desk {
     Q_OBJECT
-    std::shared_ptr<test::ScriptedPrompter> prompts;
-    std::unique_ptr<test::ProgramFolder> folder;
-    std::unique_ptr<ModServ> mod;
 
 private slots:
     void init()
     {
         test::recreateDatabase(true);
-        prompts = test::installScriptedPrompter();
-        folder = std::make_unique<test::ProgramFolder>();
-        mod = test::makeModServ(*folder);
-        mod->OpenDatasets();
+        startDesk();
         QVERIFY2(prompts->messages.isEmpty(), qPrintable(prompts->texts().join('\n')));
     }
-    void cleanup() { mod.reset(); }
+    void cleanup() { stopDesk(); }
 
     void editorsStartOpenAndEmpty()
     {

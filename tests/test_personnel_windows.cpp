@@ -86,23 +86,17 @@ void answerPassword(const QString &password)
 }
 } // namespace
 
-class PersonnelWindowsTest : public QObject {
+class PersonnelWindowsTest : public QObject, test::Desk {
     Q_OBJECT
-    std::shared_ptr<test::ScriptedPrompter> prompts;
-    std::unique_ptr<test::ProgramFolder> folder;
-    std::unique_ptr<ModServ> mod;
 
 private slots:
     void init()
     {
         test::recreateDatabase(true);
-        prompts = test::installScriptedPrompter();
-        folder = std::make_unique<test::ProgramFolder>();
-        mod = test::makeModServ(*folder);
-        mod->OpenDatasets();
+        startDesk();
     }
 
-    void cleanup() { mod.reset(); }
+    void cleanup() { stopDesk(); }
 
     void shellEntriesAreRegistered()
     {

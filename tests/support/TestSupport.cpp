@@ -151,4 +151,14 @@ std::unique_ptr<ModServ> makeModServ(const ProgramFolder &folder)
     return std::make_unique<ModServ>(folder.path(), [] { throw Error(QStringLiteral("unsupported schema")); });
 }
 
+void Desk::startDesk(bool openDatasets, const QString &extraIni)
+{
+    mod.reset();
+    prompts = installScriptedPrompter();
+    folder = std::make_unique<ProgramFolder>(extraIni);
+    mod = makeModServ(*folder);
+    if (openDatasets)
+        mod->OpenDatasets();
+}
+
 } // namespace quadrillo::test

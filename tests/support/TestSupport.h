@@ -64,4 +64,17 @@ std::shared_ptr<ScriptedPrompter> installScriptedPrompter();
 // unsupported schema throws instead of ending the process.
 std::unique_ptr<ModServ> makeModServ(const ProgramFolder &folder);
 
+// What most tests hold: a scripted prompter, a program folder and a data
+// module on the test server. Test classes inherit it beside QObject.
+struct Desk {
+    std::shared_ptr<ScriptedPrompter> prompts;
+    std::unique_ptr<ProgramFolder> folder;
+    std::unique_ptr<ModServ> mod;
+
+    // Starts the desk on the database as it is now, with `extraIni` in its
+    // servizi.ini, and opens the shared datasets unless told not to.
+    void startDesk(bool openDatasets = true, const QString &extraIni = {});
+    void stopDesk() { mod.reset(); }
+};
+
 } // namespace quadrillo::test

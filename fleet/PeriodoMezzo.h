@@ -1,0 +1,81 @@
+#pragma once
+// The availability row that the state, position and end dialogs change: a
+// row of the main data module's DataSetOrariDispo. The row is re-read before
+// a dialog opens; it is written back located by all the values it had when
+// read, so a change made by another desk meanwhile is reported, re-read and
+// never written over.
+#include <QDateTime>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+namespace quadrillo {
+class DataSet;
+class ModServ;
+}
+
+namespace quadrillo::fleet {
+
+class PeriodoMezzo {
+public:
+    explicit PeriodoMezzo(ModServ &mod);
+
+    // The refusals of the three dialogs for a period that has ended.
+    static inline const QString RefusalStato =
+        QStringLiteral("Impossibile modificare lo stato di un mezzo non operativo");
+    static inline const QString RefusalSosta =
+        QStringLiteral("Impossibile modificare la partenza di un mezzo non operativo");
+    static inline const QString RefusalFine = QStringLiteral("Attenzione, il mezzo selezionato e già non operativo!");
+
+    // Opening a dialog from the availability list: the listed current row,
+    // re-read; an ended period is refused with `refusal` (information).
+    // False, silently, with no listed row.
+    bool openFromList(const QString &refusal);
+    // Opening a dialog from the dashboard for its selected period: "Nessun
+    // mezzo disponibile" when the period is not listed in DataSetOrariDispo.
+    bool openFromDashboard(const QVariant &idOrari, const QString &refusal);
+
+    // Re-reads DataSetOrariDispo (when it holds no unsaved change) and puts
+    // it on the period `idOrari`; false when that period is not listed.
+    bool locate(const QVariant &idOrari);
+    // The period of the current row of DataSetOrariDispo, re-read.
+    bool locateCurrent();
+
+    bool found() const { return m_found; }
+    QVariant idOrari() const { return m_id; }
+    QString mezzo() const;
+    QString stato() const;
+    QString posizione() const;
+    bool isEnded() const;
+
+    // The reasons for ending an availability (`motivi_stacco`, by id).
+    struct Motivo {
+        int id;
+        QString motivo;
+    };
+    static QList<Motivo> Motivi(ModServ &mod);
+    // The reasons that ask for a note.
+    static bool MotivoWantsNote(int id) { return id == 6 || id == 7; }
+
+    // "Modifica Stato": any word, no check of the transition.
+    bool ModificaStato(const QString &stato);
+    // "Cambio Sosta / Colonnina": a standby point, "SEDE", free text, or NULL.
+    bool CambiaSosta(const QVariant &posizione);
+    // "Fine Disponibilità": `fine`, "STACCATO", the reason and, when given,
+    // the note; the active crew of the period (found by its `id_orari` and
+    // `fine` IS NULL) gets the same `fine`, in the same transaction.
+    bool FineDisponibilita(const QDateTime &fine, const QString &motivo, const std::optional<QString> &note);
+
+private:
+    // Writes the values into the row and sends them (with the extra statement
+    // in the same transaction). On failure the row is restored, the message
+    // shown and false answered; on a conflict the row is also re-read.
+    bool write(const QVariantMap &values, const std::function<void()> &alsoInTransaction = {});
+    DataSet *orari() const;
+
+    ModServ &m_mod;
+    QVariant m_id;
+    bool m_found = false;
+};
+
+} // namespace quadrillo::fleet

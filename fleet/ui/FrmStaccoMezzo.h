@@ -1,0 +1,35 @@
+#pragma once
+// "Fine Disponibilità Mezzo?": ends an availability and its active crew.
+#include "fleet/PeriodoMezzo.h"
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui { class FrmStaccoMezzo; }
+
+namespace quadrillo::fleet {
+
+class FrmStaccoMezzo : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmStaccoMezzo(QWidget *owner);
+    FrmStaccoMezzo(QWidget *owner, const QVariant &idOrari);
+    ~FrmStaccoMezzo() override;
+
+    bool opened() const { return m_opened; }
+
+public slots:
+    void accept() override;
+    void setNow();
+
+private:
+    void setup();
+    void showPeriod();
+    void chooseMotivo();
+
+    std::unique_ptr<Ui::FrmStaccoMezzo> ui;
+    PeriodoMezzo m_periodo;
+    bool m_opened = false;
+};
+
+} // namespace quadrillo::fleet

@@ -1,0 +1,134 @@
+#pragma once
+// "Disponibilità mezzi e equipaggi": page "Mezzi" (availability periods and
+// new availabilities) and page "Equipaggi" (the crews of the operational
+// vehicles, the people present and the manual clocking). Created once at
+// start-up and shown modally again and again: its check boxes, selected
+// period and page keep their values between openings.
+#include "fleet/DispoMezzi.h"
+#include "fleet/Equipaggi.h"
+#include "personnel/Attendance.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+namespace Ui { class frmDispoMezzi; }
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QToolButton;
+
+namespace quadrillo::fleet {
+
+class FieldGrid;
+class PersonPicker;
+
+class frmDispoMezzi : public QDialog {
+    Q_OBJECT
+public:
+    enum class Page { Mezzi = 0, Equipaggi = 1 };
+
+    explicit frmDispoMezzi(QWidget *parent = nullptr);
+    ~frmDispoMezzi() override;
+
+    // The long-lived window (null before start-up created it or after it went).
+    static frmDispoMezzi *instance();
+    // The long-lived window, created on `parent` when start-up has not.
+    static frmDispoMezzi &ensureInstance(QWidget *parent);
+
+    void selectPage(Page page);
+    Page page() const;
+    // Selects the page and shows the window modally.
+    int showPage(Page page);
+
+    // Rebuilds the listed period (refused while a period is being edited).
+    void RefreshPeriod();
+    void SetWeek(const QDate &date);
+    // The clock-out routine; re-reads the window's lists of people.
+    personnel::ClockOut TimbraturaUscita(int idPresenza, const QDateTime &time);
+    // "Aggiorna Elenco".
+    void AggiornaElenco();
+    // Starts the modification of the selected vehicle's crew (the dashboard's
+    // "Modifica Equipaggio"); false without an active crew.
+    bool acnModifyEquipeExecute();
+
+    DispoMezzi &mezzi() { return *m_mezzi; }
+    Equipaggi &equipaggi() { return *m_equipaggi; }
+    personnel::Attendance &attendance() { return *m_attendance; }
+
+public slots:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct RoleRow {
+        QString column;
+        QLineEdit *matricola = nullptr;
+        QComboBox *lookup = nullptr;
+        QToolButton *clear = nullptr;
+    };
+
+    void bindActions();
+    void setupMezzi();
+    void setupEquipaggi();
+    void setupTimbratura();
+
+    // page "Mezzi"
+    void fillMezziLookups();
+    void updateMezziState();
+    void loadPeriodo();
+    void showVehicleInfo(const QString &code);
+    void inizioDispo();
+    void salvaMezzi();
+    void annullaMezzi();
+    void openPeriodDialog(int kind);
+    void setOnlyOperativeColumns();
+
+    // page "Equipaggi"
+    void fillRoleLookups();
+    void updateCrewState();
+    void loadCrew();
+    void showGroup();
+    QGroupBox *groupBox(Equipaggi::Group group) const;
+    void focusFirstRole();
+    void showSelectedPerson();
+
+    // attendance panel
+    void chooseTimbraturaMode(bool entrata);
+    void updateClockInputs();
+    void setHidden(bool hidden);
+    void timbra();
+    void nuovoIngresso();
+    void tick();
+
+    // page changes and closing
+    void pageChanged(int index);
+    bool confirmClose();
+    bool hasPendingChanges() const;
+
+    std::unique_ptr<Ui::frmDispoMezzi> ui;
+    DispoMezzi *m_mezzi;
+    personnel::Attendance *m_attendance;
+    Equipaggi *m_equipaggi;
+    FieldGrid *m_elenco = nullptr;
+    FieldGrid *m_mezziGrid = nullptr;
+    FieldGrid *m_personaleGrid = nullptr;
+    PersonPicker *m_picker = nullptr;
+    QMap<Equipaggi::Group, QList<RoleRow>> m_roles;
+    QTimer m_clock;
+    int m_lastPage = 0;
+    bool m_loading = false;
+    bool m_wasEditing = false;
+    bool m_switchingPage = false;
+    bool m_settimana = false;
+    bool m_soloOperative = true;
+    QDate m_week;
+    static QPointer<frmDispoMezzi> s_instance;
+};
+
+} // namespace quadrillo::fleet

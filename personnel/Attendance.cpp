@@ -1,0 +1,164 @@
+#include "personnel/Attendance.h"
+
+#include "data/DataSet.h"
+#include "data/Errors.h"
+#include "data/Formats.h"
+#include "data/ModServ.h"
+#include "data/Prompt.h"
+
+namespace quadrillo::personnel {
+
+namespace {
+QDateTime toSeconds(const QDateTime &time)
+{
+    QDateTime t = time;
+    t.setTime(QTime(time.time().hour(), time.time().minute(), time.time().second()));
+    return t;
+}
+
+// ClientDatasetTimbraturaManuale: the open attendance rows, for every write.
+// A changed row is found again by all its old values, so a row clocked out by
+// another desk in the meantime is not written twice.
+void prepareTimbrature(DataSet &ds)
+{
+    ds.setSql(QStringLiteral("SELECT * FROM orari_presenza_personale WHERE uscita IS NULL AND id_presenza = :id_presenza"));
+    ds.setUpdateTable(QStringLiteral("orari_presenza_personale"), QStringLiteral("id_presenza"),
+                      DataSet::LocateBy::AllOriginalValues);
+    ds.setFieldDefault(QStringLiteral("id_presenza"), 0);
+}
+} // namespace
+
+bool InEquipaggioAttivo(ModServ &mod, const QVariant &matricola)
+{
+    // qryCheckTimbraturaUscita
+    const QVariant count = mod.connection().scalar(
+        QStringLiteral("SELECT COUNT(*) FROM orari_disponibilita_equipaggio e WHERE e.fine IS NULL AND EXISTS ("
+                       "SELECT 1 FROM personale p WHERE p.matricola = :matricola "
+                       "AND p.nominativo IN (e.autista, e.cs, e.milite, e.milite2, e.centralino))"),
+        {{QStringLiteral("matricola"), matricola}});
+    return count.toInt() > 0;
+}
+
+ClockOut TimbraturaUscita(ModServ &mod, int idPresenza, const QDateTime &time)
+{
+    DataSet timbrature(mod.connection(), QStringLiteral("ClientDatasetTimbraturaManuale"));
+    prepareTimbrature(timbrature);
+    timbrature.setParam(QStringLiteral("id_presenza"), idPresenza);
+    timbrature.open();
+    if (!timbrature.locate(QStringLiteral("id_presenza"), idPresenza))
+        return ClockOut::NotOpen;
+    if (InEquipaggioAttivo(mod, timbrature.value(QStringLiteral("matricola")))) {
+        showInformation(QStringLiteral(
+            "Impossibile timbrare l'uscita, la persona risulta assegnata ad un equipaggio attivo"));
+        return ClockOut::Refused;
+    }
+    timbrature.setValue(QStringLiteral("uscita"), toSeconds(time));
+    try {
+        mod.applyInTransaction({&timbrature});
+    } catch (const ConflictError &) {
+        return ClockOut::NotOpen;   // clocked out by another desk meanwhile
+    }
+    return ClockOut::Done;
+}
+
+void TimbraturaIngresso(ModServ &mod, int matricola, const QDateTime &time)
+{
+    DataSet timbrature(mod.connection(), QStringLiteral("ClientDatasetTimbraturaManuale"));
+    prepareTimbrature(timbrature);
+    timbrature.setParam(QStringLiteral("id_presenza"), QVariant());
+    timbrature.open();
+    timbrature.appendRow();
+    timbrature.setValue(QStringLiteral("matricola"), matricola);
+    timbrature.setValue(QStringLiteral("ingresso"), toSeconds(time));
+    mod.applyInTransaction({&timbrature});
+}
+
+void UscitaSelezionato(DataSet *list, const ClockOutCall &clockOut)
+{
+    if (!list->isOpen() || list->currentRow() < 0)
+        return;
+    const int id = list->value(QStringLiteral("id_presenza")).toInt();
+    const QString name = list->value(QStringLiteral("nominativo")).toString();
+    if (!AskYesNo(QStringLiteral("Vuoi timbrare l'uscita di ") + name + QStringLiteral(" alle ") +
+                  formatTime(QTime::currentTime()) + u'?'))
+        return;
+    clockOut(id, QDateTime::currentDateTime());
+}
+
+void UscitaTutti(DataSet *list, const ClockOutCall &clockOut)
+{
+    if (!AskYesNo(QStringLiteral("Vuoi timbrare l'uscita di tutto il personale presente alle ore ") +
+                  formatTime(QTime::currentTime()) + u'?'))
+        return;
+    if (!list->isOpen())
+        return;
+    // The list is re-read by the clock-outs: take the attendances first.
+    QList<int> ids;
+    for (int row = 0; row < list->count(); ++row)
+        ids << list->value(row, QStringLiteral("id_presenza")).toInt();
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int id : std::as_const(ids))
+        clockOut(id, now);
+}
+
+int FindMatricola(DataSet *list, const QString &typed)
+{
+    bool ok = false;
+    const qlonglong number = typed.trimmed().toLongLong(&ok);
+    if (!ok || !list->isOpen())
+        return -1;
+    for (int row = 0; row < list->count(); ++row) {
+        const QVariant value = list->value(row, QStringLiteral("matricola"));
+        if (!value.isNull() && value.toLongLong() == number)
+            return row;
+    }
+    return -1;
+}
+
+Attendance::Attendance(ModServ &mod, QObject *parent) : QObject(parent), m_mod(mod)
+{
+    m_assenti = new DataSet(mod.connection(), QStringLiteral("qryPersonaleAssente"), this);
+    m_assenti->setSql(QStringLiteral(
+        "SELECT DISTINCT matricola, nominativo FROM personale WHERE aspett = 0 AND dimiss = 0 "
+        "AND matricola NOT IN (SELECT matricola FROM orari_presenza_personale "
+        "WHERE uscita IS NULL AND matricola IS NOT NULL) ORDER BY matricola"));
+    m_presenti = new DataSet(mod.connection(), QStringLiteral("QryPersonalePresente"), this);
+    m_presenti->setSql(QStringLiteral(
+        "SELECT v.id_presenza, v.matricola, p.dae, p.nominativo FROM orari_presenza_personale v "
+        "JOIN personale p ON v.matricola = p.matricola WHERE v.uscita IS NULL ORDER BY p.nominativo"));
+}
+
+void Attendance::openLists()
+{
+    m_assenti->open();
+    m_presenti->open();
+}
+
+void Attendance::closeLists()
+{
+    m_assenti->close();
+    m_presenti->close();
+}
+
+void Attendance::refreshLists()
+{
+    for (DataSet *list : {m_assenti, m_presenti})
+        if (list->isOpen())
+            list->refresh();
+}
+
+void Attendance::TimbraturaIngresso(int matricola, const QDateTime &time)
+{
+    personnel::TimbraturaIngresso(m_mod, matricola, time);
+    refreshLists();
+}
+
+ClockOut Attendance::TimbraturaUscita(int idPresenza, const QDateTime &time)
+{
+    const ClockOut result = personnel::TimbraturaUscita(m_mod, idPresenza, time);
+    if (result == ClockOut::Done)
+        refreshLists();
+    return result;
+}
+
+} // namespace quadrillo::personnel

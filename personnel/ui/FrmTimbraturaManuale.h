@@ -1,0 +1,48 @@
+#pragma once
+// "Timbratura": the manual clock-in of one absent active person, now or at a
+// date and time typed by hand. Created once at start-up, shown modally.
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+namespace Ui { class FrmTimbraturaManuale; }
+
+namespace quadrillo::fleet {
+class PersonPicker;
+}
+
+namespace quadrillo::personnel {
+
+class Attendance;
+
+class FrmTimbraturaManuale : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmTimbraturaManuale(QWidget *parent = nullptr);
+    ~FrmTimbraturaManuale() override;
+
+    static FrmTimbraturaManuale *instance();
+    static FrmTimbraturaManuale &ensureInstance(QWidget *parent);
+
+    Attendance &attendance() { return *m_attendance; }
+
+public slots:
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void updateClockInputs();
+    void tick();
+
+    std::unique_ptr<Ui::FrmTimbraturaManuale> ui;
+    Attendance *m_attendance;
+    fleet::PersonPicker *m_picker;
+    QTimer m_clock;
+    static QPointer<FrmTimbraturaManuale> s_instance;
+};
+
+} // namespace quadrillo::personnel

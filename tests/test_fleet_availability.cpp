@@ -1,0 +1,273 @@
+// Vehicles in service: a new availability for each type, the duplicate
+// warning, the save guards, the listed period, edits of another desk, and the
+// availability window's guards against losing the operator's edits.
+#include "fleet/DispoMezzi.h"
+#include "fleet/PeriodoMezzo.h"
+#include "fleet/ui/frmDispoMezzi.h"
+#include "shell/ui/Application.h"
+#include "tests/fleet_fixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTabWidget>
+
+using namespace quadrillo;
+using namespace quadrillo::fleet;
+
+class AvailabilityTest : public QObject {
+    Q_OBJECT
+    test::FleetFixture f;
+
+    int operationalCount(const QString &mezzo)
+    {
+        return test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(*) FROM orari_disponibilita_mezzi "
+                                                      "WHERE fine IS NULL AND mezzo='%1'").arg(mezzo)).toInt();
+    }
+
+private slots:
+    void init() { f.setUp(); }
+    void cleanup() { f.tearDown(); }
+
+    void newAvailabilityStartsFromItsType_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("stato");
+        QTest::addColumn<QString>("convenzione");
+        QTest::addColumn<bool>("agreementEnabled");
+        QTest::newRow("118") << "118" << "LIBERO" << "EST" << true;
+        QTest::newRow("AUTOMEDICA") << "AUTOMEDICA" << "LIBERO" << "EST" << true;
+        QTest::newRow("GUARDIA MEDICA") << "GUARDIA MEDICA" << "GM" << "NULL" << false;
+    }
+
+    void newAvailabilityStartsFromItsType()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, stato);
+        QFETCH(QString, convenzione);
+        QFETCH(bool, agreementEnabled);
+        DispoMezzi page(*f.mod);
+        page.openLists();
+        QVERIFY(page.RefreshPeriod(false, QDate::currentDate(), true));
+        page.InizioDispo();
+        QVERIFY(page.isEditing());
+        QVERIFY(page.chooseVehicle(QStringLiteral("A2")));
+        QCOMPARE(page.chooseType(tipo), agreementEnabled ? DispoMezzi::AgreementGroup::Enabled
+                                                          : DispoMezzi::AgreementGroup::Disabled);
+        const QDate today = QDate::currentDate();
+        QCOMPARE(page.Salva(today, QTime(7, 45, 33)), DispoMezzi::SaveResult::Saved);
+        QVERIFY2(f.prompts->messages.isEmpty(), qPrintable(f.prompts->texts().join('\n')));
+        QVERIFY(!page.isEditing());
+
+        const QString row = test::one(QStringLiteral(
+            "SELECT CONCAT_WS('|', tipo, stato, IFNULL(convenzione,'NULL'), posizione, IFNULL(fine,'NULL'), "
+            "DATE_FORMAT(inizio, '%Y-%m-%d %H:%i:%s')) FROM orari_disponibilita_mezzi WHERE mezzo='A2'"));
+        QCOMPARE(row, QStringList({tipo, stato, convenzione, QStringLiteral("SEDE"), QStringLiteral("NULL"),
+                                   today.toString(Qt::ISODate) + QStringLiteral(" 07:45:00")}).join(u'|'));
+        // Shown at once among the operational vehicles.
+        QVERIFY(f.mod->qryMezziActive->locate(QStringLiteral("mezzo"), QStringLiteral("A2")));
+        QCOMPARE(f.mod->qryMezziActive->value(QStringLiteral("stato")).toString(), stato);
+    }
+
+    void vehicleAlreadyInServiceIsWarnedAndStillSaved()
+    {
+        test::insertPeriod(QStringLiteral("A1"));
+        f.mod->qryMezziActive->refresh();
+        DispoMezzi page(*f.mod);
+        page.openLists();
+        page.InizioDispo();
+        QVERIFY(!page.chooseVehicle(QStringLiteral("A1")));
+        QCOMPARE(f.prompts->messages.size(), 1);
+        QCOMPARE(f.prompts->messages[0].kind, PromptKind::Warning);
+        QCOMPARE(f.prompts->messages[0].text, QStringLiteral("Attenzione il mezzo selezionato risulta già operativo"));
+        page.chooseType(QStringLiteral("118"));
+        QCOMPARE(page.Salva(QDate::currentDate(), QTime(8, 0)), DispoMezzi::SaveResult::Saved);
+        QCOMPARE(operationalCount(QStringLiteral("A1")), 2);
+    }
+
+    void saveWithoutTypeIsRefused()
+    {
+        DispoMezzi page(*f.mod);
+        page.InizioDispo();
+        page.chooseVehicle(QStringLiteral("A3"));
+        QCOMPARE(page.Salva(QDate::currentDate(), QTime(8, 0)), DispoMezzi::SaveResult::NoType);
+        QCOMPARE(f.prompts->texts(), QStringList{QStringLiteral("Bisogna specificare una tipologia di servizio")});
+        QVERIFY(page.isEditing());
+        QCOMPARE(operationalCount(QStringLiteral("A3")), 0);
+    }
+
+    void listedPeriod_data()
+    {
+        QTest::addColumn<bool>("specific");
+        QTest::addColumn<QDate>("picked");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("week picked on a Sunday") << true << QDate(2025, 3, 16) << QDate(2025, 6, 1)
+                                                 << "Dal 10/03/2025 al 16/03/2025";
+        QTest::newRow("week picked on a Monday") << true << QDate(2025, 3, 10) << QDate(2025, 6, 1)
+                                                 << "Dal 10/03/2025 al 16/03/2025";
+        QTest::newRow("week across the new year") << true << QDate(2025, 1, 1) << QDate(2025, 6, 1)
+                                                  << "Dal 30/12/2024 al 05/01/2025";
+        QTest::newRow("current year") << false << QDate(2020, 1, 1) << QDate(2025, 6, 1)
+                                      << "Dal 01/01/2025 al 01/06/2025";
+    }
+
+    void listedPeriod()
+    {
+        QFETCH(bool, specific);
+        QFETCH(QDate, picked);
+        QFETCH(QDate, today);
+        QFETCH(QString, label);
+        QCOMPARE(PeriodLabel(PeriodFor(specific, picked, today)), label);
+    }
+
+    void listFollowsPeriodAndOperativeFilter()
+    {
+        const int lastYear = test::insertPeriod(QStringLiteral("A1"), QStringLiteral("118"), QStringLiteral("LIBERO"),
+                                                QStringLiteral("MAKEDATE(YEAR(NOW()) - 1, 360)"));
+        const int open = test::insertPeriod(QStringLiteral("A2"));
+        const int ended = test::insertPeriod(QStringLiteral("A3"));
+        test::execOnOtherDesk({QStringLiteral("UPDATE orari_disponibilita_mezzi SET fine = NOW(), stato = 'STACCATO' "
+                                              "WHERE id_orari = %1").arg(ended)});
+        auto listed = [this] {
+            QList<int> ids;
+            for (int row = 0; row < f.mod->DataSetOrariDispo->count(); ++row)
+                ids << f.mod->DataSetOrariDispo->value(row, QStringLiteral("id_orari")).toInt();
+            return ids;
+        };
+        DispoMezzi page(*f.mod);
+        const QDate today = QDate::currentDate();
+        QVERIFY(page.RefreshPeriod(false, today, true));
+        QCOMPARE(listed(), QList<int>{open});
+        QVERIFY(page.RefreshPeriod(false, today, false));
+        QCOMPARE(listed(), (QList<int>{open, ended}));
+        QVERIFY(page.RefreshPeriod(true, QDate(today.year() - 1, 1, 1).addDays(359), true));
+        QCOMPARE(listed(), QList<int>{lastYear});
+        // While a row is pending the view does not change.
+        page.InizioDispo();
+        QVERIFY(!page.RefreshPeriod(false, today, true));
+        QCOMPARE(f.prompts->messages.last().kind, PromptKind::Error);
+        QCOMPARE(f.prompts->messages.last().text,
+                 QStringLiteral("Impossibile cambiare la visualizzazione\n\nSalvare o annullare prima le modifiche in corso"));
+        page.Annulla();
+        QCOMPARE(listed(), QList<int>{lastYear});
+    }
+
+    void periodChangedByAnotherDeskIsReportedNotOverwritten()
+    {
+        const int id = test::insertPeriod(QStringLiteral("A1"));
+        DispoMezzi page(*f.mod);
+        QVERIFY(page.RefreshPeriod(false, QDate::currentDate(), true));
+        QVERIFY(f.mod->DataSetOrariDispo->locate(QStringLiteral("id_orari"), id));
+        const QDateTime inizio = f.mod->DataSetOrariDispo->value(QStringLiteral("inizio")).toDateTime();
+
+        // A note typed here while a mission on another desk moves the vehicle.
+        page.setNote(QStringLiteral("gomma a terra"));
+        test::execOnOtherDesk({QStringLiteral("UPDATE orari_disponibilita_mezzi SET stato='PARTITO' WHERE id_orari=%1").arg(id)});
+        QCOMPARE(page.Salva(inizio.date(), inizio.time()), DispoMezzi::SaveResult::Failed);
+        QVERIFY(f.prompts->texts().last().contains(QStringLiteral("modificato")));
+        QCOMPARE(test::one(QStringLiteral("SELECT CONCAT(stato, '/', IFNULL(note, 'NULL')) FROM orari_disponibilita_mezzi")),
+                 QStringLiteral("PARTITO/NULL"));
+        QVERIFY(page.isEditing());   // the operator's note is still there
+        page.Annulla();
+
+        // The state dialog's copy goes stale the same way; after the report it
+        // has re-read the row and the next OK keeps the other desk's change.
+        PeriodoMezzo period(*f.mod);
+        QVERIFY(period.openFromDashboard(id, PeriodoMezzo::RefusalStato));
+        test::execOnOtherDesk({QStringLiteral("UPDATE orari_disponibilita_mezzi SET posizione='IN ITINERE' WHERE id_orari=%1").arg(id)});
+        f.prompts->clear();
+        QVERIFY(!period.ModificaStato(QStringLiteral("POSTO")));
+        QCOMPARE(f.prompts->messages.size(), 1);
+        QCOMPARE(f.prompts->messages[0].kind, PromptKind::Warning);
+        QCOMPARE(test::one(QStringLiteral("SELECT CONCAT(stato, '/', posizione) FROM orari_disponibilita_mezzi")),
+                 QStringLiteral("PARTITO/IN ITINERE"));
+        QCOMPARE(period.posizione(), QStringLiteral("IN ITINERE"));
+        QVERIFY(period.ModificaStato(QStringLiteral("POSTO")));
+        QCOMPARE(test::one(QStringLiteral("SELECT CONCAT(stato, '/', posizione) FROM orari_disponibilita_mezzi")),
+                 QStringLiteral("POSTO/IN ITINERE"));
+    }
+
+    void windowGuardsPendingEdits()
+    {
+        frmDispoMezzi window;
+        window.selectPage(frmDispoMezzi::Page::Mezzi);
+        window.show();
+        auto w = [&window](const char *name) { return window.findChild<QObject *>(QLatin1String(name)); };
+        auto action = [&](const char *name) { return qobject_cast<QAction *>(w(name)); };
+        auto combo = [&](const char *name) { return qobject_cast<QComboBox *>(w(name)); };
+        auto radio = [&](const char *name) { return qobject_cast<QRadioButton *>(w(name)); };
+        auto widget = [&](const char *name) { return qobject_cast<QWidget *>(w(name)); };
+        auto choose = [](QComboBox *box, int index) {
+            box->setCurrentIndex(index);
+            emit box->activated(index);
+        };
+        QVERIFY(action("AcnInizioDispo")->isEnabled());
+        action("AcnInizioDispo")->trigger();
+        QVERIFY(widget("grpDettagli")->isEnabled());
+        QVERIFY(!widget("grpConvenzione")->isEnabled());
+        QVERIFY(!action("AcnFineDisponibilita")->isEnabled());
+        choose(combo("cmbMezzo"), combo("cmbMezzo")->findData(QStringLiteral("A3")));
+        QCOMPARE(qobject_cast<QLabel *>(w("lblTargaVal"))->text(), QStringLiteral("EZ773PR"));
+        choose(combo("cmbTipo"), combo("cmbTipo")->findText(QStringLiteral("118")));
+        QVERIFY(widget("grpConvenzione")->isEnabled());
+        QVERIFY(radio("rdbEST")->isChecked());
+        radio("rdbH24")->click();
+        radio("rdbColonnina")->click();
+        choose(combo("cmbColonnina"), combo("cmbColonnina")->findData(QStringLiteral("STAZIONE FS")));
+        radio("rdbSede")->click();   // back to the seat
+
+        // Changing page is refused while the row is pending.
+        qobject_cast<QTabWidget *>(w("pages"))->setCurrentIndex(1);
+        QCOMPARE(qobject_cast<QTabWidget *>(w("pages"))->currentIndex(), 0);
+        QCOMPARE(f.prompts->messages.last().text, QStringLiteral("Modifiche in corso. Salvare o annullare prima di chiudere"));
+        QCOMPARE(f.prompts->messages.last().buttons, PromptButtons::Cancel);
+
+        // "Yes, save" with the database refusing: the window stays open with the row.
+        test::execOnOtherDesk({QStringLiteral("CREATE TRIGGER no_periods BEFORE INSERT ON orari_disponibilita_mezzi "
+                                              "FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'archivio bloccato'")});
+        f.prompts->clear();
+        f.prompts->queue(PromptAnswer::Yes);
+        window.reject();
+        QCOMPARE(f.prompts->messages.at(0).text, QStringLiteral("Ci sono modifiche non salvate, salvarle?"));
+        QCOMPARE(f.prompts->messages.at(0).buttons, PromptButtons::YesNoCancel);
+        QVERIFY(f.prompts->messages.at(1).text.contains(QStringLiteral("archivio bloccato")));
+        QVERIFY(window.isVisible());
+        QVERIFY(window.mezzi().isEditing());
+
+        // Cancel: still open; then "Yes" once the database accepts: saved and closed.
+        f.prompts->queue(PromptAnswer::Cancel);
+        window.reject();
+        QVERIFY(window.isVisible());
+        test::execOnOtherDesk({QStringLiteral("DROP TRIGGER no_periods")});
+        f.prompts->queue(PromptAnswer::Yes);
+        window.reject();
+        QVERIFY(!window.isVisible());
+        QCOMPARE(test::one(QStringLiteral("SELECT CONCAT(mezzo, '/', tipo, '/', convenzione, '/', posizione, '/', stato) "
+                                          "FROM orari_disponibilita_mezzi")),
+                 QStringLiteral("A3/118/H24/SEDE/LIBERO"));
+    }
+
+    void closingWithNoLeavesNoTrace()
+    {
+        frmDispoMezzi window;
+        window.show();
+        window.findChild<QAction *>(QStringLiteral("AcnInizioDispo"))->trigger();
+        window.mezzi().chooseVehicle(QStringLiteral("A1"));
+        window.mezzi().chooseType(QStringLiteral("AUTOMEDICA"));
+        f.prompts->queue(PromptAnswer::No);
+        window.reject();
+        QVERIFY(!window.isVisible());
+        QVERIFY(!window.mezzi().isEditing());
+        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(*) FROM orari_disponibilita_mezzi")).toInt(), 0);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    Application app(argc, argv);
+    AvailabilityTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_fleet_availability.moc"
