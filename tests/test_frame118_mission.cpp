@@ -1,9 +1,10 @@
 // A 118 mission through the real windows, offscreen, on the real database:
-// the whole mission from the dashboard to the saved record, the four places
+// the whole mission from the vehicle put in service to the saved record, the four places
 // the vehicle goes after the mission (with "NON DISPONIBILE" ending its
 // period and crew in the record's transaction), and the client taken from the
 // vehicle's agreement.
 #include "admin/ui/FrmOspedali.h"
+#include "fleet/ui/frmDispoMezzi.h"
 #include "services/ui/FrmCaricato.h"
 #include "services/ui/FrmChiusuraMissione.h"
 #include "services/ui/Frame118.h"
@@ -267,11 +268,46 @@ private slots:
 
     void typicalMissionEndToEnd()
     {
-        // 1. Two vehicles in service with their crews.
         const int a1 = putInService("A1", "H24");
-        const int a2 = putInService("A2", "EST");
         Desk desk;
         QVERIFY(QTest::qWaitForWindowActive(desk.main.get()));
+
+        // 1. In the availability window the operator puts A2 in service for
+        // "118" with agreement "EST" and makes the people present its crew.
+        bool inService = false;
+        QTimer::singleShot(0, [&] {
+            fleet::frmDispoMezzi *dispo = fleet::frmDispoMezzi::instance();
+            QVERIFY(dispo && dispo->isVisible());
+            personnel::Attendance &people = dispo->attendance();
+            for (int matricola : {1, 2, 3, 8})   // ROSSI, BIANCHI, VERDI, RICCI
+                people.TimbraturaIngresso(matricola, QDateTime::currentDateTime().addSecs(-900));
+            people.refreshLists();
+            fleet::DispoMezzi &vehicles = dispo->mezzi();
+            vehicles.InizioDispo();
+            vehicles.chooseType("118");
+            QVERIFY(vehicles.chooseVehicle("A2"));
+            vehicles.setConvenzione("EST");
+            QCOMPARE(vehicles.Salva(QDate::currentDate(), QTime::currentTime().addSecs(-600)),
+                     fleet::DispoMezzi::SaveResult::Saved);
+            fleet::Equipaggi &crew = dispo->equipaggi();
+            desk.mod->qryMezziActive->refresh();
+            QVERIFY(desk.mod->qryMezziActive->locate("mezzo", "A2"));
+            crew.refresh();
+            crew.Assegna();
+            QVERIFY(crew.setRole("centralino", "RICCI PAOLO"));
+            QVERIFY(crew.setRole("cs", "ROSSI MARIO"));
+            QVERIFY(crew.setRole("autista", "BIANCHI LUCA"));
+            QVERIFY(crew.setRole("milite", "VERDI ANNA"));
+            QVERIFY(crew.setDaeResponsible("ROSSI MARIO"));
+            QVERIFY(crew.Salva());
+            dispo->reject();
+            inService = true;
+        });
+        desk.main->findChild<QAction *>("acnDispoMezzi")->trigger();
+        QVERIFY2(inService && prompts->messages.isEmpty(), qPrintable(prompts->texts().join('\n')));
+        const int a2 = number("SELECT id_orari FROM orari_disponibilita_mezzi WHERE mezzo='A2' AND fine IS NULL");
+        QCOMPARE(periodOf(a2, "tipo, convenzione, stato, posizione"), QString("118|EST|LIBERO|SEDE"));
+        QCOMPARE(openCrews(a2), 1);
 
         // 2. "Nuova missione 118" on the second one: its own tab, type "118".
         Frame118 *frame = desk.newMission("A2");
