@@ -10,6 +10,7 @@
 #include "services/ServiceCodes.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QSqlQuery>
 #include <QTime>
 
@@ -410,6 +411,56 @@ void dmdServizi::chooseParkVehicle(const QString &mezzo)
     DataSetDispoEquipaggi->refresh();
 }
 
+// ------------------------------------------------- the end of availability
+
+bool dmdServizi::endAvailabilityOnSave()
+{
+    keepAvailability();
+    if (!m_idOrari || !DataSetOrariDispo->isOpen() || DataSetOrariDispo->currentRow() < 0 ||
+        !DataSetOrariDispo->value(QStringLiteral("fine")).isNull())
+        return false;
+    const QDateTime now = QDateTime::currentDateTime();
+    DataSetOrariDispo->setValue(QStringLiteral("fine"), now);
+    DataSetOrariDispo->setValue(QStringLiteral("stato"), QStringLiteral("STACCATO"));
+    if (DataSetDispoEquipaggi->isOpen() && DataSetDispoEquipaggi->currentRow() >= 0 &&
+        DataSetDispoEquipaggi->value(QStringLiteral("fine")).isNull())
+        DataSetDispoEquipaggi->setValue(QStringLiteral("fine"), now);
+    return true;
+}
+
+void dmdServizi::keepAvailability()
+{
+    if (DataSetOrariDispo->hasPendingChanges())
+        DataSetOrariDispo->cancelUpdates();
+    if (DataSetDispoEquipaggi->hasPendingChanges())
+        DataSetDispoEquipaggi->cancelUpdates();
+}
+
+bool dmdServizi::endsAvailability() const
+{
+    return DataSetOrariDispo->hasPendingChanges() && DataSetOrariDispo->currentRow() >= 0 &&
+           !DataSetOrariDispo->value(QStringLiteral("fine")).isNull();
+}
+
+void dmdServizi::writeEndOfAvailability()
+{
+    // Only what is still open is ended, and nothing is ever created: a period
+    // ended meanwhile on another desk keeps its own end, reason and state.
+    const QVariant id = DataSetOrariDispo->value(QStringLiteral("id_orari"));
+    const QVariant fine = DataSetOrariDispo->value(QStringLiteral("fine"));
+    Connection &c = m_mod.connection();
+    c.exec(QStringLiteral("UPDATE orari_disponibilita_mezzi SET fine = :fine, stato = :stato, motivo_stacco = :motivo "
+                          "WHERE id_orari = :id AND fine IS NULL"),
+           {{QStringLiteral("fine"), fine},
+            {QStringLiteral("stato"), DataSetOrariDispo->value(QStringLiteral("stato"))},
+            {QStringLiteral("motivo"), DataSetOrariDispo->value(QStringLiteral("motivo_stacco"))},
+            {QStringLiteral("id"), id}});
+    // The crew active on the period now, also when it changed after the
+    // vehicle was chosen: no crew stays active on an ended period.
+    c.exec(QStringLiteral("UPDATE orari_disponibilita_equipaggio SET fine = :fine WHERE id_orari = :id AND fine IS NULL"),
+           {{QStringLiteral("fine"), fine}, {QStringLiteral("id"), id}});
+}
+
 // ------------------------------------------------------------ saving
 
 QList<QPair<int, QVariant>> dmdServizi::linkTrasportati()
@@ -443,18 +494,16 @@ void dmdServizi::Save()
 {
     checkRecord();
     checkTrasportati();
-    std::vector<DataSet *> editors{DataSetServizi, DataSetTrasport};
-    if (DataSetOrariDispo->hasPendingChanges())
-        editors.push_back(DataSetOrariDispo);
-    if (DataSetDispoEquipaggi->hasPendingChanges())
-        editors.push_back(DataSetDispoEquipaggi);
+    const std::vector<DataSet *> editors{DataSetServizi, DataSetTrasport};
+    const bool ending = endsAvailability();
     QList<QPair<int, QVariant>> linked;
     try {
         m_mod.connection().transaction([&] {
             DataSetServizi->applyUpdates();
             linked = linkTrasportati();   // a record written only now gives its key here
-            for (size_t i = 1; i < editors.size(); ++i)
-                editors[i]->applyUpdates();
+            DataSetTrasport->applyUpdates();
+            if (ending)
+                writeEndOfAvailability();
         });
     } catch (...) {
         for (DataSet *ds : editors)
@@ -464,6 +513,10 @@ void dmdServizi::Save()
     }
     for (DataSet *ds : editors)
         ds->commitUpdates();
+    if (ending) {
+        DataSetOrariDispo->commitUpdates();
+        DataSetDispoEquipaggi->commitUpdates();
+    }
     DataSetServizi->setParam(kIdServizio, value(kIdServizio));
     DataSetTrasport->setParam(kIdServizio, value(kIdServizio));
     m_editing = false;

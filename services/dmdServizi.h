@@ -104,6 +104,18 @@ public:
     // The client named after a 118 agreement code.
     static QString clientForAgreement(const QString &convenzione);
 
+    // ---- the vehicle out of service after the mission ("NON DISPONIBILE")
+    // Marks the chosen vehicle's period as ended now, state "STACCATO", and
+    // its active crew as ended at the same instant. Nothing is written until
+    // Save, which writes them in the record's transaction and only while they
+    // are still open (ended meanwhile elsewhere: nothing is written). Without
+    // a chosen period (a vehicle of the whole park) nothing is marked and
+    // false is returned; a vehicle without a crew ends only its period.
+    bool endAvailabilityOnSave();
+    // Forgets an end of availability not yet saved.
+    void keepAvailability();
+    bool endsAvailability() const;
+
     // ---- saving
     // Applies the record, its persons and, when changed, the vehicle's period
     // and crew in one transaction. Throws RequiredFieldsMissing (nothing
@@ -152,6 +164,7 @@ private:
     void onPhaseTimeChanged(const QString &field);
     void checkRecord() const;
     void writePeriod(const QString &column, const QString &word);
+    void writeEndOfAvailability();
     void reloadPeriod();
     QList<QPair<int, QVariant>> linkTrasportati();
     void unlinkTrasportati(const QList<QPair<int, QVariant>> &linked);

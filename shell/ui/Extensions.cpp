@@ -56,6 +56,25 @@ CoordinatesViewer coordinatesViewer()
     return viewer();
 }
 
+namespace {
+AddressLocator &locator()
+{
+    static AddressLocator registered;
+    return registered;
+}
+} // namespace
+
+bool registerAddressLocator(AddressLocator locate)
+{
+    locator() = std::move(locate);
+    return true;
+}
+
+AddressLocator addressLocator()
+{
+    return locator();
+}
+
 bool registerStartupWindow(const QString &windowName, WindowCreator create)
 {
     windows().insert(windowName, std::move(create));

@@ -48,6 +48,15 @@ bool registerCoordinatesViewer(CoordinatesViewer viewer);
 // Empty while no street window is registered.
 CoordinatesViewer coordinatesViewer();
 
+// Locates an address on the street window's map (IndividuaSuMappa): the
+// town, its province (may be empty) and the street; used by the service
+// frames' map buttons.
+using AddressLocator =
+    std::function<void(QWidget &origin, const QString &town, const QString &province, const QString &street)>;
+bool registerAddressLocator(AddressLocator locator);
+// Empty while no street window is registered.
+AddressLocator addressLocator();
+
 // Long-lived windows, created once at start-up in the order the start-up
 // sequence gives by name; the creator keeps the window (for example as a
 // static instance of its class).

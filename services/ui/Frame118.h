@@ -1,0 +1,77 @@
+#pragma once
+// The frame of a 118 mission (service code 1), hosted by the record window
+// (live) or by the correction window (not live). It is the shared service
+// frame laid out as a 118 form, with what only a 118 mission has: the
+// outcome rules, the colour codes, the medical team rule, where the vehicle
+// goes after the mission ("Stato mezzo"), the closing summary ("Chiusura
+// Missione"), the map, hospital and SMS buttons and the "&118" menu.
+#include "services/Mission118.h"
+#include "services/ui/ServiceFrame.h"
+
+#include <QColor>
+#include <QPointer>
+#include <memory>
+
+class QComboBox;
+
+namespace Ui { class Frame118; }
+
+namespace quadrillo {
+
+class FrmChiusuraMissione;
+
+class Frame118 : public ServiceFrame {
+    Q_OBJECT
+public:
+    Frame118(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod = 1);
+    ~Frame118() override;
+
+    // The controls of the 118 form (the shared ones are in ui()).
+    Ui::Frame118 &form() const { return *m_form; }
+    VehicleAfterMission &afterMission() { return m_after; }
+
+    // The outcome rules for the outcome now in the record (click on "Esito").
+    void STATOClick();
+    // "Disponibilità :" changed to the item at `index` (-1: none).
+    void POSIZIONEChange(int index);
+    // The standby point at `row` of the standby points was chosen.
+    void COLONNINAChoose(int row);
+    // "&Orari 118": the closing summary, shown modally.
+    void showSummary();
+    FrmChiusuraMissione *summaryWindow() const { return m_summary; }
+    // The map, the hospital picker and the mission SMS.
+    void GetMapClick();
+    void btnOspedaliToClick();
+    void btnSmsClick();
+
+    // The background shown by a colour-code lookup (invalid: the window's own).
+    QColor colourShown(QComboBox *combo) const;
+    // "Disponibilità :" as the summary reads it.
+    QString availabilityShown() const;
+
+private:
+    void adoptSharedControls(QWidget *form);
+    void setTabChain(QWidget *form);
+    void copy118Menu(FrameHost &host);
+    void wire();
+    void buildLive();
+    void buildForCorrection();
+    void setTransportShown(bool shown);
+    void setInterruptedShown(bool interrupted);
+    void applyOutcomeForm(const OutcomeEffect &effect);
+    void equipeRule(bool ticked);
+    void paint(QComboBox *combo, ColourTone tone);
+    void unpaint(QComboBox *combo);
+    void paintFromRecord();
+    void TRASP_AClick();
+    void vehicleChanged();
+    void hideStandbyAndReason();
+    bool regolare() const;
+
+    std::unique_ptr<Ui::Frame118> m_form;
+    VehicleAfterMission m_after;
+    RecordBinder *m_periodBinder = nullptr;
+    QPointer<FrmChiusuraMissione> m_summary;
+};
+
+} // namespace quadrillo
