@@ -6,6 +6,8 @@
 #include "admin/ui/FrmCliente.h"
 #include "admin/ui/FrmOspedali.h"
 #include "services/ui/FrmCaricato.h"
+#include "services/ui/FrmChiusuraMissione.h"
+#include "services/ui/MissionSms.h"
 #include "services/ui/frmServizi.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/Extensions.h"
@@ -526,7 +528,7 @@ private slots:
         QVERIFY(dm.value("trasp_a").isNull());
         QVERIFY(prompts->messages.isEmpty());
         choose(frame, "TRASP_A", "GIALLO");
-        QVERIFY(child(frame, "TRASP_A")->styleSheet().contains("yellow"));
+        QCOMPARE(child(frame, "TRASP_A")->property("colourShown").value<QColor>(), QColor(Qt::yellow));
 
         frame->action("acnPartenza")->trigger();
         QCOMPARE(state(), QString("PARTITO|SEDE"));
@@ -549,7 +551,7 @@ private slots:
         frame->action("acnDestinazione")->trigger();
         QCOMPARE(state(), QString("ATTESA|SEDE"));
         choose(frame, "TRASP_R", "VERDE");
-        QVERIFY(child(frame, "TRASP_R")->styleSheet().contains("lime"));
+        QCOMPARE(child(frame, "TRASP_R")->property("colourShown").value<QColor>(), QColor(0x00, 0xff, 0x00));
         pickHospital(frame, "btnOspedaliTo", "H. CIVILE");
         frame->action("acnLibero")->trigger();
         QCOMPARE(state(), QString("LIBERO IN P.S.|SEDE"));
@@ -570,6 +572,23 @@ private slots:
         QVERIFY(!shown(frame, "COLONNINA"));
         frame->action("acnFine")->trigger();
         type(frame, "KM", "18");
+
+        // The summary, from the record's "&118" menu, in a new window each time.
+        QStringList summary;
+        whenShown<FrmChiusuraMissione>([&summary](FrmChiusuraMissione &window) {
+            for (const char *name : {"valNumero", "valMezzo", "valEsito", "valDestinazione", "valCodiceTrasporto",
+                                     "valDisponibilita"})
+                summary << child<QLabel>(&window, name)->text();
+            click(&window, "btnChiudi");
+        });
+        window->missionSubMenu(1)->actions().at(0)->trigger();
+        QCOMPARE(summary, QStringList({"M-77", "AM1", "REGOLARE", "H. CIVILE", "VERDE", "DISPONIBILE IN SEDE"}));
+        // The mission SMS window gets the record.
+        const dmdServizi *sent = nullptr;
+        registerMissionSmsWindow([&sent](QWidget &, dmdServizi &data) { sent = &data; });
+        click(frame, "btnSms");
+        registerMissionSmsWindow({});
+        QCOMPARE(sent, &dm);
 
         registra(window);
         QCOMPARE(row(num, "tipo, cliente, mezzo, cs, milite, num118, stato, trasp_a, trasp_r, destinaz, km"),

@@ -1,11 +1,13 @@
 #include "services/ui/ServiceFrame.h"
 
+#include "ui_FrameExtras.h"
 #include "ui_ServiceFrame.h"
 
 #include "data/Formats.h"
 #include "data/ModServ.h"
 #include "data/ErrorHandler.h"
 #include "data/Prompt.h"
+#include "services/Mission118.h"
 #include "services/Pricing.h"
 #include "services/RecordChecks.h"
 #include "services/ServiceCodes.h"
@@ -251,6 +253,8 @@ ServiceFrame::ServiceFrame(QWidget *owner, FrameHost &host, bool isLive, dmdServ
       m_desc(descriptionOf(cod)), m_binder(new RecordBinder(dm.DataSetServizi, this))
 {
     m_ui->setupUi(this);
+    if (m_desc.destinationPicker || m_desc.availability || m_desc.summary || m_desc.sms || m_desc.map)
+        placeExtras();
     applyDescription();
     bindRecord();
     wireVehicles();

@@ -8,7 +8,6 @@
 #include "services/dmdServizi.h"
 #include "services/ui/RecordBinder.h"
 
-#include <QPair>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -19,7 +18,10 @@ class QLineEdit;
 class QMenu;
 class QComboBox;
 
-namespace Ui { class ServiceFrame; }
+namespace Ui {
+class ServiceFrame;
+class FrameExtras;
+}
 
 namespace quadrillo {
 
@@ -36,6 +38,7 @@ public:
 };
 
 struct FrameDescription;
+class VehicleAfterMission;
 
 class ServiceFrame : public QWidget {
     Q_OBJECT
@@ -47,6 +50,9 @@ public:
     bool IsLive() const { return m_live; }
     dmdServizi &dm() const { return m_dm; }
     Ui::ServiceFrame &ui() const { return *m_ui; }
+    // The map, hospital, vehicle-availability, summary and SMS controls, laid
+    // into the frame for the codes that have any of them; nullptr otherwise.
+    Ui::FrameExtras *extras() const { return m_extras.get(); }
     RecordBinder &binder() const { return *m_binder; }
 
     // Attaches the owner's suggestions to the place, town and destination
@@ -90,13 +96,14 @@ public:
     // "Completa da modello :": applies the template at `row` of the list.
     void CopyFromModel(int row);
 
-    // ---- mission frames
+    // ---- doctor car and night doctor
     // The outcome chosen: shows or clears the transport part.
     void STATOClick();
-    // "Disponibilità :": where the vehicle goes after the mission.
-    void POSIZIONEChange(const QString &item);
-    // "Chiusura Missione": the summary of the mission's times.
+    // "Disponibilità :" changed to the item at `index` (-1: none).
+    void POSIZIONEChange(int index);
+    // "Chiusura Missione": the summary of the mission, in a new window.
     void showSummary();
+    // The mission SMS window; the street window locating the place.
     void btnSmsClick();
     void GetMapClick();
 
@@ -119,12 +126,14 @@ private:
     // Shows or hides a control, or a whole row ("@ROW").
     void setShown(const char *nameOrRow, bool shown);
 
+    void placeExtras();
     void wirePlaceKinds();
     void wireClientAndTemplates();
     void wireMission();
     void hideTransportPart();
     void paintCodes();
     void trasportoAClick();
+    void hideStandbyAndReason();
 
     std::unique_ptr<Ui::ServiceFrame> m_ui;
     FrameHost &m_host;
@@ -133,20 +142,12 @@ private:
     const int m_cod;
     const FrameDescription &m_desc;
     RecordBinder *m_binder;
+    std::unique_ptr<Ui::FrameExtras> m_extras;
     RecordBinder *m_periodBinder = nullptr;   // the vehicle's period ("Motivo stacco:")
+    std::unique_ptr<VehicleAfterMission> m_after;
 };
 
 using FrameCreator = std::function<ServiceFrame *(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod)>;
-
-// Plug points for windows of other areas, by the keys of registerAction
-// (shell/ui/Extensions.h); the handler's origin is the frame (ServiceFrame,
-// with the record's data module in dm()). Without a handler the buttons
-// say the function is not available yet.
-inline const QString MissionSmsKey = QStringLiteral("ServiceFrame.btnSms");       // the mission SMS window
-inline const QString LocateOnMapKey = QStringLiteral("ServiceFrame.GetMap");      // the street window: locate
-                                                                                 // INDIRIZZO in luogo_citta
-// The address the map button locates (street, town).
-QPair<QString, QString> mapAddress(const ServiceFrame &frame);
 
 // A frame of its own for code `cod` in place of the shared one.
 bool registerServiceFrame(int cod, FrameCreator creator);

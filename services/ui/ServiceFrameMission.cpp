@@ -1,55 +1,112 @@
-// The shared service frame: what the doctor-car and night-doctor frames add
-// to the others - the outcome rules, the colour codes, where the vehicle goes
-// after the mission, the summary, the SMS and the map.
+// The shared service frame: what the doctor-car and night-doctor frames take
+// from the 118 mission - the outcome rules, the colour codes, where the
+// vehicle goes after the mission, the summary - and the map, hospital and
+// SMS buttons of the frames that have them. The rules are those of
+// services/Mission118.h, with the parts these frames lack switched off.
 #include "services/ui/ServiceFrame.h"
 
+#include "ui_FrameExtras.h"
 #include "ui_ServiceFrame.h"
 
 #include "data/ErrorHandler.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "data/Utils.h"
-#include "services/FrameRules.h"
+#include "services/Mission118.h"
 #include "services/ui/FrameDescription.h"
+#include "services/ui/FrmChiusuraMissione.h"
+#include "services/ui/MissionSms.h"
 #include "shell/ui/Extensions.h"
 
-#include <QDateTime>
 #include <QHeaderView>
 #include <QTableView>
 
 namespace quadrillo {
 
-using namespace framerules;
-
 namespace {
-void paintCode(QComboBox *combo, const QString &word)
+QColor colourOf(ColourTone tone)
 {
-    const char *colour = nullptr;
-    switch (codeColour(word)) {
-    case CodeColour::Unchanged: return;
-    case CodeColour::White: colour = "white"; break;
-    case CodeColour::Green: colour = "lime"; break;
-    case CodeColour::Yellow: colour = "yellow"; break;
-    case CodeColour::Red: colour = "red"; break;
+    switch (tone) {
+    case ColourTone::White: return QColor(Qt::white);
+    case ColourTone::Lime: return QColor(0x00, 0xff, 0x00);
+    case ColourTone::Yellow: return QColor(0xff, 0xff, 0x00);
+    case ColourTone::Red: return QColor(0xff, 0x00, 0x00);
+    case ColourTone::Unchanged: break;
     }
-    combo->setStyleSheet(QStringLiteral("QComboBox { background-color: %1; }").arg(QLatin1String(colour)));
+    return {};
+}
+
+// The colour of a colour code, as the 118 frame shows it ("colourShown"
+// holds it for whoever reads it back).
+void paint(QComboBox *combo, ColourTone tone)
+{
+    if (tone == ColourTone::Unchanged)
+        return;
+    const QColor colour = colourOf(tone);
+    QPalette palette = combo->palette();
+    for (QPalette::ColorRole role : {QPalette::Button, QPalette::Base, QPalette::Window})
+        palette.setColor(role, colour);
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    palette.setColor(QPalette::Text, Qt::black);
+    combo->setPalette(palette);
+    combo->setProperty("colourShown", colour);
+}
+
+void unpaint(QComboBox *combo)
+{
+    combo->setPalette(QPalette());
+    combo->setProperty("colourShown", QVariant());
+}
+
+int gridRow(QGridLayout *grid, QWidget *w)
+{
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(w), &row, &column, &rows, &columns);
+    return row;
 }
 } // namespace
 
-QPair<QString, QString> mapAddress(const ServiceFrame &frame)
+void ServiceFrame::placeExtras()
 {
-    return {frame.ui().INDIRIZZO->text().trimmed(), frame.ui().luogo_citta->text().trimmed()};
+    m_extras = std::make_unique<Ui::FrameExtras>();
+    auto *form = new QWidget;
+    m_extras->setupUi(form);
+    Ui::FrameExtras &x = *m_extras;
+    // Beside the street and the destination hospital; under the end time;
+    // after the persons.
+    m_ui->grpInterventoLayout->addWidget(x.GetMap, gridRow(m_ui->grpInterventoLayout, m_ui->INDIRIZZO), 3);
+    m_ui->grpDestinazioneLayout->addWidget(x.btnOspedaliTo, gridRow(m_ui->grpDestinazioneLayout, m_ui->DESTINAZ), 3);
+    const int end = gridRow(m_ui->grpFineLayout, m_ui->ORA_FINE);
+    const std::pair<QWidget *, QWidget *> rows[] = {
+        {x.lblPosizione, x.POSIZIONE}, {x.lblColonnina, x.COLONNINA}, {x.lblMotivoStacco, x.MOTIVOSTACCO}};
+    for (int i = 0; i < 3; ++i) {
+        m_ui->grpFineLayout->addWidget(rows[i].first, end + 1 + i, 0);
+        m_ui->grpFineLayout->addWidget(rows[i].second, end + 1 + i, 1, 1, 3);
+    }
+    const int persons = m_ui->colonna3Layout->indexOf(m_ui->grpTrasportati);
+    m_ui->colonna3Layout->insertWidget(persons + 1, x.grpChiusura);
+    m_ui->colonna3Layout->insertWidget(persons + 2, x.grpSms);
+    x.acnOrari118->setParent(this);
+    delete form;
 }
 
 void ServiceFrame::wireMission()
 {
-    connect(m_ui->btnSms, &QPushButton::clicked, this, &ServiceFrame::btnSmsClick);
-    connect(m_ui->GetMap, &QToolButton::clicked, this, &ServiceFrame::GetMapClick);
-    connect(m_ui->Btn118, &QPushButton::clicked, m_ui->acnOrari118, &QAction::trigger);
-    connect(m_ui->acnOrari118, &QAction::triggered, this, &ServiceFrame::showSummary);
+    Ui::FrameExtras *x = m_extras.get();
+    if (x && m_desc.destinationPicker)
+        connect(x->btnOspedaliTo, &QToolButton::clicked, this, &ServiceFrame::btnOspedaliToClick);
+    if (x && m_desc.sms)
+        connect(x->btnSms, &QPushButton::clicked, this, &ServiceFrame::btnSmsClick);
+    if (x && m_desc.map)
+        connect(x->GetMap, &QToolButton::clicked, this, &ServiceFrame::GetMapClick);
+    if (x && m_desc.summary) {
+        connect(x->Btn118, &QPushButton::clicked, x->acnOrari118, &QAction::trigger);
+        connect(x->acnOrari118, &QAction::triggered, this, [this] { guarded([this] { showSummary(); }); });
+    }
 
     if (m_desc.colourCodes) {
         connect(m_ui->TRASP_A, &QComboBox::activated, this, &ServiceFrame::trasportoAClick);
+        // A colour code written by the outcome rules is coloured as a chosen one.
         connect(m_dm.DataSetServizi, &DataSet::valueChanged, this, [this](int, const QString &field) {
             if (field == QLatin1String("trasp_a") || field == QLatin1String("trasp_r"))
                 paintCodes();
@@ -58,51 +115,51 @@ void ServiceFrame::wireMission()
     }
 
     if (m_desc.outcomeRules) {
-        connect(m_ui->STATO, &QComboBox::activated, this, &ServiceFrame::STATOClick);
+        connect(m_ui->STATO, &QComboBox::activated, this, [this] { guarded([this] { STATOClick(); }); });
         // A new mission shows the transport part with its outcome; a stored
         // one is corrected with everything in sight.
         if (m_live)
             hideTransportPart();
     }
 
-    if (m_desc.availability) {
+    if (x && m_desc.availability) {
+        // No placeholder persons, and a standby point moves no position.
+        m_after = std::make_unique<VehicleAfterMission>(m_dm, VehicleAfterMission::Options{false, false});
         m_periodBinder = new RecordBinder(m_dm.DataSetOrariDispo, this);
-        m_periodBinder->lookup(m_ui->MOTIVOSTACCO, QStringLiteral("motivo_stacco"), m_dm.TblMotiviStacco,
+        m_periodBinder->lookup(x->MOTIVOSTACCO, QStringLiteral("motivo_stacco"), m_dm.TblMotiviStacco,
                                QStringLiteral("motivo"));
         if (m_desc.standbyPoints) {
             DataSet *points = ModServ::instance().TblColonnine;
             if (!points->isOpen())
                 points->open();
-            auto *view = new QTableView(m_ui->COLONNINA);
+            auto *view = new QTableView(x->COLONNINA);
             view->horizontalHeader()->hide();
             view->verticalHeader()->hide();
             view->setSelectionBehavior(QAbstractItemView::SelectRows);
-            m_ui->COLONNINA->setModel(points);
-            m_ui->COLONNINA->setView(view);
+            x->COLONNINA->setModel(points);
+            x->COLONNINA->setView(view);
             for (int c = 0; c < points->columnCount(); ++c) {
                 const QString field = points->fieldNames().value(c);
                 view->setColumnHidden(c, field != QLatin1String("colonnina") && field != QLatin1String("comune"));
             }
             view->resizeColumnsToContents();
-            m_ui->COLONNINA->setModelColumn(std::max(0, points->fieldIndex(QStringLiteral("colonnina"))));
+            x->COLONNINA->setModelColumn(std::max(0, points->fieldIndex(QStringLiteral("colonnina"))));
         }
-        m_ui->POSIZIONE->setCurrentIndex(-1);
-        m_ui->COLONNINA->setCurrentIndex(-1);
-        setShown("@COLONNINA", false);
-        setShown("@MOTIVOSTACCO", false);
-        connect(m_ui->POSIZIONE, &QComboBox::activated, this,
-                [this](int index) { POSIZIONEChange(m_ui->POSIZIONE->itemText(index)); });
+        x->POSIZIONE->setCurrentIndex(-1);
+        x->COLONNINA->setCurrentIndex(-1);
+        hideStandbyAndReason();
+        connect(x->POSIZIONE, &QComboBox::activated, this, &ServiceFrame::POSIZIONEChange);
         // Another vehicle: the choice made for the previous one no longer holds.
         connect(m_dm.DataSetServizi, &DataSet::valueChanged, this, [this](int, const QString &field) {
-            if (field != QLatin1String("mezzo") || m_ui->POSIZIONE->currentIndex() < 0)
+            if (field != QLatin1String("mezzo") || m_after->choice() == Availability::None)
                 return;
-            m_ui->POSIZIONE->setCurrentIndex(-1);
-            setShown("@COLONNINA", false);
-            setShown("@MOTIVOSTACCO", false);
+            m_after->reset();
+            m_extras->POSIZIONE->setCurrentIndex(-1);
+            hideStandbyAndReason();
         });
         if (!m_live) {
-            m_ui->POSIZIONE->setEnabled(false);
-            m_ui->COLONNINA->setEnabled(false);
+            x->POSIZIONE->setEnabled(false);
+            x->COLONNINA->setEnabled(false);
         }
     }
 }
@@ -117,29 +174,27 @@ void ServiceFrame::hideTransportPart()
 
 void ServiceFrame::STATOClick()
 {
-    guarded([this] {
-        const OutcomeEffect effect = outcomeEffect(outcomeCode(*m_dm.TblStato, m_dm.value(QStringLiteral("stato")).toString()));
-        // What every outcome does first.
-        m_ui->TRASP_R->setStyleSheet({});
-        m_ui->TRASP_R->setEnabled(true);
-        hideTransportPart();
-        m_ui->lblOraLib->setText(QStringLiteral("Ora libero da P.S. :"));
-        setShown("@POSTO", true);
-        if (effect.transport)
-            for (const char *name : {"@CARIC", "@DEST", "@DESTOSP", "@DESTCITTA"})
-                setShown(name, true);
-        if (effect.transportCodeShown) {
-            setShown("@TRASPR", true);
-            m_ui->TRASP_R->setEnabled(!effect.transportCodeLocked);
-        }
-        if (effect.interrupted) {
-            m_ui->lblOraLib->setText(QStringLiteral("Ora Interrotta :"));
-            setShown("@POSTO", false);
-        }
-        applyOutcome(m_dm, effect);
-        if (m_desc.colourCodes)
-            paintCodes();
-    });
+    const OutcomeEffect effect = outcomeEffect(outcomeCode(m_dm));
+    // What every outcome does first.
+    unpaint(m_ui->TRASP_R);
+    m_ui->TRASP_R->setEnabled(true);
+    hideTransportPart();
+    m_ui->lblOraLib->setText(QStringLiteral("Ora libero da P.S. :"));
+    setShown("@POSTO", true);
+    if (effect.transport)
+        for (const char *name : {"@CARIC", "@DEST", "@TRASPR", "@DESTOSP", "@DESTCITTA"})
+            setShown(name, true);
+    if (effect.fixedTransportColour) {
+        setShown("@TRASPR", true);
+        m_ui->TRASP_R->setEnabled(false);
+    }
+    if (effect.interrupted) {
+        m_ui->lblOraLib->setText(QStringLiteral("Ora Interrotta :"));
+        setShown("@POSTO", false);
+    }
+    applyOutcome(m_dm, effect);
+    if (m_desc.colourCodes)
+        paintCodes();
 }
 
 // ---------------------------------------------------------------- colour codes
@@ -148,39 +203,44 @@ void ServiceFrame::paintCodes()
 {
     if (!m_dm.hasRecord())
         return;
-    paintCode(m_ui->TRASP_A, m_dm.value(QStringLiteral("trasp_a")).toString());
-    paintCode(m_ui->TRASP_R, m_dm.value(QStringLiteral("trasp_r")).toString());
+    paint(m_ui->TRASP_A, colourTone(m_dm.value(QStringLiteral("trasp_a")).toString()));
+    paint(m_ui->TRASP_R, colourTone(m_dm.value(QStringLiteral("trasp_r")).toString()));
 }
 
 void ServiceFrame::trasportoAClick()
 {
     // A white or black code is no dispatch code: the doctor car drops it
     // without a word.
-    if (!refusedAsDispatchCode(m_dm.value(QStringLiteral("trasp_a")).toString()))
+    if (!refusedAsDispatchColour(m_dm.value(QStringLiteral("trasp_a")).toString()))
         return;
     m_binder->clear(QStringLiteral("trasp_a"));
-    paintCode(m_ui->TRASP_A, QStringLiteral("BIANCO"));
+    paint(m_ui->TRASP_A, ColourTone::White);
     m_ui->TRASP_A->setFocus();
 }
 
 // ---------------------------------------------------------------- after the mission
 
-void ServiceFrame::POSIZIONEChange(const QString &item)
+void ServiceFrame::hideStandbyAndReason()
 {
-    guarded([this, &item] {
+    setShown("@COLONNINA", false);
+    setShown("@MOTIVOSTACCO", false);
+}
+
+void ServiceFrame::POSIZIONEChange(int index)
+{
+    if (!m_after || index < -1 || index > int(Availability::OnTheRoad))
+        return;
+    guarded([this, index] {
         commitEdits();
-        setShown("@COLONNINA", false);
-        setShown("@MOTIVOSTACCO", false);
-        const std::optional<AvailabilityChoice> choice = availabilityChoice(item);
-        if (!choice)
-            return;
-        chooseAvailability(m_dm, *choice, QDateTime::currentDateTime());
-        if (*choice == AvailabilityChoice::AtStandbyPoint) {
-            m_ui->COLONNINA->setCurrentIndex(-1);
+        hideStandbyAndReason();
+        const auto choice = Availability(index);
+        m_after->choose(choice);
+        if (choice == Availability::AtStandby) {
+            m_extras->COLONNINA->setCurrentIndex(-1);
             setShown("@COLONNINA", true);
-        } else if (*choice == AvailabilityChoice::OutOfService) {
+        } else if (choice == Availability::OutOfService) {
             setShown("@MOTIVOSTACCO", true);
-            m_ui->MOTIVOSTACCO->setFocus();
+            m_extras->MOTIVOSTACCO->setFocus();
         }
     });
 }
@@ -190,28 +250,30 @@ void ServiceFrame::POSIZIONEChange(const QString &item)
 void ServiceFrame::showSummary()
 {
     commitEdits();
-    ShowNotImplemented();
+    const Availability choice = m_after ? m_after->choice() : Availability::None;
+    FrmChiusuraMissione summary(this);
+    summary.fill(missionSummary(m_dm), availabilityText(choice, m_extras->MOTIVOSTACCO->currentText()),
+                 m_ui->TRASP_R->property("colourShown").value<QColor>());
+    summary.exec();
 }
 
 void ServiceFrame::btnSmsClick()
 {
     commitEdits();
-    if (const ActionHandler handler = actionHandler(MissionSmsKey))
-        guarded([&] { handler(*this); });
-    else
-        ShowNotImplemented();
+    guarded([this] { showMissionSms(*this, m_dm); });
 }
 
 void ServiceFrame::GetMapClick()
 {
     commitEdits();
-    const auto [street, town] = mapAddress(*this);
-    if (street.isEmpty() || town.isEmpty()) {
+    const QString town = m_ui->luogo_citta->text().trimmed();
+    const QString street = m_ui->INDIRIZZO->text().trimmed().toUpper();
+    if (town.isEmpty() || street.isEmpty()) {
         showWarning(QStringLiteral("Inserire un'indirizzo valido."));
         return;
     }
-    if (const ActionHandler handler = actionHandler(LocateOnMapKey))
-        guarded([&] { handler(*this); });
+    if (const AddressLocator locate = addressLocator())
+        guarded([&] { locate(*this, town, QString(), street); });
     else
         ShowNotImplemented();
 }

@@ -20,7 +20,6 @@ namespace quadrillo {
 void ServiceFrame::wirePlaceKinds()
 {
     connect(m_ui->btnOspedaliFrom, &QToolButton::clicked, this, &ServiceFrame::btnOspedaliFromClick);
-    connect(m_ui->btnOspedaliTo, &QToolButton::clicked, this, &ServiceFrame::btnOspedaliToClick);
 
     if (m_desc.transportedBox) {
         connect(m_ui->chkTrasportato, &QCheckBox::toggled, this, &ServiceFrame::showTransported);
