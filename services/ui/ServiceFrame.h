@@ -16,7 +16,6 @@
 class QAction;
 class QLineEdit;
 class QMenu;
-class QComboBox;
 
 namespace Ui {
 class ServiceFrame;
@@ -82,8 +81,6 @@ public:
     // an address (street, number, town).
     void showPickUpAs(bool hospital);
     void showDestinationAs(bool hospital);
-    bool pickUpShownAsHospital() const;
-    bool destinationShownAsHospital() const;
     // The hospital picker for the pick-up or the destination.
     void btnOspedaliFromClick();
     void btnOspedaliToClick();

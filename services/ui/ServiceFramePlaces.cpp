@@ -69,16 +69,6 @@ void ServiceFrame::showDestinationAs(bool hospital)
     setShown("@DESTIND", !hospital);
 }
 
-bool ServiceFrame::pickUpShownAsHospital() const
-{
-    return m_ui->LUOGO->isVisibleTo(this);
-}
-
-bool ServiceFrame::destinationShownAsHospital() const
-{
-    return m_ui->DESTINAZ->isVisibleTo(this);
-}
-
 void ServiceFrame::btnOspedaliFromClick()
 {
     guarded([this] {
