@@ -10,6 +10,7 @@
 #include "data/Utils.h"
 #include "services/RecordChecks.h"
 #include "services/ServiceCodes.h"
+#include "services/ui/ColourCodeCombo.h"
 #include "services/ui/FrmChiusuraMissione.h"
 #include "services/ui/MissionSms.h"
 #include "shell/ui/Extensions.h"
@@ -24,18 +25,6 @@ namespace quadrillo {
 
 namespace {
 const QString kShared = QStringLiteral("shared_");
-
-QColor colourOf(ColourTone tone)
-{
-    switch (tone) {
-    case ColourTone::White: return QColor(Qt::white);
-    case ColourTone::Lime: return QColor(0x00, 0xff, 0x00);
-    case ColourTone::Yellow: return QColor(0xff, 0xff, 0x00);
-    case ColourTone::Red: return QColor(0xff, 0x00, 0x00);
-    case ColourTone::Unchanged: break;
-    }
-    return {};
-}
 
 // The widgets of a layout in the order of its items, nested layouts and
 // group boxes included.
@@ -159,14 +148,14 @@ void Frame118::wire()
     connect(s.STATO, &QComboBox::activated, this, [this] { guarded([this] { STATOClick(); }); });
     connect(s.TRASP_A, &QComboBox::activated, this, [this] { TRASP_AClick(); });
     connect(s.TRASP_R, &QComboBox::activated, this,
-            [this] { paint(ui().TRASP_R, colourTone(dm().value(QStringLiteral("trasp_r")).toString())); });
+            [this] { paintColourCode(ui().TRASP_R, colourTone(dm().value(QStringLiteral("trasp_r")).toString())); });
     // A colour code set by the outcome rules is coloured as a chosen one.
     connect(data.DataSetServizi, &DataSet::valueChanged, this, [this](int, const QString &field) {
         if (field == QLatin1String("trasp_a") || field == QLatin1String("trasp_r")) {
             QComboBox *combo = field == QLatin1String("trasp_a") ? ui().TRASP_A : ui().TRASP_R;
             const ColourTone tone = colourTone(dm().value(field).toString());
             if (tone != ColourTone::Unchanged)
-                paint(combo, tone);
+                paintColourCode(combo, tone);
         } else if (field == QLatin1String("mezzo")) {
             vehicleChanged();
         }
@@ -269,7 +258,7 @@ void Frame118::setInterruptedShown(bool interrupted)
 void Frame118::applyOutcomeForm(const OutcomeEffect &effect)
 {
     Ui::ServiceFrame &s = ui();
-    unpaint(s.TRASP_R);
+    unpaintColourCode(s.TRASP_R);
     s.TRASP_R->setEnabled(true);
     setTransportShown(false);
     for (QWidget *w : std::initializer_list<QWidget *>{s.nPz1, s.nPz2, s.Btntrasp, s.chkBoxEquipe})
@@ -303,8 +292,8 @@ void Frame118::STATOClick()
 
 void Frame118::paintFromRecord()
 {
-    paint(ui().TRASP_A, colourTone(dm().value(QStringLiteral("trasp_a")).toString()));
-    paint(ui().TRASP_R, colourTone(dm().value(QStringLiteral("trasp_r")).toString()));
+    paintColourCode(ui().TRASP_A, colourTone(dm().value(QStringLiteral("trasp_a")).toString()));
+    paintColourCode(ui().TRASP_R, colourTone(dm().value(QStringLiteral("trasp_r")).toString()));
 }
 
 void Frame118::equipeRule(bool ticked)
@@ -318,29 +307,9 @@ void Frame118::equipeRule(bool ticked)
 
 // ---------------------------------------------------------------- colour codes
 
-void Frame118::paint(QComboBox *combo, ColourTone tone)
-{
-    if (tone == ColourTone::Unchanged)
-        return;
-    const QColor colour = colourOf(tone);
-    QPalette palette = combo->palette();
-    for (QPalette::ColorRole role : {QPalette::Button, QPalette::Base, QPalette::Window})
-        palette.setColor(role, colour);
-    palette.setColor(QPalette::ButtonText, Qt::black);
-    palette.setColor(QPalette::Text, Qt::black);
-    combo->setPalette(palette);
-    combo->setProperty("colourShown", colour);
-}
-
-void Frame118::unpaint(QComboBox *combo)
-{
-    combo->setPalette(QPalette());
-    combo->setProperty("colourShown", QVariant());
-}
-
 QColor Frame118::colourShown(QComboBox *combo) const
 {
-    return combo->property("colourShown").value<QColor>();
+    return colourCodeShown(combo);
 }
 
 void Frame118::TRASP_AClick()
@@ -349,11 +318,11 @@ void Frame118::TRASP_AClick()
     if (refusedAsDispatchColour(word)) {
         showWarning(InvalidColourMessage);
         binder().clear(QStringLiteral("trasp_a"));
-        paint(ui().TRASP_A, ColourTone::White);
+        paintColourCode(ui().TRASP_A, ColourTone::White);
         ui().TRASP_A->setFocus();
         return;
     }
-    paint(ui().TRASP_A, colourTone(word));
+    paintColourCode(ui().TRASP_A, colourTone(word));
 }
 
 // ---------------------------------------------------------------- after the mission

@@ -60,8 +60,6 @@ private:
     void setInterruptedShown(bool interrupted);
     void applyOutcomeForm(const OutcomeEffect &effect);
     void equipeRule(bool ticked);
-    void paint(QComboBox *combo, ColourTone tone);
-    void unpaint(QComboBox *combo);
     void paintFromRecord();
     void TRASP_AClick();
     void vehicleChanged();

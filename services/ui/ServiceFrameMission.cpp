@@ -13,6 +13,7 @@
 #include "data/Prompt.h"
 #include "data/Utils.h"
 #include "services/Mission118.h"
+#include "services/ui/ColourCodeCombo.h"
 #include "services/ui/FrameDescription.h"
 #include "services/ui/FrmChiusuraMissione.h"
 #include "services/ui/MissionSms.h"
@@ -24,40 +25,6 @@
 namespace quadrillo {
 
 namespace {
-QColor colourOf(ColourTone tone)
-{
-    switch (tone) {
-    case ColourTone::White: return QColor(Qt::white);
-    case ColourTone::Lime: return QColor(0x00, 0xff, 0x00);
-    case ColourTone::Yellow: return QColor(0xff, 0xff, 0x00);
-    case ColourTone::Red: return QColor(0xff, 0x00, 0x00);
-    case ColourTone::Unchanged: break;
-    }
-    return {};
-}
-
-// The colour of a colour code, as the 118 frame shows it ("colourShown"
-// holds it for whoever reads it back).
-void paint(QComboBox *combo, ColourTone tone)
-{
-    if (tone == ColourTone::Unchanged)
-        return;
-    const QColor colour = colourOf(tone);
-    QPalette palette = combo->palette();
-    for (QPalette::ColorRole role : {QPalette::Button, QPalette::Base, QPalette::Window})
-        palette.setColor(role, colour);
-    palette.setColor(QPalette::ButtonText, Qt::black);
-    palette.setColor(QPalette::Text, Qt::black);
-    combo->setPalette(palette);
-    combo->setProperty("colourShown", colour);
-}
-
-void unpaint(QComboBox *combo)
-{
-    combo->setPalette(QPalette());
-    combo->setProperty("colourShown", QVariant());
-}
-
 int gridRow(QGridLayout *grid, QWidget *w)
 {
     int row = 0, column = 0, rows = 0, columns = 0;
@@ -176,7 +143,7 @@ void ServiceFrame::STATOClick()
 {
     const OutcomeEffect effect = outcomeEffect(outcomeCode(m_dm));
     // What every outcome does first.
-    unpaint(m_ui->TRASP_R);
+    unpaintColourCode(m_ui->TRASP_R);
     m_ui->TRASP_R->setEnabled(true);
     hideTransportPart();
     m_ui->lblOraLib->setText(QStringLiteral("Ora libero da P.S. :"));
@@ -203,8 +170,8 @@ void ServiceFrame::paintCodes()
 {
     if (!m_dm.hasRecord())
         return;
-    paint(m_ui->TRASP_A, colourTone(m_dm.value(QStringLiteral("trasp_a")).toString()));
-    paint(m_ui->TRASP_R, colourTone(m_dm.value(QStringLiteral("trasp_r")).toString()));
+    paintColourCode(m_ui->TRASP_A, colourTone(m_dm.value(QStringLiteral("trasp_a")).toString()));
+    paintColourCode(m_ui->TRASP_R, colourTone(m_dm.value(QStringLiteral("trasp_r")).toString()));
 }
 
 void ServiceFrame::trasportoAClick()
@@ -214,7 +181,7 @@ void ServiceFrame::trasportoAClick()
     if (!refusedAsDispatchColour(m_dm.value(QStringLiteral("trasp_a")).toString()))
         return;
     m_binder->clear(QStringLiteral("trasp_a"));
-    paint(m_ui->TRASP_A, ColourTone::White);
+    paintColourCode(m_ui->TRASP_A, ColourTone::White);
     m_ui->TRASP_A->setFocus();
 }
 
