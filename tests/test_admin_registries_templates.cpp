@@ -8,6 +8,7 @@
 #include "admin/ui/FrmModelli.h"
 #include "admin/ui/FrmOspedali.h"
 #include "shell/ui/Application.h"
+#include "tests/support/Modal.h"
 #include "tests/support/TestSupport.h"
 
 #include <QComboBox>
@@ -22,23 +23,9 @@
 #include <QtTest>
 
 using namespace quadrillo;
+using test::whenModal;
 
 namespace {
-template <typename Window>
-void whenModal(std::function<void(Window &)> body)
-{
-    auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [attempt, body](int left) {
-        if (auto *window = qobject_cast<Window *>(QApplication::activeModalWidget())) {
-            body(*window);
-            return;
-        }
-        if (left > 0)
-            QTimer::singleShot(10, [attempt, left] { (*attempt)(left - 1); });
-    };
-    QTimer::singleShot(0, [attempt] { (*attempt)(500); });
-}
-
 template <typename T>
 T *child(QWidget &window, const char *name)
 {

@@ -8,6 +8,7 @@
 #include "services/ui/MissionSms.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/Extensions.h"
+#include "tests/support/Modal.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <QtTest>
 
 using namespace quadrillo;
+using test::whenShown;
 
 namespace {
 QString text(const QString &sql) { return test::scalarOnOtherDesk(sql).toString(); }
@@ -54,17 +56,6 @@ void choose(QWidget *root, const char *name, const QString &shown)
 
 bool shown(QWidget *frame, const char *name) { return find(frame, name)->isVisibleTo(frame); }
 bool enabled(QWidget *frame, const char *name) { return find(frame, name)->isEnabled(); }
-
-template <typename T>
-void whenShown(std::function<void(T &)> body)
-{
-    QTimer::singleShot(0, [body] {
-        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!dialog)
-            qFatal("expected dialog not shown");
-        body(*dialog);
-    });
-}
 
 // The record window as far as a frame sees it.
 struct Host : FrameHost {

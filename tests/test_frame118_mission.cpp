@@ -13,6 +13,7 @@
 #include "shell/ui/FrmAuto.h"
 #include "shell/ui/FrmMain.h"
 #include "shell/ui/Startup.h"
+#include "tests/support/Modal.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
@@ -29,6 +30,7 @@
 #include <QtTest>
 
 using namespace quadrillo;
+using test::whenShown;
 using dashboard::Grid;
 
 namespace {
@@ -132,18 +134,6 @@ struct SummaryControls {
     QCheckBox *chkComunicato1;
     QPushButton *btnChiudi;
 };
-
-// Runs `body` on the modal dialog of type T as soon as it is shown.
-template <typename T>
-void whenShown(std::function<void(T &)> body)
-{
-    QTimer::singleShot(0, [body] {
-        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!dialog)
-            qFatal("expected dialog not shown");
-        body(*dialog);
-    });
-}
 
 // A vehicle in service for "118" with its agreement, waiting at the seat;
 // with a crew unless `crew` is false. Returns its period.

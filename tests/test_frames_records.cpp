@@ -12,6 +12,7 @@
 #include "shell/ui/Application.h"
 #include "shell/ui/Extensions.h"
 #include "shell/ui/FrmAuto.h"
+#include "tests/support/Modal.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
@@ -27,6 +28,7 @@
 #include <QtTest>
 
 using namespace quadrillo;
+using test::whenShown;
 
 namespace {
 QString text(const QString &sql) { return test::scalarOnOtherDesk(sql).toString(); }
@@ -77,18 +79,6 @@ void keys(QWidget *parent, const QString &name, const QString &value)
 }
 
 void click(QWidget *parent, const QString &name) { child<QAbstractButton>(parent, name)->click(); }
-
-// Runs `body` on the modal dialog of type T as soon as it is shown.
-template <typename T>
-void whenShown(std::function<void(T &)> body)
-{
-    QTimer::singleShot(0, [body] {
-        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!dialog)
-            qFatal("expected dialog not shown");
-        body(*dialog);
-    });
-}
 
 // The hospital picker opened by `button`, the hospital chosen, "&Ok".
 void pickHospital(QWidget *frame, const QString &button, const QString &hospital)

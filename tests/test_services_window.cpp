@@ -9,6 +9,7 @@
 #include "shell/ui/Application.h"
 #include "shell/ui/Extensions.h"
 #include "shell/ui/FrmAuto.h"
+#include "tests/support/Modal.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include <QtTest>
 
 using namespace quadrillo;
+using test::whenShown;
 
 namespace {
 QString text(const QString &sql) { return test::scalarOnOtherDesk(sql).toString(); }
@@ -50,18 +52,6 @@ void choose(QWidget *parent, const QString &name, const QString &shown)
     QVERIFY2(index >= 0, qPrintable(name + ": " + shown));
     combo->setCurrentIndex(index);
     emit combo->activated(index);
-}
-
-// Runs `body` on the modal dialog of type T as soon as it is shown.
-template <typename T>
-void whenShown(std::function<void(T &)> body)
-{
-    QTimer::singleShot(0, [body] {
-        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!dialog)
-            qFatal("expected dialog not shown");
-        body(*dialog);
-    });
 }
 
 QStringList menuTitles(QMenuBar *bar)
