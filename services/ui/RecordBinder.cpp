@@ -168,27 +168,21 @@ void RecordBinder::time(QLineEdit *edit, const QString &field)
 
 void RecordBinder::integer(QLineEdit *edit, const QString &field)
 {
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]{0,9}$")), edit));
-    Binding b;
-    b.widget = edit;
-    b.field = field;
-    b.load = [this, edit, field] {
-        const QSignalBlocker block(edit);
-        edit->setText(shown(current(field)));
-    };
-    b.store = [this, edit, field] {
-        const QString t = edit->text().trimmed();
-        if (t == shown(current(field)))
-            return;
-        store(field, t.isEmpty() ? QVariant() : QVariant(t.toInt()));
-    };
-    connect(edit, &QLineEdit::editingFinished, this, [s = b.store] { s(); });
-    add(std::move(b));
+    number(edit, field, QStringLiteral("^[0-9]{0,9}$"), [](const QString &t) { return QVariant(t.toInt()); });
 }
 
 void RecordBinder::decimal(QLineEdit *edit, const QString &field)
 {
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]{0,9}([.,][0-9]{0,6})?$")), edit));
+    number(edit, field, QStringLiteral("^[0-9]{0,9}([.,][0-9]{0,6})?$"), [](QString t) {
+        t.replace(u',', u'.');
+        return QVariant(QLocale::c().toDouble(t));
+    });
+}
+
+void RecordBinder::number(QLineEdit *edit, const QString &field, const QString &pattern,
+                          const std::function<QVariant(const QString &)> &convert)
+{
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
     Binding b;
     b.widget = edit;
     b.field = field;
@@ -196,12 +190,11 @@ void RecordBinder::decimal(QLineEdit *edit, const QString &field)
         const QSignalBlocker block(edit);
         edit->setText(shown(current(field)));
     };
-    b.store = [this, edit, field] {
-        QString t = edit->text().trimmed();
+    b.store = [this, edit, field, convert] {
+        const QString t = edit->text().trimmed();
         if (t == shown(current(field)))
             return;
-        t.replace(u',', u'.');
-        store(field, t.isEmpty() ? QVariant() : QVariant(QLocale::c().toDouble(t)));
+        store(field, t.isEmpty() ? QVariant() : convert(t));
     };
     connect(edit, &QLineEdit::editingFinished, this, [s = b.store] { s(); });
     add(std::move(b));

@@ -62,6 +62,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A number edit: `pattern` limits what can be typed, `convert` turns the
+    // trimmed text into the stored value.
+    void number(QLineEdit *edit, const QString &field, const QString &pattern,
+                const std::function<QVariant(const QString &)> &convert);
     struct Binding {
         QPointer<QWidget> widget;
         QString field;
