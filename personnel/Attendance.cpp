@@ -6,7 +6,7 @@
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 
-namespace quadrillo::personnel {
+namespace quadrillo {
 
 namespace {
 QDateTime toSeconds(const QDateTime &time)
@@ -149,16 +149,16 @@ void Attendance::refreshLists()
 
 void Attendance::TimbraturaIngresso(int matricola, const QDateTime &time)
 {
-    personnel::TimbraturaIngresso(m_mod, matricola, time);
+    quadrillo::TimbraturaIngresso(m_mod, matricola, time);
     refreshLists();
 }
 
 ClockOut Attendance::TimbraturaUscita(int idPresenza, const QDateTime &time)
 {
-    const ClockOut result = personnel::TimbraturaUscita(m_mod, idPresenza, time);
+    const ClockOut result = quadrillo::TimbraturaUscita(m_mod, idPresenza, time);
     if (result == ClockOut::Done)
         refreshLists();
     return result;
 }
 
-} // namespace quadrillo::personnel
+} // namespace quadrillo

@@ -11,7 +11,7 @@ class DataSet;
 class ModServ;
 }
 
-namespace quadrillo::personnel {
+namespace quadrillo {
 
 enum class ClockOut {
     Done,       // `uscita` written
@@ -64,4 +64,4 @@ private:
     DataSet *m_presenti;
 };
 
-} // namespace quadrillo::personnel
+} // namespace quadrillo

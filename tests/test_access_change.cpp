@@ -81,7 +81,7 @@ private slots:
         prompts = test::installScriptedPrompter();
         folder = std::make_unique<test::ProgramFolder>();
         mod = test::makeModServ(*folder);
-        window = FrmChangePassword::instance();
+        window = &FrmChangePassword::ensureInstance(nullptr);
         window->show();
     }
     void cleanup()

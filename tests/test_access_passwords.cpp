@@ -237,7 +237,7 @@ private slots:
 
     void windowStartsEmptyEachTimeAndHasNoSystemButtons()
     {
-        FrmPassword *window = FrmPassword::instance();
+        FrmPassword *window = &FrmPassword::ensureInstance(nullptr);
         QCOMPARE(window->windowTitle(), QStringLiteral("Password"));
         QVERIFY(!(window->windowFlags() & Qt::WindowCloseButtonHint));
         QCOMPARE(window->passwordBox()->echoMode(), QLineEdit::Password);

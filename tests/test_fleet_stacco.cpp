@@ -1,7 +1,7 @@
 // The state, position and end-of-availability dialogs: ending writes the
 // period and its active crew together or not at all; their refusals and
 // checks.
-#include "fleet/DispoMezzi.h"
+#include "fleet/VehicleAvailability.h"
 #include "fleet/ui/FrmCambiaSostaColonnina.h"
 #include "fleet/ui/FrmModificaStato.h"
 #include "fleet/ui/FrmStaccoMezzo.h"
@@ -16,7 +16,6 @@
 #include <QTimeEdit>
 
 using namespace quadrillo;
-using namespace quadrillo::fleet;
 
 namespace {
 void choose(QComboBox *box, int index)
@@ -132,7 +131,7 @@ private slots:
 
         // Already ended, chosen in the list that shows ended periods too.
         test::execOnOtherDesk({QStringLiteral("UPDATE orari_disponibilita_mezzi SET fine=NOW(), stato='STACCATO'")});
-        DispoMezzi page(*f.mod);
+        VehicleAvailability page(*f.mod);
         QVERIFY(page.RefreshPeriod(false, QDate::currentDate(), false));
         QVERIFY(f.mod->DataSetOrariDispo->locate(QStringLiteral("id_orari"), period));
         f.prompts->clear();
@@ -153,7 +152,7 @@ private slots:
     {
         const int old = test::insertPeriod(QStringLiteral("A2"), QStringLiteral("118"), QStringLiteral("LIBERO"),
                                            QStringLiteral("MAKEDATE(YEAR(NOW()) - 1, 300)"));
-        DispoMezzi page(*f.mod);
+        VehicleAvailability page(*f.mod);
         QVERIFY(page.RefreshPeriod(false, QDate::currentDate(), true));
         FrmModificaStato dialog(nullptr, old);
         QVERIFY(!dialog.opened());

@@ -26,7 +26,7 @@ FrmCliente::FrmCliente(QWidget *parent)
 }
 
 FrmCliente::FrmCliente(QWidget *parent, DataSet &clientList, DataSet &clientRecord, ClientRegistry::Required required)
-    : QDialog(parent), ui(std::make_unique<Ui::FrmCliente>()),
+    : QDialog(parent), m_ui(std::make_unique<Ui::FrmCliente>()),
       m_registry(std::make_unique<ClientRegistry>(clientList, clientRecord, required))
 {
     setup();
@@ -36,14 +36,14 @@ FrmCliente::~FrmCliente() = default;
 
 void FrmCliente::setup()
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     DataSet &list = m_registry->list();
     list.setColumnTitle(QStringLiteral("ragsoc"), QStringLiteral("Ragione Sociale"));
-    ui->grdClienti->setModel(&list);
+    m_ui->grdClienti->setModel(&list);
 
     const std::pair<QLineEdit *, const char *> edits[] = {
-        {ui->RAGSOC, "ragsoc"}, {ui->INDIRIZZO, "indirizzo"}, {ui->TELEFONO, "telefono"},
-        {ui->FAX, "fax"},       {ui->PART_IVA, "part_iva"},
+        {m_ui->RAGSOC, "ragsoc"}, {m_ui->INDIRIZZO, "indirizzo"}, {m_ui->TELEFONO, "telefono"},
+        {m_ui->FAX, "fax"},       {m_ui->PART_IVA, "part_iva"},
     };
     for (const auto &[edit, field] : edits) {
         enterUpperCase(edit);
@@ -53,7 +53,7 @@ void FrmCliente::setup()
         });
     }
 
-    connect(ui->grdClienti->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(m_ui->grdClienti->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (!m_syncing && current.isValid())
                     onListRowChosen(current.row());
@@ -67,18 +67,18 @@ void FrmCliente::setup()
         updateControls();
     });
 
-    connect(ui->btnAggiungi, &QPushButton::clicked, this, [this] {
+    connect(m_ui->btnAggiungi, &QPushButton::clicked, this, [this] {
         guarded([this] { m_registry->add(); });
-        ui->RAGSOC->setFocus();
+        m_ui->RAGSOC->setFocus();
     });
-    connect(ui->btnModifica, &QPushButton::clicked, this, [this] {
+    connect(m_ui->btnModifica, &QPushButton::clicked, this, [this] {
         guarded([this] { m_registry->change(); });
-        ui->RAGSOC->setFocus();
+        m_ui->RAGSOC->setFocus();
     });
-    connect(ui->btnElimina, &QPushButton::clicked, this, [this] { guarded([this] { m_registry->remove(); }); });
-    connect(ui->btnAnnulla, &QPushButton::clicked, this, [this] { guarded([this] { m_registry->cancel(); }); });
-    connect(ui->btnSalva, &QPushButton::clicked, this, [this] { guarded([this] { m_registry->save(); }); });
-    connect(ui->btnChiudi, &QPushButton::clicked, this, [this] { chiudi(); });
+    connect(m_ui->btnElimina, &QPushButton::clicked, this, [this] { guarded([this] { m_registry->remove(); }); });
+    connect(m_ui->btnAnnulla, &QPushButton::clicked, this, [this] { guarded([this] { m_registry->cancel(); }); });
+    connect(m_ui->btnSalva, &QPushButton::clicked, this, [this] { guarded([this] { m_registry->save(); }); });
+    connect(m_ui->btnChiudi, &QPushButton::clicked, this, [this] { chiudi(); });
 
     updateControls();
 }
@@ -91,7 +91,7 @@ void FrmCliente::showEvent(QShowEvent *event)
         if (m_startAdding) {
             m_startAdding = false;
             m_registry->add();
-            ui->RAGSOC->setFocus();
+            m_ui->RAGSOC->setFocus();
         }
     });
     selectListRow();
@@ -107,17 +107,17 @@ void FrmCliente::selectListRow()
 {
     DataSet &list = m_registry->list();
     for (int column = 0; column < list.columnCount(); ++column)
-        ui->grdClienti->setColumnHidden(column, list.fieldNames().value(column).compare(QLatin1String("ragsoc"),
+        m_ui->grdClienti->setColumnHidden(column, list.fieldNames().value(column).compare(QLatin1String("ragsoc"),
                                                                                        Qt::CaseInsensitive) != 0);
     const int row = list.currentRow();
     m_syncing = true;
     if (row >= 0) {
         const QModelIndex index = list.index(row, std::max(0, list.fieldIndex(QStringLiteral("ragsoc"))));
-        ui->grdClienti->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+        m_ui->grdClienti->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                                      QItemSelectionModel::Rows);
-        ui->grdClienti->scrollTo(index);
+        m_ui->grdClienti->scrollTo(index);
     } else {
-        ui->grdClienti->selectionModel()->clearSelection();
+        m_ui->grdClienti->selectionModel()->clearSelection();
     }
     m_syncing = false;
 }
@@ -125,8 +125,8 @@ void FrmCliente::selectListRow()
 void FrmCliente::showRecord()
 {
     const std::pair<QLineEdit *, const char *> edits[] = {
-        {ui->RAGSOC, "ragsoc"}, {ui->INDIRIZZO, "indirizzo"}, {ui->TELEFONO, "telefono"},
-        {ui->FAX, "fax"},       {ui->PART_IVA, "part_iva"},
+        {m_ui->RAGSOC, "ragsoc"}, {m_ui->INDIRIZZO, "indirizzo"}, {m_ui->TELEFONO, "telefono"},
+        {m_ui->FAX, "fax"},       {m_ui->PART_IVA, "part_iva"},
     };
     for (const auto &[edit, field] : edits)
         edit->setText(m_registry->fieldText(QLatin1String(field)));
@@ -135,14 +135,14 @@ void FrmCliente::showRecord()
 void FrmCliente::updateControls()
 {
     const ClientRegistry &r = *m_registry;
-    ui->btnAggiungi->setEnabled(r.canAdd());
-    ui->btnModifica->setEnabled(r.canChange());
-    ui->btnElimina->setEnabled(r.canDelete());
-    ui->btnAnnulla->setEnabled(r.canCancel());
-    ui->btnSalva->setEnabled(r.canSave());
-    ui->btnChiudi->setEnabled(r.canClose());
-    ui->grdClienti->setEnabled(!r.isEditing());
-    for (QLineEdit *edit : {ui->RAGSOC, ui->INDIRIZZO, ui->TELEFONO, ui->FAX, ui->PART_IVA})
+    m_ui->btnAggiungi->setEnabled(r.canAdd());
+    m_ui->btnModifica->setEnabled(r.canChange());
+    m_ui->btnElimina->setEnabled(r.canDelete());
+    m_ui->btnAnnulla->setEnabled(r.canCancel());
+    m_ui->btnSalva->setEnabled(r.canSave());
+    m_ui->btnChiudi->setEnabled(r.canClose());
+    m_ui->grdClienti->setEnabled(!r.isEditing());
+    for (QLineEdit *edit : {m_ui->RAGSOC, m_ui->INDIRIZZO, m_ui->TELEFONO, m_ui->FAX, m_ui->PART_IVA})
         edit->setReadOnly(!r.isEditing());
 }
 

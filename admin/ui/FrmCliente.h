@@ -61,7 +61,7 @@ private:
     void onListRowChosen(int row);
     void chiudi();
 
-    std::unique_ptr<Ui::FrmCliente> ui;
+    std::unique_ptr<Ui::FrmCliente> m_ui;
     std::unique_ptr<ClientRegistry> m_registry;
     bool m_startAdding = false;
     bool m_syncing = false;

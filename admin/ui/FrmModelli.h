@@ -26,7 +26,8 @@ public:
 
     // The long-lived window (created at start-up; created on first use when
     // start-up did not).
-    static FrmModelli *instance(QWidget *parent = nullptr);
+    static FrmModelli *instance();
+    static FrmModelli &ensureInstance(QWidget *parent);
     // The main window's "Gestione Modelli".
     static void showModal(QWidget *parent);
 
@@ -74,7 +75,7 @@ private:
     void showRequester();
     bool onDetailsPage() const;
 
-    std::unique_ptr<Ui::FrmModelli> ui;
+    std::unique_ptr<Ui::FrmModelli> m_ui;
     std::unique_ptr<TemplateRegistry> m_registry;
     QList<FieldEdit> m_edits;
     bool m_syncing = false;

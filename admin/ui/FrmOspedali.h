@@ -54,7 +54,7 @@ public slots:
 private:
     void showChoice();
 
-    std::unique_ptr<Ui::FrmOspedali> ui;
+    std::unique_ptr<Ui::FrmOspedali> m_ui;
     DataSet &m_hospitals;
 };
 

@@ -7,7 +7,7 @@
 #include <QItemSelectionModel>
 #include <QTableView>
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
 FieldGrid::FieldGrid(DataSet *dataset, const QList<Column> &columns, QObject *parent)
     : QAbstractTableModel(parent), m_dataset(dataset), m_columns(columns)
@@ -124,4 +124,4 @@ void bindGrid(QTableView *view, FieldGrid *grid)
     selectCurrent();
 }
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo

@@ -13,7 +13,7 @@ namespace quadrillo {
 class DataSet;
 }
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
 class FieldGrid : public QAbstractTableModel {
     Q_OBJECT
@@ -48,4 +48,4 @@ private:
 // current row and moves it.
 void bindGrid(QTableView *view, FieldGrid *grid);
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo

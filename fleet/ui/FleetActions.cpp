@@ -1,5 +1,5 @@
 // Where the fleet plugs into the shell: the availability window at start-up,
-// the main window's "Disponibilità Mezzi ed Equipaggi" and the dashboard's
+// the main window's "Disponibilità Mezzi ed Crews" and the dashboard's
 // vehicle and personnel entries. The dashboard re-reads its lists after each
 // of its entries returns.
 #include "data/DataSet.h"
@@ -12,7 +12,7 @@
 #include "personnel/Attendance.h"
 #include "shell/ui/Extensions.h"
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
 namespace {
 
@@ -31,7 +31,7 @@ void clockOut(int idPresenza, const QDateTime &time)
     if (frmDispoMezzi *window = frmDispoMezzi::instance())
         window->TimbraturaUscita(idPresenza, time);
     else
-        personnel::TimbraturaUscita(ModServ::instance(), idPresenza, time);
+        TimbraturaUscita(ModServ::instance(), idPresenza, time);
 }
 
 template <typename Dialog>
@@ -45,7 +45,7 @@ void openOnSelectedVehicle(QWidget &origin)
 void modificaEquipaggio(QWidget &origin)
 {
     frmDispoMezzi &window = frmDispoMezzi::ensureInstance(origin.window());
-    window.selectPage(frmDispoMezzi::Page::Equipaggi);
+    window.selectPage(frmDispoMezzi::Page::Crews);
     if (selectedVehicle(QStringLiteral("id_equipaggio")).toInt() == 0 || !window.acnModifyEquipeExecute()) {
         showInformation(QStringLiteral("Impossibile modificare l'equipaggio di un mezzo senza equipaggio assegnato."));
         return;
@@ -64,13 +64,13 @@ const bool registered = [] {
         frmDispoMezzi::ensureInstance(origin.window()).showPage(frmDispoMezzi::Page::Mezzi);
     });
     registerAction(QStringLiteral("FrmMain.mnuDispoPersonale"), [](QWidget &origin) {
-        frmDispoMezzi::ensureInstance(origin.window()).showPage(frmDispoMezzi::Page::Equipaggi);
+        frmDispoMezzi::ensureInstance(origin.window()).showPage(frmDispoMezzi::Page::Crews);
     });
     registerAction(QStringLiteral("FrmMain.mnuUscitaSelezionato"), [](QWidget &) {
-        personnel::UscitaSelezionato(ModServ::instance().QryPersonaleiDisponibile, clockOut);
+        UscitaSelezionato(ModServ::instance().QryPersonaleiDisponibile, clockOut);
     });
     registerAction(QStringLiteral("FrmMain.mnuUscitaTutti"), [](QWidget &) {
-        personnel::UscitaTutti(ModServ::instance().QryPersonaleiDisponibile, clockOut);
+        UscitaTutti(ModServ::instance().QryPersonaleiDisponibile, clockOut);
     });
     registerAction(QStringLiteral("FrmMain.mnuModificaEquipaggio"), modificaEquipaggio);
     registerAction(QStringLiteral("FrmMain.mnuCambiaColonnina"), openOnSelectedVehicle<FrmCambiaSostaColonnina>);
@@ -81,4 +81,4 @@ const bool registered = [] {
 
 } // namespace
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo

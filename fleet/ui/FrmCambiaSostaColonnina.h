@@ -1,13 +1,13 @@
 #pragma once
 // "Cambio Sosta / Colonnina": where an operational vehicle waits, by hand.
-#include "fleet/PeriodoMezzo.h"
+#include "fleet/AvailabilityRow.h"
 
 #include <QDialog>
 #include <memory>
 
 namespace Ui { class FrmCambiaSostaColonnina; }
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
 class FrmCambiaSostaColonnina : public QDialog {
     Q_OBJECT
@@ -28,9 +28,9 @@ private:
     void chooseColonnina();
     void chooseAltro();
 
-    std::unique_ptr<Ui::FrmCambiaSostaColonnina> ui;
-    PeriodoMezzo m_periodo;
+    std::unique_ptr<Ui::FrmCambiaSostaColonnina> m_ui;
+    AvailabilityRow m_row;
     bool m_opened = false;
 };
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo

@@ -1,13 +1,13 @@
 #pragma once
 // "Modifica Stato": the state word of an operational availability, by hand.
-#include "fleet/PeriodoMezzo.h"
+#include "fleet/AvailabilityRow.h"
 
 #include <QDialog>
 #include <memory>
 
 namespace Ui { class FrmModificaStato; }
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
 class FrmModificaStato : public QDialog {
     Q_OBJECT
@@ -30,9 +30,9 @@ private:
     void showPeriod();
     void previewNew();
 
-    std::unique_ptr<Ui::FrmModificaStato> ui;
-    PeriodoMezzo m_periodo;
+    std::unique_ptr<Ui::FrmModificaStato> m_ui;
+    AvailabilityRow m_row;
     bool m_opened = false;
 };
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo

@@ -1,13 +1,13 @@
 #pragma once
 // "Fine Disponibilità Mezzo?": ends an availability and its active crew.
-#include "fleet/PeriodoMezzo.h"
+#include "fleet/AvailabilityRow.h"
 
 #include <QDialog>
 #include <memory>
 
 namespace Ui { class FrmStaccoMezzo; }
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
 class FrmStaccoMezzo : public QDialog {
     Q_OBJECT
@@ -25,11 +25,11 @@ public slots:
 private:
     void setup();
     void showPeriod();
-    void chooseMotivo();
+    void chooseReason();
 
-    std::unique_ptr<Ui::FrmStaccoMezzo> ui;
-    PeriodoMezzo m_periodo;
+    std::unique_ptr<Ui::FrmStaccoMezzo> m_ui;
+    AvailabilityRow m_row;
     bool m_opened = false;
 };
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo

@@ -23,7 +23,8 @@ public:
     ~FrmInsertVol() override;
 
     // The long-lived window; created on first need when start-up did not.
-    static FrmInsertVol *instance(QWidget *mainWindow = nullptr);
+    static FrmInsertVol *instance();
+    static FrmInsertVol &ensureInstance(QWidget *mainWindow);
 
     PersonnelRecords &records() { return *m_records; }
 
@@ -50,7 +51,7 @@ private:
     void showExpired(int count);
     void enableOnce(const QList<QWidget *> &fields, QWidget *focus);
 
-    std::unique_ptr<Ui::FrmInsertVol> ui;
+    std::unique_ptr<Ui::FrmInsertVol> m_ui;
     PersonnelRecords *m_records;
     FieldBinder *m_person = nullptr;
     bool m_photoRefused = false;

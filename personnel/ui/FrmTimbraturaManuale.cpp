@@ -10,7 +10,7 @@
 #include "personnel/Attendance.h"
 #include "shell/ui/Extensions.h"
 
-namespace quadrillo::personnel {
+namespace quadrillo {
 
 QPointer<FrmTimbraturaManuale> FrmTimbraturaManuale::s_instance;
 
@@ -24,30 +24,30 @@ const bool registered =
 } // namespace
 
 FrmTimbraturaManuale::FrmTimbraturaManuale(QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::FrmTimbraturaManuale>())
+    : QDialog(parent), m_ui(std::make_unique<Ui::FrmTimbraturaManuale>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     if (!s_instance)
         s_instance = this;
     m_attendance = new Attendance(ModServ::instance(), this);
-    m_picker = new fleet::PersonPicker(ui->edtMatricola, ui->cmbNominativo, ui->btnClear, this);
-    connect(ui->chkAutomatica, &QCheckBox::toggled, this, [this] {
+    m_picker = new PersonPicker(m_ui->edtMatricola, m_ui->cmbNominativo, m_ui->btnClear, this);
+    connect(m_ui->chkAutomatica, &QCheckBox::toggled, this, [this] {
         updateClockInputs();
-        if (!ui->chkAutomatica->isChecked())
-            ui->tmeOra->setFocus();
+        if (!m_ui->chkAutomatica->isChecked())
+            m_ui->tmeOra->setFocus();
     });
-    connect(ui->btnAdesso, &QToolButton::clicked, this, [this] {
+    connect(m_ui->btnAdesso, &QToolButton::clicked, this, [this] {
         const QDateTime now = QDateTime::currentDateTime();
-        ui->dtpData->setDate(now.date());
-        ui->tmeOra->setTime(QTime(now.time().hour(), now.time().minute()));
+        m_ui->dtpData->setDate(now.date());
+        m_ui->tmeOra->setTime(QTime(now.time().hour(), now.time().minute()));
     });
-    connect(ui->btnOk, &QPushButton::clicked, this, &FrmTimbraturaManuale::accept);
-    connect(ui->btnAnnulla, &QPushButton::clicked, this, &FrmTimbraturaManuale::reject);
+    connect(m_ui->btnOk, &QPushButton::clicked, this, &FrmTimbraturaManuale::accept);
+    connect(m_ui->btnAnnulla, &QPushButton::clicked, this, &FrmTimbraturaManuale::reject);
     m_clock.setInterval(1000);
     connect(&m_clock, &QTimer::timeout, this, &FrmTimbraturaManuale::tick);
     const QDateTime now = QDateTime::currentDateTime();
-    ui->dtpData->setDate(now.date());
-    ui->tmeOra->setTime(QTime(now.time().hour(), now.time().minute()));
+    m_ui->dtpData->setDate(now.date());
+    m_ui->tmeOra->setTime(QTime(now.time().hour(), now.time().minute()));
     updateClockInputs();
     tick();
 }
@@ -74,7 +74,7 @@ void FrmTimbraturaManuale::showEvent(QShowEvent *event)
     m_picker->clear();
     tick();
     m_clock.start();
-    ui->edtMatricola->setFocus();
+    m_ui->edtMatricola->setFocus();
 }
 
 void FrmTimbraturaManuale::hideEvent(QHideEvent *event)
@@ -86,30 +86,30 @@ void FrmTimbraturaManuale::hideEvent(QHideEvent *event)
 
 void FrmTimbraturaManuale::updateClockInputs()
 {
-    const bool automatic = ui->chkAutomatica->isChecked();
-    ui->lblOrologio->setVisible(automatic);
-    ui->dtpData->setVisible(!automatic);
-    ui->tmeOra->setVisible(!automatic);
-    ui->btnAdesso->setVisible(!automatic);
+    const bool automatic = m_ui->chkAutomatica->isChecked();
+    m_ui->lblOrologio->setVisible(automatic);
+    m_ui->dtpData->setVisible(!automatic);
+    m_ui->tmeOra->setVisible(!automatic);
+    m_ui->btnAdesso->setVisible(!automatic);
 }
 
 void FrmTimbraturaManuale::tick()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    ui->lblOrologio->setText(formatDate(now.date()) + u' ' + formatTime(now.time()));
+    m_ui->lblOrologio->setText(formatDate(now.date()) + u' ' + formatTime(now.time()));
 }
 
 void FrmTimbraturaManuale::accept()
 {
     if (!m_picker->hasPerson()) {
         showWarning(QStringLiteral("Devi specificare un nominativo"));
-        ui->cmbNominativo->setFocus();
+        m_ui->cmbNominativo->setFocus();
         return;
     }
-    const QDateTime time = ui->chkAutomatica->isChecked() ? QDateTime::currentDateTime()
-                                                          : QDateTime(ui->dtpData->date(), ui->tmeOra->time());
+    const QDateTime time = m_ui->chkAutomatica->isChecked() ? QDateTime::currentDateTime()
+                                                          : QDateTime(m_ui->dtpData->date(), m_ui->tmeOra->time());
     TimbraturaIngresso(ModServ::instance(), m_picker->value(QStringLiteral("matricola")).toInt(), time);
     QDialog::accept();
 }
 
-} // namespace quadrillo::personnel
+} // namespace quadrillo

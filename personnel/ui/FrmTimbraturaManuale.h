@@ -8,11 +8,11 @@
 
 namespace Ui { class FrmTimbraturaManuale; }
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 class PersonPicker;
 }
 
-namespace quadrillo::personnel {
+namespace quadrillo {
 
 class Attendance;
 
@@ -38,11 +38,11 @@ private:
     void updateClockInputs();
     void tick();
 
-    std::unique_ptr<Ui::FrmTimbraturaManuale> ui;
+    std::unique_ptr<Ui::FrmTimbraturaManuale> m_ui;
     Attendance *m_attendance;
-    fleet::PersonPicker *m_picker;
+    PersonPicker *m_picker;
     QTimer m_clock;
     static QPointer<FrmTimbraturaManuale> s_instance;
 };
 
-} // namespace quadrillo::personnel
+} // namespace quadrillo

@@ -32,7 +32,7 @@ protected:
 private:
     void showDetails();
 
-    std::unique_ptr<Ui::FrmVolontari> ui;
+    std::unique_ptr<Ui::FrmVolontari> m_ui;
     PersonnelDirectory *m_directory;
     QList<QComboBox *> m_lookups;
 };

@@ -9,12 +9,12 @@ namespace quadrillo {
 namespace {
 
 const bool registered =
-    registerStartupWindow(QStringLiteral("FrmInsertVol"), [](QWidget &main) { FrmInsertVol::instance(&main); }) &&
+    registerStartupWindow(QStringLiteral("FrmInsertVol"), [](QWidget &main) { FrmInsertVol::ensureInstance(&main); }) &&
     registerAction(QStringLiteral("FrmAuto.acnVolunteerMgmt"),
                    [](QWidget &origin) {
                        if (!requestSectionAccess(QStringLiteral("GESTVOL"), &origin))
                            return;
-                       FrmInsertVol::instance(origin.window())->exec();
+                       FrmInsertVol::ensureInstance(origin.window()).exec();
                    }) &&
     registerAction(QStringLiteral("FrmAuto.acnVolunteerList"), [](QWidget &origin) {
         FrmVolontari directory(origin.window());

@@ -65,14 +65,14 @@ void ServiceFrame::wireMission()
     if (x && m_desc.sms)
         connect(x->btnSms, &QPushButton::clicked, this, &ServiceFrame::btnSmsClick);
     if (x && m_desc.map)
-        connect(x->GetMap, &QToolButton::clicked, this, &ServiceFrame::GetMapClick);
+        connect(x->GetMap, &QToolButton::clicked, this, &ServiceFrame::showMap);
     if (x && m_desc.summary) {
         connect(x->Btn118, &QPushButton::clicked, x->acnOrari118, &QAction::trigger);
         connect(x->acnOrari118, &QAction::triggered, this, [this] { guarded([this] { showSummary(); }); });
     }
 
     if (m_desc.colourCodes) {
-        connect(m_ui->TRASP_A, &QComboBox::activated, this, &ServiceFrame::trasportoAClick);
+        connect(m_ui->TRASP_A, &QComboBox::activated, this, &ServiceFrame::chooseTransportTo);
         // A colour code written by the outcome rules is coloured as a chosen one.
         connect(m_dm.DataSetServizi, &DataSet::valueChanged, this, [this](int, const QString &field) {
             if (field == QLatin1String("trasp_a") || field == QLatin1String("trasp_r"))
@@ -82,7 +82,7 @@ void ServiceFrame::wireMission()
     }
 
     if (m_desc.outcomeRules) {
-        connect(m_ui->STATO, &QComboBox::activated, this, [this] { guarded([this] { STATOClick(); }); });
+        connect(m_ui->STATO, &QComboBox::activated, this, [this] { guarded([this] { chooseOutcome(); }); });
         // A new mission shows the transport part with its outcome; a stored
         // one is corrected with everything in sight.
         if (m_live)
@@ -115,7 +115,7 @@ void ServiceFrame::wireMission()
         x->POSIZIONE->setCurrentIndex(-1);
         x->COLONNINA->setCurrentIndex(-1);
         hideStandbyAndReason();
-        connect(x->POSIZIONE, &QComboBox::activated, this, &ServiceFrame::POSIZIONEChange);
+        connect(x->POSIZIONE, &QComboBox::activated, this, &ServiceFrame::chooseAvailability);
         // Another vehicle: the choice made for the previous one no longer holds.
         connect(m_dm.DataSetServizi, &DataSet::valueChanged, this, [this](int, const QString &field) {
             if (field != QLatin1String("mezzo") || m_after->choice() == Availability::None)
@@ -139,7 +139,7 @@ void ServiceFrame::hideTransportPart()
         setShown(name, false);
 }
 
-void ServiceFrame::STATOClick()
+void ServiceFrame::chooseOutcome()
 {
     const OutcomeEffect effect = outcomeEffect(outcomeCode(m_dm));
     // What every outcome does first.
@@ -174,7 +174,7 @@ void ServiceFrame::paintCodes()
     paintColourCode(m_ui->TRASP_R, colourTone(m_dm.value(QStringLiteral("trasp_r")).toString()));
 }
 
-void ServiceFrame::trasportoAClick()
+void ServiceFrame::chooseTransportTo()
 {
     // A white or black code is no dispatch code: the doctor car drops it
     // without a word.
@@ -193,7 +193,7 @@ void ServiceFrame::hideStandbyAndReason()
     setShown("@MOTIVOSTACCO", false);
 }
 
-void ServiceFrame::POSIZIONEChange(int index)
+void ServiceFrame::chooseAvailability(int index)
 {
     if (!m_after || index < -1 || index > int(Availability::OnTheRoad))
         return;
@@ -230,7 +230,7 @@ void ServiceFrame::btnSmsClick()
     guarded([this] { showMissionSms(*this, m_dm); });
 }
 
-void ServiceFrame::GetMapClick()
+void ServiceFrame::showMap()
 {
     commitEdits();
     const QString town = m_ui->luogo_citta->text().trimmed();

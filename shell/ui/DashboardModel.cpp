@@ -8,9 +8,8 @@
 
 namespace quadrillo {
 
-using namespace dashboard;
 
-DashboardModel::DashboardModel(Grid grid, DataSet *source, QObject *parent)
+DashboardModel::DashboardModel(DashboardGrid grid, DataSet *source, QObject *parent)
     : QAbstractTableModel(parent), m_grid(grid), m_source(source)
 {
     connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });

@@ -17,18 +17,18 @@ class DashboardModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Role {
-        IconSetRole = Qt::UserRole + 1,   // dashboard::IconSet as int
+        IconSetRole = Qt::UserRole + 1,   // IconSet as int
         IconIndexRole,                    // -1 when the cell shows text
-        TextStyleRole,                    // dashboard::TextStyle as int
+        TextStyleRole,                    // TextStyle as int
         FieldRole,                        // the column's field name
     };
 
-    DashboardModel(dashboard::Grid grid, DataSet *source, QObject *parent = nullptr);
+    DashboardModel(DashboardGrid grid, DataSet *source, QObject *parent = nullptr);
 
-    dashboard::Grid grid() const { return m_grid; }
+    DashboardGrid grid() const { return m_grid; }
     DataSet *source() const { return m_source; }
-    const QList<dashboard::Column> &gridColumns() const { return dashboard::columns(m_grid); }
-    dashboard::CellLook look(const QModelIndex &index) const;
+    const QList<DashboardColumn> &gridColumns() const { return dashboardColumns(m_grid); }
+    CellLook look(const QModelIndex &index) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -36,11 +36,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    static QColor backgroundColour(dashboard::Background background);
-    static QColor textColour(dashboard::TextStyle style);
+    static QColor backgroundColour(Background background);
+    static QColor textColour(TextStyle style);
 
 private:
-    dashboard::Grid m_grid;
+    DashboardGrid m_grid;
     QPointer<DataSet> m_source;
 };
 

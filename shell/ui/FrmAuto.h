@@ -56,7 +56,7 @@ private:
     void fillMapMenu(QMenu *menu, const QString &table, const QString &column);
     void tick();
 
-    std::unique_ptr<Ui::FrmAuto> ui;
+    std::unique_ptr<Ui::FrmAuto> m_ui;
     QPointer<FrmIntro> m_splash;
     QLabel *m_panels[3] = {};
     QTimer m_clock;

@@ -40,10 +40,10 @@ public:
     void timedRefresh();
     QTimer &refreshTimer() { return m_timer; }
 
-    QTableView *grid(dashboard::Grid grid) const;
-    DashboardModel *model(dashboard::Grid grid) const;
-    DataSet *list(dashboard::Grid grid) const;
-    QMenu *popupMenu(dashboard::Grid grid) const;
+    QTableView *grid(DashboardGrid grid) const;
+    DashboardModel *model(DashboardGrid grid) const;
+    DataSet *list(DashboardGrid grid) const;
+    QMenu *popupMenu(DashboardGrid grid) const;
     // A pop-up entry by its object name.
     QAction *entry(const QString &objectName) const;
 
@@ -61,17 +61,17 @@ private:
         QStringList keyFields;
     };
 
-    void setUpGrid(dashboard::Grid grid, QTableView *view, DataSet *list, const QStringList &keyFields,
+    void setUpGrid(DashboardGrid grid, QTableView *view, DataSet *list, const QStringList &keyFields,
                    const QList<QAction *> &entries, QAction *defaultEntry);
     void bindEntries();
     void runEntry(QAction *entry);
     void newMissionFromVehicle(QAction *entry);
     void editMission(QAction *entry);
     void selectDatasetRow(GridParts &parts, int row);
-    GridParts &parts(dashboard::Grid grid);
-    const GridParts &parts(dashboard::Grid grid) const;
+    GridParts &parts(DashboardGrid grid);
+    const GridParts &parts(DashboardGrid grid) const;
 
-    std::unique_ptr<Ui::FrmMain> ui;
+    std::unique_ptr<Ui::FrmMain> m_ui;
     GridParts m_parts[3];
     QTimer m_timer;
     bool m_shown = false;

@@ -22,6 +22,6 @@ QIcon crewIcon();
 QIcon actionIcon(const QString &name);
 
 // The picture of a dashboard cell: the set and index of its look.
-QIcon dashboardIcon(dashboard::IconSet set, int index);
+QIcon dashboardIcon(IconSet set, int index);
 
 } // namespace quadrillo

@@ -14,11 +14,11 @@ class DataSet;
 class ModServ;
 }
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
-class PeriodoMezzo {
+class AvailabilityRow {
 public:
-    explicit PeriodoMezzo(ModServ &mod);
+    explicit AvailabilityRow(ModServ &mod);
 
     // The refusals of the three dialogs for a period that has ended.
     static inline const QString RefusalStato =
@@ -49,13 +49,13 @@ public:
     bool isEnded() const;
 
     // The reasons for ending an availability (`motivi_stacco`, by id).
-    struct Motivo {
+    struct Reason {
         int id;
         QString motivo;
     };
-    static QList<Motivo> Motivi(ModServ &mod);
+    static QList<Reason> reasons(ModServ &mod);
     // The reasons that ask for a note.
-    static bool MotivoWantsNote(int id) { return id == 6 || id == 7; }
+    static bool reasonWantsNote(int id) { return id == 6 || id == 7; }
 
     // "Modifica Stato": any word, no check of the transition.
     bool ModificaStato(const QString &stato);
@@ -78,4 +78,4 @@ private:
     bool m_found = false;
 };
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo

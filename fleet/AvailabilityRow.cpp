@@ -1,28 +1,28 @@
-#include "fleet/PeriodoMezzo.h"
+#include "fleet/AvailabilityRow.h"
 
 #include "data/DataSet.h"
 #include "data/Errors.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
-#include "fleet/DispoMezzi.h"
-#include "fleet/StatiMezzo.h"
+#include "fleet/VehicleAvailability.h"
+#include "fleet/VehicleStates.h"
 
 #include <QSqlQuery>
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
 namespace {
 const QString kIdOrari = QStringLiteral("id_orari");
 }
 
-PeriodoMezzo::PeriodoMezzo(ModServ &mod) : m_mod(mod) {}
+AvailabilityRow::AvailabilityRow(ModServ &mod) : m_mod(mod) {}
 
-DataSet *PeriodoMezzo::orari() const
+DataSet *AvailabilityRow::orari() const
 {
     return m_mod.DataSetOrariDispo;
 }
 
-bool PeriodoMezzo::locate(const QVariant &idOrari)
+bool AvailabilityRow::locate(const QVariant &idOrari)
 {
     m_id = idOrari;
     m_found = false;
@@ -36,7 +36,7 @@ bool PeriodoMezzo::locate(const QVariant &idOrari)
     return m_found;
 }
 
-bool PeriodoMezzo::locateCurrent()
+bool AvailabilityRow::locateCurrent()
 {
     DataSet *ds = orari();
     if (!ds->isOpen() || ds->currentRow() < 0)
@@ -44,7 +44,7 @@ bool PeriodoMezzo::locateCurrent()
     return locate(ds->value(kIdOrari));
 }
 
-bool PeriodoMezzo::openFromList(const QString &refusal)
+bool AvailabilityRow::openFromList(const QString &refusal)
 {
     DataSet *ds = orari();
     if (!ds->isOpen() || ds->currentRow() < 0)
@@ -61,7 +61,7 @@ bool PeriodoMezzo::openFromList(const QString &refusal)
     return true;
 }
 
-bool PeriodoMezzo::openFromDashboard(const QVariant &idOrari, const QString &refusal)
+bool AvailabilityRow::openFromDashboard(const QVariant &idOrari, const QString &refusal)
 {
     if (!locate(idOrari)) {
         showInformation(QStringLiteral("Nessun mezzo disponibile"));
@@ -74,36 +74,36 @@ bool PeriodoMezzo::openFromDashboard(const QVariant &idOrari, const QString &ref
     return true;
 }
 
-QString PeriodoMezzo::mezzo() const
+QString AvailabilityRow::mezzo() const
 {
     return m_found ? orari()->value(QStringLiteral("mezzo")).toString() : QString();
 }
 
-QString PeriodoMezzo::stato() const
+QString AvailabilityRow::stato() const
 {
     return m_found ? orari()->value(QStringLiteral("stato")).toString() : QString();
 }
 
-QString PeriodoMezzo::posizione() const
+QString AvailabilityRow::posizione() const
 {
     return m_found ? orari()->value(QStringLiteral("posizione")).toString() : QString();
 }
 
-bool PeriodoMezzo::isEnded() const
+bool AvailabilityRow::isEnded() const
 {
     return m_found && !orari()->value(QStringLiteral("fine")).isNull();
 }
 
-QList<PeriodoMezzo::Motivo> PeriodoMezzo::Motivi(ModServ &mod)
+QList<AvailabilityRow::Reason> AvailabilityRow::reasons(ModServ &mod)
 {
-    QList<Motivo> list;
+    QList<Reason> list;
     QSqlQuery query = mod.connection().exec(QStringLiteral("SELECT id, motivo FROM motivi_stacco ORDER BY id"));
     while (query.next())
-        list << Motivo{query.value(0).toInt(), query.value(1).toString()};
+        list << Reason{query.value(0).toInt(), query.value(1).toString()};
     return list;
 }
 
-bool PeriodoMezzo::write(const QVariantMap &values, const std::function<void()> &alsoInTransaction)
+bool AvailabilityRow::write(const QVariantMap &values, const std::function<void()> &alsoInTransaction)
 {
     DataSet *ds = orari();
     if (!m_found || !ds->locate(kIdOrari, m_id))
@@ -143,12 +143,12 @@ bool PeriodoMezzo::write(const QVariantMap &values, const std::function<void()> 
     return true;
 }
 
-bool PeriodoMezzo::ModificaStato(const QString &stato)
+bool AvailabilityRow::ModificaStato(const QString &stato)
 {
     return write({{QStringLiteral("stato"), stato.isEmpty() ? QVariant() : QVariant(stato)}});
 }
 
-bool PeriodoMezzo::CambiaSosta(const QVariant &posizione)
+bool AvailabilityRow::CambiaSosta(const QVariant &posizione)
 {
     QVariant value = posizione;
     if (!value.isNull())
@@ -156,7 +156,7 @@ bool PeriodoMezzo::CambiaSosta(const QVariant &posizione)
     return write({{QStringLiteral("posizione"), value}});
 }
 
-bool PeriodoMezzo::FineDisponibilita(const QDateTime &fine, const QString &motivo, const std::optional<QString> &note)
+bool AvailabilityRow::FineDisponibilita(const QDateTime &fine, const QString &motivo, const std::optional<QString> &note)
 {
     if (motivo.isEmpty()) {
         showWarning(QStringLiteral("Devi specificare un motivo"));
@@ -179,4 +179,4 @@ bool PeriodoMezzo::FineDisponibilita(const QDateTime &fine, const QString &motiv
     });
 }
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo
