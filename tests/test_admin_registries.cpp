@@ -178,7 +178,7 @@ private slots:
             return -1;
         }();
         QVERIFY(row >= 0);
-        grid->setCurrentIndex(mod->qryClienteList->index(row, 1));
+        grid->setCurrentIndex(grid->model()->index(row, 0));
         QCOMPARE(child<QLineEdit>(w, "RAGSOC")->text(), QStringLiteral("CONTI MARIA"));
         QVERIFY(child<QLineEdit>(w, "RAGSOC")->isReadOnly());
 

@@ -433,7 +433,7 @@ private slots:
         FrmModelli w;
         w.show();
         auto *grid = child<QTableView>(w, "grdModelli");
-        grid->setCurrentIndex(w.registry().list().index(2, 1));
+        grid->setCurrentIndex(grid->model()->index(2, 0));
         QTest::keyClick(grid, Qt::Key_Return);
         QCOMPARE(child<QTabWidget>(w, "pgcModelli")->currentWidget()->objectName(), QStringLiteral("tabDettagli"));
         QCOMPARE(text(w, "edtIdentificativo"), QStringLiteral("VISITA RSA"));

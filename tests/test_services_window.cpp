@@ -33,7 +33,7 @@ int number(const QString &sql) { return test::scalarOnOtherDesk(sql).toInt(); }
 
 int refreshes = 0;
 int availabilityOpened = 0;
-const bool hooks = registerAction("FrmMain.refresh", [](QWidget &) { ++refreshes; }) &&
+const bool hooks = registerDashboardRefresh([] { ++refreshes; }) &&
                    registerAction("FrmAuto.acnDispoMezzi", [](QWidget &) { ++availabilityOpened; });
 
 void type(QWidget *parent, const QString &name, const QString &value)

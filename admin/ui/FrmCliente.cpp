@@ -2,22 +2,16 @@
 
 #include "ui_FrmCliente.h"
 
-#include "admin/ui/UpperCase.h"
+#include "data/ui/UpperCase.h"
 #include "data/ErrorHandler.h"
 #include "data/ModServ.h"
+#include "data/ui/ColumnProxy.h"
 #include "shell/ui/Extensions.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
 namespace quadrillo {
-
-namespace {
-// The main window's "Gestione Clienti" creates the registry, shows it
-// modally and frees it.
-[[maybe_unused]] const bool registered = registerAction(QStringLiteral("FrmAuto.mnuGestioneClienti"),
-                                       [](QWidget &origin) { FrmCliente::manage(&origin); });
-} // namespace
 
 FrmCliente::FrmCliente(QWidget *parent)
     : FrmCliente(parent, *ModServ::instance().qryClienteList, *ModServ::instance().DataSetcliente,
@@ -38,8 +32,8 @@ void FrmCliente::setup()
 {
     m_ui->setupUi(this);
     DataSet &list = m_registry->list();
-    list.setColumnTitle(QStringLiteral("ragsoc"), QStringLiteral("Ragione Sociale"));
-    m_ui->grdClienti->setModel(&list);
+    m_ui->grdClienti->setModel(
+        new ColumnProxy(&list, {{QStringLiteral("ragsoc"), QStringLiteral("Ragione Sociale")}}, this));
 
     const std::pair<QLineEdit *, const char *> edits[] = {
         {m_ui->RAGSOC, "ragsoc"}, {m_ui->INDIRIZZO, "indirizzo"}, {m_ui->TELEFONO, "telefono"},
@@ -105,14 +99,10 @@ void FrmCliente::onListRowChosen(int row)
 
 void FrmCliente::selectListRow()
 {
-    DataSet &list = m_registry->list();
-    for (int column = 0; column < list.columnCount(); ++column)
-        m_ui->grdClienti->setColumnHidden(column, list.fieldNames().value(column).compare(QLatin1String("ragsoc"),
-                                                                                       Qt::CaseInsensitive) != 0);
-    const int row = list.currentRow();
+    const int row = m_registry->list().currentRow();
     m_syncing = true;
     if (row >= 0) {
-        const QModelIndex index = list.index(row, std::max(0, list.fieldIndex(QStringLiteral("ragsoc"))));
+        const QModelIndex index = m_ui->grdClienti->model()->index(row, 0);
         m_ui->grdClienti->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                                      QItemSelectionModel::Rows);
         m_ui->grdClienti->scrollTo(index);

@@ -4,9 +4,10 @@
 
 #include "admin/ui/FrmCliente.h"
 #include "admin/ui/FrmOspedali.h"
-#include "admin/ui/UpperCase.h"
+#include "data/ui/UpperCase.h"
 #include "data/ErrorHandler.h"
 #include "data/ModServ.h"
+#include "data/ui/ColumnProxy.h"
 #include "data/Prompt.h"
 #include "shell/ui/Extensions.h"
 
@@ -24,11 +25,6 @@ FrmModelli::MemberSearch &memberSearch()
     static FrmModelli::MemberSearch search;
     return search;
 }
-
-[[maybe_unused]] const bool registeredWindow = registerStartupWindow(
-    QStringLiteral("FrmModelli"), [](QWidget &mainWindow) { FrmModelli::ensureInstance(&mainWindow); });
-[[maybe_unused]] const bool registeredAction = registerAction(
-    QStringLiteral("FrmAuto.acnModelli"), [](QWidget &origin) { FrmModelli::showModal(&origin); });
 } // namespace
 
 bool FrmModelli::setMemberSearch(MemberSearch search)
@@ -63,7 +59,14 @@ FrmModelli::FrmModelli(QWidget *parent)
         s_instance = this;
 
     DataSet &list = m_registry->list();
-    m_ui->grdModelli->setModel(&list);
+    // The list without its number; the trip column as wide as its contents.
+    m_ui->grdModelli->setModel(new ColumnProxy(&list,
+                                               {{QStringLiteral("identificativo"), QStringLiteral("Identificativo")},
+                                                {QStringLiteral("nominativo"), QStringLiteral("Nominativo")},
+                                                {QStringLiteral("viaggio"), QStringLiteral("Viaggio")}},
+                                               this));
+    m_ui->grdModelli->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_ui->grdModelli->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     m_ui->grdModelli->installEventFilter(this);
     m_ui->cmbRichiedente->setModel(&m_registry->clients());
 
@@ -217,19 +220,10 @@ void FrmModelli::onSort()
 
 void FrmModelli::selectListRow()
 {
-    DataSet &list = m_registry->list();
-    const int idColumn = list.fieldIndex(QStringLiteral("id_modello"));
-    const int tripColumn = list.fieldIndex(QStringLiteral("viaggio"));
-    QHeaderView *header = m_ui->grdModelli->horizontalHeader();
-    for (int column = 0; column < list.columnCount(); ++column) {
-        m_ui->grdModelli->setColumnHidden(column, column == idColumn);
-        header->setSectionResizeMode(column, column == tripColumn ? QHeaderView::ResizeToContents
-                                                                  : QHeaderView::Stretch);
-    }
-    const int row = list.currentRow();
+    const int row = m_registry->list().currentRow();
     m_syncing = true;
     if (row >= 0) {
-        const QModelIndex index = list.index(row, std::max(0, list.fieldIndex(QStringLiteral("identificativo"))));
+        const QModelIndex index = m_ui->grdModelli->model()->index(row, 0);
         m_ui->grdModelli->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                                      QItemSelectionModel::Rows);
         m_ui->grdModelli->scrollTo(index);

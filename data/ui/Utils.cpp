@@ -1,7 +1,7 @@
 #include "data/ui/Utils.h"
 
 #include "data/ModServ.h"
-#include "shell/ui/FrmAuto.h"
+#include "data/ui/TabStrip.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -134,11 +134,8 @@ void ChooseDestinationKind(const QString &text, QAbstractButton *addressButton, 
 
 void SetCurrentTabCaption(const QString &vehicle, const QVariant &sheet)
 {
-    FrmAuto *main = FrmAuto::instance();
-    if (!main)
-        return;
-    QTabWidget *tabs = main->TabControl1();
-    if (tabs->currentIndex() < 0)
+    QTabWidget *tabs = tabStrip().tabs;
+    if (!tabs || tabs->currentIndex() < 0)
         return;
     const QString sigla = ModServ::exists() ? ModServ::instance().settings.siglaAssociazione : QString();
     tabs->setTabText(tabs->currentIndex(),

@@ -54,28 +54,28 @@ void modificaEquipaggio(QWidget &origin)
 }
 
 const bool registered = [] {
-    registerStartupWindow(QStringLiteral("frmDispoMezzi"),
+    registerStartupWindow(StartupWindow::frmDispoMezzi,
                           [](QWidget &mainWindow) { frmDispoMezzi::ensureInstance(&mainWindow); });
-    registerAction(QStringLiteral("FrmAuto.acnDispoMezzi"), [](QWidget &origin) {
+    registerAction(MainAction::DispoMezzi, [](QWidget &origin) {
         frmDispoMezzi::ensureInstance(origin.window()).showPage(frmDispoMezzi::Page::Mezzi);
         refreshDashboard();
     });
-    registerAction(QStringLiteral("FrmMain.mnuDispoMezzi"), [](QWidget &origin) {
+    registerAction(DashboardEntry::DispoMezzi, [](QWidget &origin) {
         frmDispoMezzi::ensureInstance(origin.window()).showPage(frmDispoMezzi::Page::Mezzi);
     });
-    registerAction(QStringLiteral("FrmMain.mnuDispoPersonale"), [](QWidget &origin) {
+    registerAction(DashboardEntry::DispoPersonale, [](QWidget &origin) {
         frmDispoMezzi::ensureInstance(origin.window()).showPage(frmDispoMezzi::Page::Crews);
     });
-    registerAction(QStringLiteral("FrmMain.mnuUscitaSelezionato"), [](QWidget &) {
+    registerAction(DashboardEntry::UscitaSelezionato, [](QWidget &) {
         UscitaSelezionato(ModServ::instance().QryPersonaleiDisponibile, clockOut);
     });
-    registerAction(QStringLiteral("FrmMain.mnuUscitaTutti"), [](QWidget &) {
+    registerAction(DashboardEntry::UscitaTutti, [](QWidget &) {
         UscitaTutti(ModServ::instance().QryPersonaleiDisponibile, clockOut);
     });
-    registerAction(QStringLiteral("FrmMain.mnuModificaEquipaggio"), modificaEquipaggio);
-    registerAction(QStringLiteral("FrmMain.mnuCambiaColonnina"), openOnSelectedVehicle<FrmCambiaSostaColonnina>);
-    registerAction(QStringLiteral("FrmMain.mnuModificaStato"), openOnSelectedVehicle<FrmModificaStato>);
-    registerAction(QStringLiteral("FrmMain.mnuFineDisponibilita"), openOnSelectedVehicle<FrmStaccoMezzo>);
+    registerAction(DashboardEntry::ModificaEquipaggio, modificaEquipaggio);
+    registerAction(DashboardEntry::CambiaColonnina, openOnSelectedVehicle<FrmCambiaSostaColonnina>);
+    registerAction(DashboardEntry::ModificaStato, openOnSelectedVehicle<FrmModificaStato>);
+    registerAction(DashboardEntry::FineDisponibilita, openOnSelectedVehicle<FrmStaccoMezzo>);
     return true;
 }();
 

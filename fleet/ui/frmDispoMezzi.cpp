@@ -5,14 +5,14 @@
 #include "data/DataSet.h"
 #include "data/Formats.h"
 #include "data/ModServ.h"
+#include "data/ui/ColumnProxy.h"
 #include "data/Prompt.h"
 #include "fleet/VehicleStates.h"
-#include "fleet/ui/FieldGrid.h"
 #include "fleet/ui/FleetIcons.h"
 #include "fleet/ui/FrmCambiaSostaColonnina.h"
 #include "fleet/ui/FrmModificaStato.h"
 #include "fleet/ui/FrmStaccoMezzo.h"
-#include "fleet/ui/PersonPicker.h"
+#include "personnel/ui/PersonPicker.h"
 
 #include <QFont>
 #include <QKeyEvent>
@@ -153,7 +153,7 @@ void frmDispoMezzi::bindActions()
 void frmDispoMezzi::setupMezzi()
 {
     DataSet *orari = m_availability->orari();
-    m_elenco = new FieldGrid(orari,
+    m_elenco = new ColumnProxy(orari,
                              {{QStringLiteral("inizio"), QStringLiteral("Inizio Servizio")},
                               {QStringLiteral("mezzo"), QStringLiteral("Mezzo")},
                               {QStringLiteral("tipo"), QStringLiteral("Tipologia")},
@@ -163,7 +163,7 @@ void frmDispoMezzi::setupMezzi()
                               {QStringLiteral("fine"), QStringLiteral("Fine Servizio")},
                               {QStringLiteral("motivo_stacco"), QStringLiteral("Motivo Stacco")}},
                              this);
-    m_elenco->setHook([](const DataSet &ds, int row, const QString &field, int role) -> QVariant {
+    m_elenco->setRoleHook([&ds = *orari](int row, const QString &field, int role) -> QVariant {
         if (field == QStringLiteral("stato")) {
             const QString word = ds.value(row, field).toString();
             if (role == Qt::DecorationRole)
@@ -439,7 +439,7 @@ void frmDispoMezzi::SetWeek(const QDate &date)
 void frmDispoMezzi::setupEquipaggi()
 {
     ModServ &mod = ModServ::instance();
-    m_mezziGrid = new FieldGrid(mod.qryMezziActive,
+    m_mezziGrid = new ColumnProxy(mod.qryMezziActive,
                                 {{QStringLiteral("mezzo"), QStringLiteral("Mezzo")},
                                  {QStringLiteral("equipaggio"), QStringLiteral("_")},
                                  {QStringLiteral("stato"), QStringLiteral("Stato")},
@@ -447,7 +447,7 @@ void frmDispoMezzi::setupEquipaggi()
                                  {QStringLiteral("tipo"), QStringLiteral("Tipo")},
                                  {QStringLiteral("posizione"), QStringLiteral("Partenza")}},
                                 this);
-    m_mezziGrid->setHook([](const DataSet &ds, int row, const QString &field, int role) -> QVariant {
+    m_mezziGrid->setRoleHook([&ds = *mod.qryMezziActive](int row, const QString &field, int role) -> QVariant {
         if (field == QStringLiteral("equipaggio")) {
             if (role == Qt::DecorationRole)
                 return ds.value(row, field).isNull() ? QIcon() : CrewIcon();
@@ -525,7 +525,7 @@ void frmDispoMezzi::setupEquipaggi()
     });
     connect(m_crews->presenti(), &DataSet::opened, this, &frmDispoMezzi::fillRoleLookups);
 
-    m_personaleGrid = new FieldGrid(mod.QryPersonaleiDisponibile,
+    m_personaleGrid = new ColumnProxy(mod.QryPersonaleiDisponibile,
                                     {{QStringLiteral("matricola"), QStringLiteral("Mat.")},
                                      {QStringLiteral("tipo_cert"), QStringLiteral("Cert.")},
                                      {QStringLiteral("dae"), QStringLiteral("DAE")},
@@ -536,7 +536,7 @@ void frmDispoMezzi::setupEquipaggi()
                                      {QStringLiteral("soccorritore"), QStringLiteral("Qualifica Soccorritore")},
                                      {QStringLiteral("autista"), QStringLiteral("Qualifica Autista")}},
                                     this);
-    m_personaleGrid->setHook([](const DataSet &ds, int row, const QString &field, int role) -> QVariant {
+    m_personaleGrid->setRoleHook([&ds = *mod.QryPersonaleiDisponibile](int row, const QString &field, int role) -> QVariant {
         if (field == QStringLiteral("tipo_cert") || field == QStringLiteral("dae") || field == QStringLiteral("ecg")) {
             const QVariant value = ds.value(row, field);
             const int picture = PersonaleIconIndex(field, value);

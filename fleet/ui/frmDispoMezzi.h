@@ -21,7 +21,7 @@ class QToolButton;
 
 namespace quadrillo {
 
-class FieldGrid;
+class ColumnProxy;
 class PersonPicker;
 
 class frmDispoMezzi : public QDialog {
@@ -115,9 +115,9 @@ private:
     VehicleAvailability *m_availability;
     Attendance *m_attendance;
     Crews *m_crews;
-    FieldGrid *m_elenco = nullptr;
-    FieldGrid *m_mezziGrid = nullptr;
-    FieldGrid *m_personaleGrid = nullptr;
+    ColumnProxy *m_elenco = nullptr;
+    ColumnProxy *m_mezziGrid = nullptr;
+    ColumnProxy *m_personaleGrid = nullptr;
     PersonPicker *m_picker = nullptr;
     QMap<Crews::Group, QList<RoleRow>> m_roles;
     QTimer m_clock;

@@ -4,6 +4,7 @@
 
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "data/ui/ColumnProxy.h"
 #include "personnel/SideRecords.h"
 #include "personnel/ui/DataBinding.h"
 #include "personnel/ui/PhotoFile.h"
@@ -245,13 +246,13 @@ void FrmInsertVol::enableOnce(const QList<QWidget *> &fields, QWidget *focus)
 
 void FrmInsertVol::bindGrids()
 {
-    auto *list = new DataSetGrid(m_records->QryVolunteerList,
+    auto *list = new ColumnProxy(m_records->QryVolunteerList,
                                  {{QStringLiteral("matricola"), QStringLiteral("Matricola")},
                                   {QStringLiteral("nominativo"), QStringLiteral("Nominativo")},
                                   {QStringLiteral("qualifica"), QStringLiteral("Qualifica")},
                                   {QStringLiteral("autista"), QStringLiteral("Autista")}},
                                  this);
-    list->setCellRole([this](int row, const QString &, int role) -> QVariant {
+    list->setRoleHook([this](int row, const QString &, int role) -> QVariant {
         DataSet *people = m_records->QryVolunteerList;
         const bool away = people->value(row, QStringLiteral("dimiss")).toInt() == 1 ||
                           people->value(row, QStringLiteral("aspett")).toInt() == 1;
@@ -266,14 +267,14 @@ void FrmInsertVol::bindGrids()
             return QColor(Qt::gray);
         return {};
     });
-    list->attach(m_ui->grdElenco);
+    showList(m_ui->grdElenco, list);
 
-    auto *vaccinations = new DataSetGrid(m_records->DataSetVaccinazioni,
+    auto *vaccinations = new ColumnProxy(m_records->DataSetVaccinazioni,
                                          {{QStringLiteral("tipo"), QStringLiteral("Tipologia")},
                                           {QStringLiteral("data_effettuata"), QStringLiteral("Effettuata in data")},
                                           {QStringLiteral("data_scadenza"), QStringLiteral("Scadenza")}},
                                          this);
-    vaccinations->setCellRole([this](int row, const QString &, int role) -> QVariant {
+    vaccinations->setRoleHook([this](int row, const QString &, int role) -> QVariant {
         if (role != Qt::FontRole && role != Qt::ForegroundRole)
             return {};
         const QDate expiry = m_records->DataSetVaccinazioni->value(row, QStringLiteral("data_scadenza")).toDate();
@@ -285,26 +286,23 @@ void FrmInsertVol::bindGrids()
         font.setBold(true);
         return font;
     });
-    vaccinations->attach(m_ui->grdVaccinazioni);
+    showList(m_ui->grdVaccinazioni, vaccinations);
 
-    (new DataSetGrid(m_records->DataSetCorsi,
-                     {{QStringLiteral("data"), QStringLiteral("Data")},
-                      {QStringLiteral("tipologia"), QStringLiteral("Tipologia")},
-                      {QStringLiteral("ente"), QStringLiteral("Ente organizzatore")}},
-                     this))
-        ->attach(m_ui->grdCorsi);
-    (new DataSetGrid(m_records->DataSetRubrica,
-                     {{QStringLiteral("descrizione"), QStringLiteral("Descrizione / Tipologia")},
-                      {QStringLiteral("numero"), QStringLiteral("Numero")}},
-                     this))
-        ->attach(m_ui->grdRubrica);
-    (new DataSetGrid(m_records->qryCheckVaccinazioni,
-                     {{QStringLiteral("nominativo"), QStringLiteral("Nominativo")},
-                      {QStringLiteral("vaccinazione scaduta"), QStringLiteral("Vaccinazione Scaduta")},
-                      {QStringLiteral("data_effettuata"), QStringLiteral("Data eseguita")},
-                      {QStringLiteral("data_scadenza"), QStringLiteral("Data Scadenza")}},
-                     this))
-        ->attach(m_ui->grdScadute);
+    showList(m_ui->grdCorsi, new ColumnProxy(m_records->DataSetCorsi,
+                 {{QStringLiteral("data"), QStringLiteral("Data")},
+                  {QStringLiteral("tipologia"), QStringLiteral("Tipologia")},
+                  {QStringLiteral("ente"), QStringLiteral("Ente organizzatore")}},
+                 this));
+    showList(m_ui->grdRubrica, new ColumnProxy(m_records->DataSetRubrica,
+                 {{QStringLiteral("descrizione"), QStringLiteral("Descrizione / Tipologia")},
+                  {QStringLiteral("numero"), QStringLiteral("Numero")}},
+                 this));
+    showList(m_ui->grdScadute, new ColumnProxy(m_records->qryCheckVaccinazioni,
+                 {{QStringLiteral("nominativo"), QStringLiteral("Nominativo")},
+                  {QStringLiteral("vaccinazione scaduta"), QStringLiteral("Vaccinazione Scaduta")},
+                  {QStringLiteral("data_effettuata"), QStringLiteral("Data eseguita")},
+                  {QStringLiteral("data_scadenza"), QStringLiteral("Data Scadenza")}},
+                 this));
 
     connect(m_ui->grdElenco, &QAbstractItemView::activated, this, [this] { loadFromList(); });
     connect(m_ui->grdScadute, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {

@@ -13,7 +13,6 @@ class QWidget;
 
 namespace quadrillo {
 
-class DataSetGrid;
 class FieldBinder;
 
 class FrmInsertVol : public QDialog {

@@ -6,22 +6,13 @@
 #include "data/Formats.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
-#include "fleet/ui/PersonPicker.h"
+#include "personnel/ui/PersonPicker.h"
 #include "personnel/Attendance.h"
 #include "shell/ui/Extensions.h"
 
 namespace quadrillo {
 
 QPointer<FrmTimbraturaManuale> FrmTimbraturaManuale::s_instance;
-
-namespace {
-const bool registered =
-    registerStartupWindow(QStringLiteral("FrmTimbraturaManuale"),
-                          [](QWidget &mainWindow) { FrmTimbraturaManuale::ensureInstance(&mainWindow); }) &&
-    registerAction(QStringLiteral("FrmMain.mnuNuovoIngresso"), [](QWidget &origin) {
-        FrmTimbraturaManuale::ensureInstance(origin.window()).exec();
-    });
-} // namespace
 
 FrmTimbraturaManuale::FrmTimbraturaManuale(QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::FrmTimbraturaManuale>())

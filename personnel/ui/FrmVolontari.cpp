@@ -3,6 +3,7 @@
 #include "ui_FrmVolontari.h"
 
 #include "data/ModServ.h"
+#include "data/ui/ColumnProxy.h"
 #include "personnel/ui/DataBinding.h"
 
 #include <QIcon>
@@ -50,13 +51,13 @@ FrmVolontari::FrmVolontari(QWidget *parent)
         reject();
     });
 
-    auto *result = new DataSetGrid(m_directory->QryAvailable,
+    auto *result = new ColumnProxy(m_directory->QryAvailable,
                                    {{QStringLiteral("matricola"), QStringLiteral("Matricola")},
                                     {QStringLiteral("nominativo"), QStringLiteral("Nominativo")},
                                     {QStringLiteral("ecg"), QStringLiteral("ECG")},
                                     {QStringLiteral("dae"), QStringLiteral("Matricola D.A.E. / 118")}},
                                    this);
-    result->setCellRole([this](int row, const QString &field, int role) -> QVariant {
+    result->setRoleHook([this](int row, const QString &field, int role) -> QVariant {
         if (field != QLatin1String("ecg"))
             return {};
         if (role == Qt::DisplayRole)
@@ -71,12 +72,11 @@ FrmVolontari::FrmVolontari(QWidget *parent)
                        : QStringLiteral("Non abilitato ECG");
         return {};
     });
-    result->attach(m_ui->grdSchede);
-    (new DataSetGrid(m_directory->qryNumeri,
-                     {{QStringLiteral("descrizione"), QStringLiteral("Tipologia")},
-                      {QStringLiteral("numero"), QStringLiteral("Numero")}},
-                     this))
-        ->attach(m_ui->grdNumeri);
+    showList(m_ui->grdSchede, result);
+    showList(m_ui->grdNumeri, new ColumnProxy(m_directory->qryNumeri,
+                 {{QStringLiteral("descrizione"), QStringLiteral("Tipologia")},
+                  {QStringLiteral("numero"), QStringLiteral("Numero")}},
+                 this));
 
     connect(m_directory->QryAvailable, &DataSet::currentRowChanged, this, [this] { showDetails(); });
     connect(m_directory->QryAvailable, &DataSet::closed, this, [this] { showDetails(); });

@@ -1,6 +1,8 @@
 // The personnel windows in the shell: "Gestione Personale" (long-lived,
-// behind the GESTVOL password) and "Elenco Personale e Rubrica".
+// behind the GESTVOL password), "Elenco Personale e Rubrica" and the manual
+// clock-in of the dashboard (long-lived).
 #include "personnel/ui/FrmInsertVol.h"
+#include "personnel/ui/FrmTimbraturaManuale.h"
 #include "personnel/ui/FrmVolontari.h"
 #include "shell/ui/Extensions.h"
 #include "shell/ui/SectionAccess.h"
@@ -9,16 +11,22 @@ namespace quadrillo {
 namespace {
 
 const bool registered =
-    registerStartupWindow(QStringLiteral("FrmInsertVol"), [](QWidget &main) { FrmInsertVol::ensureInstance(&main); }) &&
-    registerAction(QStringLiteral("FrmAuto.acnVolunteerMgmt"),
+    registerStartupWindow(StartupWindow::FrmInsertVol, [](QWidget &main) { FrmInsertVol::ensureInstance(&main); }) &&
+    registerAction(MainAction::VolunteerMgmt,
                    [](QWidget &origin) {
                        if (!requestSectionAccess(QStringLiteral("GESTVOL"), &origin))
                            return;
                        FrmInsertVol::ensureInstance(origin.window()).exec();
                    }) &&
-    registerAction(QStringLiteral("FrmAuto.acnVolunteerList"), [](QWidget &origin) {
-        FrmVolontari directory(origin.window());
-        directory.exec();
+    registerAction(MainAction::VolunteerList,
+                   [](QWidget &origin) {
+                       FrmVolontari directory(origin.window());
+                       directory.exec();
+                   }) &&
+    registerStartupWindow(StartupWindow::FrmTimbraturaManuale,
+                          [](QWidget &mainWindow) { FrmTimbraturaManuale::ensureInstance(&mainWindow); }) &&
+    registerAction(DashboardEntry::NuovoIngresso, [](QWidget &origin) {
+        FrmTimbraturaManuale::ensureInstance(origin.window()).exec();
     });
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "services/RecordChecks.h"
 #include "services/ServiceCodes.h"
 #include "data/Utils.h"
+#include "data/ui/UpperCase.h"
 #include "data/ui/Utils.h"
 #include "services/ui/FrameDescription.h"
 #include "services/ui/FrmCaricato.h"
@@ -580,13 +581,7 @@ void ServiceFrame::wirePlace()
     if (!m_ui->chkIncrocio->isHidden())
         crossing(m_ui->chkIncrocio->isChecked());
     for (QLineEdit *edit : {m_ui->INDIRIZZO, m_ui->CIVICO, m_ui->INCROCIO, m_ui->DESTINDIRIZZO, m_ui->DESTCIVICO})
-        connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-            if (text != text.toUpper()) {
-                const int cursor = edit->cursorPosition();
-                edit->setText(text.toUpper());
-                edit->setCursorPosition(cursor);
-            }
-        });
+        enterUpperCase(edit);
     // Which edits write the place (and the destination) when left.
     switch (m_desc.placeTrigger) {
     case PlaceTrigger::StreetOrNumber:

@@ -7,6 +7,7 @@
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "data/Utils.h"
+#include "data/ui/TabStrip.h"
 #include "shell/Calculator.h"
 #include "shell/ui/Extensions.h"
 #include "shell/ui/FrmIntro.h"
@@ -45,6 +46,7 @@ FrmAuto::FrmAuto(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique<U
 {
     s_instance = this;
     m_ui->setupUi(this);
+    registerTabStrip(this, m_ui->TabControl1, menuBar());
     for (int i = 0; i < 3; ++i) {
         m_panels[i] = new QLabel(this);
         m_panels[i]->setTextFormat(Qt::PlainText);
@@ -92,6 +94,7 @@ FrmAuto::~FrmAuto()
             button->removeAction(button->defaultAction());
     if (ModServ::exists())
         ModServ::instance().CloseDatasets();
+    clearTabStrip(this);
     if (s_instance == this)
         s_instance = nullptr;
 }
@@ -136,7 +139,7 @@ void FrmAuto::bindActions()
 
     // What the main window does itself, unless an area registered its own.
     auto own = [this](QAction *action, auto body) {
-        if (actionHandler(QStringLiteral("FrmAuto.") + action->objectName())) {
+        if (actionHandler(mainActionKey(action->objectName()))) {
             bindToHandler(action);
             return;
         }
@@ -160,7 +163,7 @@ void FrmAuto::bindActions()
 void FrmAuto::bindToHandler(QAction *action)
 {
     const QString name = action->objectName();
-    const ActionHandler handler = actionHandler(QStringLiteral("FrmAuto.") + name);
+    const ActionHandler handler = actionHandler(mainActionKey(name));
     action->setEnabled(bool(handler));
     if (!handler)
         return;

@@ -11,14 +11,6 @@ namespace quadrillo {
 
 QPointer<FrmChangePassword> FrmChangePassword::s_instance;
 
-namespace {
-const bool registered =
-    registerStartupWindow(QStringLiteral("FrmChangePassword"),
-                          [](QWidget &mainWindow) { FrmChangePassword::ensureInstance(&mainWindow); }) &&
-    registerAction(QStringLiteral("FrmAuto.mnuCambioPassword"),
-                   [](QWidget &origin) { FrmChangePassword::ensureInstance(origin.window()).exec(); });
-} // namespace
-
 FrmChangePassword::FrmChangePassword(QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::FrmChangePassword>())
 {

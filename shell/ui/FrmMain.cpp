@@ -32,18 +32,6 @@ int gridIndex(DashboardGrid grid)
     }
     return 2;
 }
-
-// Created at start-up, hidden until the main window puts it in its first tab.
-const bool registered =
-    registerStartupWindow(QStringLiteral("FrmMain"),
-                          [](QWidget &mainWindow) {
-                              auto *dashboard = new FrmMain(&mainWindow);
-                              dashboard->hide();
-                          }) &&
-    registerAction(QStringLiteral("FrmMain.refresh"), [](QWidget &) {
-        if (FrmMain *dashboard = FrmMain::instance())
-            dashboard->RefreshQuery();
-    });
 } // namespace
 
 FrmMain::FrmMain(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::FrmMain>())
@@ -138,21 +126,7 @@ void FrmMain::setUpGrid(DashboardGrid grid, QTableView *view, DataSet *list, con
 
     // The list's current row follows the selected grid row, and the other way
     // round when the list is re-read or moved by a window.
-    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this, grid](const QModelIndex &current) { selectDatasetRow(parts(grid), current.row()); });
-    connect(list, &DataSet::currentRowChanged, this, [this, grid](int row) {
-        GridParts &g = parts(grid);
-        if (row < 0)
-            g.view->clearSelection();
-        else if (g.view->currentIndex().row() != row)
-            g.view->selectRow(row);
-    });
-}
-
-void FrmMain::selectDatasetRow(GridParts &p, int row)
-{
-    if (row >= 0 && row < p.list->count() && p.list->currentRow() != row)
-        p.list->setCurrentRow(row);
+    keepCurrentRow(view, list);
 }
 
 void FrmMain::bindEntries()
@@ -166,7 +140,7 @@ void FrmMain::bindEntries()
         m_ui->mnuModificaStato,    m_ui->mnuFineDisponibilita, m_ui->mnuVisualizzaMissione, m_ui->mnuModificaMissione,
     };
     for (QAction *entry : keyed) {
-        const bool bound = bool(actionHandler(QStringLiteral("FrmMain.") + entry->objectName()));
+        const bool bound = bool(actionHandler(dashboardEntryKey(entry->objectName())));
         entry->setEnabled(bound);
         if (!bound)
             continue;
@@ -181,7 +155,7 @@ void FrmMain::bindEntries()
 
 void FrmMain::runEntry(QAction *entry)
 {
-    if (ActionHandler handler = actionHandler(QStringLiteral("FrmMain.") + entry->objectName()))
+    if (ActionHandler handler = actionHandler(dashboardEntryKey(entry->objectName())))
         guarded([&] { handler(*this); });
     guarded([this] { RefreshQuery(); });
 }

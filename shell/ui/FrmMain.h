@@ -67,7 +67,6 @@ private:
     void runEntry(QAction *entry);
     void newMissionFromVehicle(QAction *entry);
     void editMission(QAction *entry);
-    void selectDatasetRow(GridParts &parts, int row);
     GridParts &parts(DashboardGrid grid);
     const GridParts &parts(DashboardGrid grid) const;
 

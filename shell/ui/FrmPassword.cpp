@@ -11,12 +11,6 @@ namespace quadrillo {
 
 QPointer<FrmPassword> FrmPassword::s_instance;
 
-namespace {
-const bool registered = registerStartupWindow(QStringLiteral("FrmPassword"), [](QWidget &mainWindow) {
-    FrmPassword::ensureInstance(&mainWindow);
-});
-} // namespace
-
 FrmPassword::FrmPassword(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::FrmPassword>())
 {
     m_ui->setupUi(this);

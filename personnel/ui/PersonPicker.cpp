@@ -1,4 +1,4 @@
-#include "fleet/ui/PersonPicker.h"
+#include "personnel/ui/PersonPicker.h"
 
 #include "data/DataSet.h"
 #include "personnel/Attendance.h"
