@@ -6,7 +6,7 @@
 #include "personnel/ui/FrmTimbraturaManuale.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/Extensions.h"
-#include "tests/fleet_fixture.h"
+#include "tests/support/FleetFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "fleet/AvailabilityRow.h"
 #include "fleet/ui/frmDispoMezzi.h"
 #include "shell/ui/Application.h"
-#include "tests/fleet_fixture.h"
+#include "tests/support/FleetFixture.h"
 
 #include <QAction>
 #include <QComboBox>

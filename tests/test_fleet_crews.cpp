@@ -6,7 +6,7 @@
 #include "shell/ui/Extensions.h"
 #include "personnel/Attendance.h"
 #include "shell/ui/Application.h"
-#include "tests/fleet_fixture.h"
+#include "tests/support/FleetFixture.h"
 
 using namespace quadrillo;
 

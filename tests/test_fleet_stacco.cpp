@@ -6,7 +6,7 @@
 #include "fleet/ui/FrmModificaStato.h"
 #include "fleet/ui/FrmStaccoMezzo.h"
 #include "shell/ui/Application.h"
-#include "tests/fleet_fixture.h"
+#include "tests/support/FleetFixture.h"
 
 #include <QComboBox>
 #include <QDateEdit>

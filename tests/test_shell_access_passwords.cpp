@@ -297,4 +297,4 @@ int main(int argc, char **argv)
     AccessPasswordsTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "test_access_passwords.moc"
+#include "test_shell_access_passwords.moc"

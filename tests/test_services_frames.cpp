@@ -768,4 +768,4 @@ int main(int argc, char **argv)
     FramesTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "test_frames_records.moc"
+#include "test_services_frames.moc"

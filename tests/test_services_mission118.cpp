@@ -704,4 +704,4 @@ int main(int argc, char **argv)
     Frame118MissionTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "test_frame118_mission.moc"
+#include "test_services_mission118.moc"

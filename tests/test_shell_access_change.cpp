@@ -254,4 +254,4 @@ int main(int argc, char **argv)
     AccessChangeTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "test_access_change.moc"
+#include "test_shell_access_change.moc"
