@@ -1,9 +1,11 @@
 #pragma once
 // The one grid view of a dataset: chosen fields in a chosen order with their
-// titles, read only. Dates read "dd/MM/yyyy", date-times "dd/MM/yyyy hh.mm",
+// titles, read only. Dates read "dd/MM/yyyy", date-times "dd/MM/yyyy hh:mm",
 // and a role hook adds pictures, fonts and colours per cell. Rows are the
 // dataset's rows, so a view row is the dataset row of the same number.
 // keepCurrentRow() ties a view's selection to the dataset's current row.
+#include "data/DataSet.h"
+
 #include <QIdentityProxyModel>
 #include <QList>
 #include <QPointer>
@@ -14,8 +16,6 @@ class QAbstractItemView;
 class QTableView;
 
 namespace quadrillo {
-
-class DataSet;
 
 struct GridColumn {
     QString field;
