@@ -3,6 +3,7 @@
 // move to the trash and back with a failure in the middle, the read marks,
 // composing for a shift team, the export, and messages sent and received
 // through the daemon.
+#include "data/Errors.h"
 #include "data/Utils.h"
 #include "messaging/SmsGateway.h"
 #include "messaging/ui/frmSms.h"

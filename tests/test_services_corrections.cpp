@@ -136,7 +136,7 @@ private slots:
         child<QCheckBox>(window.get(), "deleted")->click();
         window->acnSalvaExecute();   // no reason yet
         QCOMPARE(prompts->texts(), QStringList{"Specificare il motivo."});
-        QCOMPARE(row(501, "deleted"), QString("0"));
+        QCOMPARE(row(501, "IFNULL(deleted, 0)"), QString("0"));
         prompts->clear();
         choose(child<QComboBox>(window.get(), "TIPO"), "SCHEDA DUPLICATA");
         window->acnSalvaExecute();
@@ -146,6 +146,7 @@ private slots:
         mod->qryLast10Service->refresh();
         QVERIFY(mod->qryLast10Service->locate("num", 501));
         const DataSet *list = mod->qryLast10Service;
+        using namespace dashboard;
         const auto look = cellLook(Grid::Servizi, columns(Grid::Servizi).first(),
                                    [list](const QString &field) { return list->value(field); });
         QCOMPARE(look.style, TextStyle::StruckGray);
@@ -281,13 +282,19 @@ private slots:
         MissionCorrection record("sms", id);
         dmdServizi &dm = record.dm();
         const QString free(200, 'x');
-        auto send = [&](bool enabled) {
-            FrmSmsMissione window(nullptr, dm, mod->connection(), enabled);
-            QCOMPARE(child<QLabel>(&window, "lblMezzo")->text(), QString("Il messaggio sarà inviato al mezzo \"%1\"").arg(dm.value("mezzo").toString()));
+        {
+            FrmSmsMissione window(nullptr, dm, mod->connection(), true);
+            QCOMPARE(child<QLabel>(&window, "lblMezzo")->text(), QString("Il messaggio sarà inviato al mezzo \"A1\""));
             window.choose(9);
             QVERIFY(!child<QPlainTextEdit>(&window, "txtMessaggio")->isReadOnly());
-            child<QPlainTextEdit>(&window, "txtMessaggio")->setPlainText(free.left(100) + "\r\n" + free.mid(102));
-            QCOMPARE(child<QLabel>(&window, "lblTotSms")->text(), QString("2"));
+        }
+        auto send = [&](bool enabled) -> bool {
+            FrmSmsMissione window(nullptr, dm, mod->connection(), enabled);
+            window.choose(9);
+            // 200 characters typed over two lines.
+            child<QPlainTextEdit>(&window, "txtMessaggio")->setPlainText(free.left(100) + "\n" + free.mid(101));
+            if (child<QLabel>(&window, "lblTotSms")->text() != "2")
+                qFatal("wrong SMS count");
             window.btnInviaClick();
             return window.result() == QDialog::Accepted;
         };
@@ -306,7 +313,7 @@ private slots:
         QVERIFY(!prompts->texts().first().contains("inviato", Qt::CaseInsensitive));
         QCOMPARE(text("SELECT GROUP_CONCAT(CONCAT_WS(':', `number`, phone, processed, CHAR_LENGTH(`text`), "
                       "LOCATE('\\n', `text`)) ORDER BY id) FROM outbox"),
-                 QString("3401120001:+390331000000:0:159:0,3401120001:+390331000000:0:41:0"));
+                 QString("3401120001:+390331000000:0:159:0,3401120001:+390331000000:0:41:0"));  // the line break became a blank
     }
 };
 

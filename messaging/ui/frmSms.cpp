@@ -3,6 +3,7 @@
 #include "ui_frmSms.h"
 
 #include "data/ErrorHandler.h"
+#include "data/Errors.h"
 #include "data/Formats.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"

@@ -137,7 +137,12 @@ void FrmModificaMissione::updateButtons()
 void FrmModificaMissione::TIPOClick()
 {
     if (m_correction->isCancelled())
-        return;   // a reason: the binder stored it
+        return;   // a reason: the binder stores it
+    dmdServizi &dm = m_correction->dm();
+    const int index = m_ui->TIPO->currentIndex();
+    if (index < 0 || index >= dm.TblTipo_serv->count())
+        return;
+    dm.setValue(QStringLiteral("tipo"), dm.TblTipo_serv->value(index, QStringLiteral("tiposerv")));
     buildFrame(m_correction->typeChanged());
 }
 
