@@ -1,7 +1,7 @@
 #include "services/MissionCorrection.h"
 
 #include "data/Prompt.h"
-#include "services/RecordChecks.h"
+#include "services/ServiceRecord.h"
 
 namespace quadrillo {
 
@@ -80,15 +80,8 @@ MissionCorrection::Outcome MissionCorrection::save()
         // The reason, and the placeholders a cancelled record carries.
         if (!Cancellation::prepare(*m_dm))
             return Outcome::Refused;
-    } else {
-        const auto failed = firstFailingCheck([this](const QString &field) { return m_dm->value(field); },
-                                              m_dm->typeCode(), m_dm->DataSetTrasport->count(),
-                                              [](const QString &question) { return AskYesNo(question); });
-        if (failed) {
-            if (!failed->question)
-                showWarning(failed->message);
-            return Outcome::Refused;
-        }
+    } else if (!passesRecordChecks(*m_dm)) {
+        return Outcome::Refused;
     }
     try {
         m_dm->Save();

@@ -9,6 +9,7 @@
 #include "messaging/ui/frmSms.h"
 #include "shell/ui/Application.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -26,14 +27,7 @@
 using namespace quadrillo;
 
 namespace {
-template <typename T = QWidget>
-T *child(QObject *root, const char *name)
-{
-    auto *w = root->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("control %s not found", name);
-    return w;
-}
+using test::child;
 
 QString text(const QString &sql) { return test::scalarOnOtherDesk(sql).toString(); }
 int number(const QString &sql) { return test::scalarOnOtherDesk(sql).toInt(); }
