@@ -29,15 +29,11 @@ int MemberFinder::search(const QString &rawText, bool showNotInGoodStanding)
     sql += QStringLiteral(" FROM quadrillo_5.soci s");
     QrySoci->clearParams();
     if (!text.isEmpty()) {
-        bool number = false;
-        const int tessera = text.toInt(&number);
-        if (number) {
-            where << QStringLiteral("s.tessera = :tessera");
-            QrySoci->setParam(QStringLiteral("tessera"), tessera);
-        } else {
-            where << QStringLiteral("s.nominativo LIKE :nominativo ESCAPE '!'");
-            QrySoci->setParam(QStringLiteral("nominativo"), likeContainsPattern(text));
-        }
+        const TextCondition condition =
+            numberOrNameCondition(text, QStringLiteral("s.tessera"), QStringLiteral("s.nominativo"));
+        where << condition.sql;
+        for (auto it = condition.binds.cbegin(); it != condition.binds.cend(); ++it)
+            QrySoci->setParam(it.key(), it.value());
     }
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));

@@ -168,23 +168,15 @@ int MembersRegister::search(const QString &rawText)
         clearSearch();
         return QrySociList->count();
     }
-    bool number = false;
-    const int tessera = text.toInt(&number);
-    if (number)
-        openList(QStringLiteral("tessera = :tessera"), {{kTessera, tessera}});
-    else
-        openList(QStringLiteral("nominativo LIKE :nominativo ESCAPE '!'"),
-                 {{QStringLiteral("nominativo"), likeContainsPattern(text)}});
+    const TextCondition condition = numberOrNameCondition(text, kTessera, QStringLiteral("nominativo"));
+    openList(condition.sql, condition.binds);
 
     const int found = QrySociList->count();
-    if (found == 1) {
+    reportSearchResult(found, text);
+    if (found == 1)
         loadListRow(0);
-    } else if (found == 0) {
-        showInformation(QStringLiteral("Nessun record con \"%1\"").arg(text));
-    } else {
-        showInformation(QStringLiteral("Trovati %1 record con \"%2\"").arg(found).arg(text));
+    else if (found > 1)
         emit listPageRequested();
-    }
     return found;
 }
 

@@ -6,7 +6,6 @@
 #include "data/Prompt.h"
 #include "personnel/ui/DataBinding.h"
 
-#include <QKeyEvent>
 
 namespace quadrillo {
 
@@ -22,7 +21,6 @@ FrmShowSocio::FrmShowSocio(QWidget *owner, Connection &db, const QString &search
                       {QStringLiteral("luogo_di_nascita"), QStringLiteral("Nato a")}},
                      this))
         ->attach(m_ui->grdSoci);
-    m_ui->grdSoci->installEventFilter(this);
 
     connect(m_ui->edtCerca, &QLineEdit::textEdited, this, &FrmShowSocio::runSearch);
     connect(m_ui->edtCerca, &QLineEdit::returnPressed, this, &FrmShowSocio::runSearch);
@@ -32,7 +30,8 @@ FrmShowSocio::FrmShowSocio(QWidget *owner, Connection &db, const QString &search
         showInformation(QStringLiteral("La ricerca nei familiari non è ancora attiva"));
         m_ui->rbSoci->setChecked(true);
     });
-    connect(m_ui->grdSoci, &QAbstractItemView::doubleClicked, this, &FrmShowSocio::select);
+    // Enter or a double-click on a row.
+    connect(m_ui->grdSoci, &QAbstractItemView::activated, this, &FrmShowSocio::select);
     connect(m_ui->btnSeleziona, &QPushButton::clicked, this, &FrmShowSocio::select);
     connect(m_ui->btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -55,18 +54,6 @@ void FrmShowSocio::showEvent(QShowEvent *event)
     m_shown = true;
     runSearch();
     m_ui->edtCerca->setFocus();
-}
-
-bool FrmShowSocio::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_ui->grdSoci && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            select();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void FrmShowSocio::runSearch()

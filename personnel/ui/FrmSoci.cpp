@@ -14,7 +14,6 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QIntValidator>
-#include <QKeyEvent>
 #include <QLocale>
 
 namespace quadrillo {
@@ -244,8 +243,8 @@ FrmSoci::FrmSoci(QWidget *parent, ModServ &mod)
                       {QStringLiteral("data_di_nascita"), QStringLiteral("Data di nascita")}},
                      this))
         ->attach(m_ui->grdSoci);
-    m_ui->grdSoci->installEventFilter(this);
-    connect(m_ui->grdSoci, &QAbstractItemView::doubleClicked, this, &FrmSoci::openListRow);
+    // Enter or a double-click on a row.
+    connect(m_ui->grdSoci, &QAbstractItemView::activated, this, &FrmSoci::openListRow);
     connect(m_members, &MembersRegister::listReloaded, this, &FrmSoci::showTotal);
     connect(m_members, &MembersRegister::listPageRequested, this, [this] { m_ui->pages->setCurrentWidget(m_ui->pgElenco); });
     for (QRadioButton *radio : {m_ui->rbTessera, m_ui->rbNominativo, m_ui->rbDecrescente, m_ui->rbCrescente})
@@ -267,22 +266,17 @@ FrmSoci::FrmSoci(QWidget *parent, ModServ &mod)
     });
 
     // Actions
-    connect(m_ui->acnNew, &QAction::triggered, this, [this] {
-        guarded([this] {
+    // "&Nuovo" and "&Modifica" open the member's fields on "Generalità".
+    auto startEditing = [this](void (MembersRegister::*start)()) {
+        guarded([this, start] {
             m_ui->pages->setCurrentWidget(m_ui->pgDettagli);
             m_ui->tabsSocio->setCurrentWidget(m_ui->tabGeneralita);
-            m_members->newMember();
+            (m_members->*start)();
             m_ui->NOMINATIVO->setFocus();
         });
-    });
-    connect(m_ui->acnModify, &QAction::triggered, this, [this] {
-        guarded([this] {
-            m_ui->pages->setCurrentWidget(m_ui->pgDettagli);
-            m_ui->tabsSocio->setCurrentWidget(m_ui->tabGeneralita);
-            m_members->modifyMember();
-            m_ui->NOMINATIVO->setFocus();
-        });
-    });
+    };
+    connect(m_ui->acnNew, &QAction::triggered, this, [=] { startEditing(&MembersRegister::newMember); });
+    connect(m_ui->acnModify, &QAction::triggered, this, [=] { startEditing(&MembersRegister::modifyMember); });
     connect(m_ui->acnSave, &QAction::triggered, this, [this] {
         commitTyping();
         guarded([this] { m_members->save(); });
@@ -344,18 +338,6 @@ void FrmSoci::showEvent(QShowEvent *event)
         return;
     m_started = true;
     guarded([this] { m_members->open(); });
-}
-
-bool FrmSoci::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_ui->grdSoci && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            openListRow();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void FrmSoci::openListRow()
