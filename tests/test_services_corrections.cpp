@@ -176,6 +176,32 @@ private slots:
         delete FrmPassword::instance();
     }
 
+    // The dashboard's "Modifica Missione" opens the selected service, and its
+    // 118 frame's "S.M.S." button queues the canned message for the vehicle.
+    void fromDashboardToMissionSms()
+    {
+        storeMission(504);
+        mod->qryLast10Service->refresh();
+        QVERIFY(mod->qryLast10Service->locate("num", 504));
+        QWidget owner;
+        QString title;
+        test::whenModal<FrmModificaMissione>([&](FrmModificaMissione &window) {
+            title = window.windowTitle();
+            test::whenModal<FrmSmsMissione>([](FrmSmsMissione &sms) {
+                sms.choose(1);
+                sms.btnInviaClick();
+            });
+            child<QPushButton>(window.CurrentFrame(), "btnSms")->click();
+            prompts->queue(PromptAnswer::No);   // leaving without saving
+            window.close();
+        });
+        actionHandler("FrmMain.mnuModificaMissione")(owner);
+        QCOMPARE(title, QString("Modifica Missione (504)"));
+        QCOMPARE(text("SELECT CONCAT_WS('|', `number`, `text`) FROM outbox"),
+                 QString("3401120001|Missione 118 7 Ora: 10.00 Mot.: MALORE Cod ROSSO - Comune: TRADATE (VA) "
+                         "Luogo: VIA ROMA N. 3 Rif: "));
+    }
+
     // The missing number: refused when not digits or taken; above the counter
     // it asks, and the counter follows so that the next record draws after it.
     void missingNumber_data()
