@@ -10,6 +10,7 @@
 #include "data/Utils.h"
 #include "fleet/ui/FieldGrid.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -43,8 +44,13 @@ frmSms *frmSms::instance()
 
 frmSms &frmSms::ensureInstance(ModServ &store)
 {
-    if (!s_instance)
+    if (!s_instance) {
         s_instance = new frmSms(store);   // no owner: its own task-bar button
+        // It ends with the program: closing the main window ends the run even
+        // while the archive is shown, and the window goes with it.
+        s_instance->setAttribute(Qt::WA_QuitOnClose, false);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, s_instance, [] { delete s_instance; });
+    }
     return *s_instance;
 }
 
