@@ -1,8 +1,20 @@
 // The personnel windows in the shell: "Gestione Personale" (long-lived,
-// behind the GESTVOL password), "Elenco Personale e Rubrica" and the manual
-// clock-in of the dashboard (long-lived).
-#include "personnel/ui/FrmInsertVol.h"
-#include "personnel/ui/FrmTimbraturaManuale.h"
+    registerAction(MainAction::VolunteerList,
+                   [](QWidget &origin) {
+                       FrmVolontari directory(origin.window());
+                       directory.exec();
+                   }) &&
+    registerAction(MainAction::Associates,
+                   [](QWidget &origin) {
+                       if (!requestSectionAccess(QStringLiteral("SOCI"), &origin))
+                           return;
+                       FrmSoci members(origin.window(), ModServ::instance());
+                       members.exec();
+                   }) &&
+    registerStartupWindow(StartupWindow::FrmTimbraturaManuale,
+                          [](QWidget &mainWindow) { FrmTimbraturaManuale::ensureInstance(&mainWindow); }) &&
+    registerAction(DashboardEntry::NuovoIngresso, [](QWidget &origin) {
+        FrmTimbraturaManuale::ensureInstance(origin.window()).exec();
 #include "personnel/ui/FrmVolontari.h"
 #include "shell/ui/Extensions.h"
 #include "shell/ui/SectionAccess.h"
@@ -22,6 +34,13 @@ const bool registered =
                    [](QWidget &origin) {
                        FrmVolontari directory(origin.window());
                        directory.exec();
+                   }) &&
+    registerAction(MainAction::Associates,
+                   [](QWidget &origin) {
+                       if (!requestSectionAccess(QStringLiteral("SOCI"), &origin))
+                           return;
+                       FrmSoci members(origin.window(), ModServ::instance());
+                       members.exec();
                    }) &&
     registerStartupWindow(StartupWindow::FrmTimbraturaManuale,
                           [](QWidget &mainWindow) { FrmTimbraturaManuale::ensureInstance(&mainWindow); }) &&
