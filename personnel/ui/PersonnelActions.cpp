@@ -1,20 +1,11 @@
 // The personnel windows in the shell: "Gestione Personale" (long-lived,
-    registerAction(MainAction::VolunteerList,
-                   [](QWidget &origin) {
-                       FrmVolontari directory(origin.window());
-                       directory.exec();
-                   }) &&
-    registerAction(MainAction::Associates,
-                   [](QWidget &origin) {
-                       if (!requestSectionAccess(QStringLiteral("SOCI"), &origin))
-                           return;
-                       FrmSoci members(origin.window(), ModServ::instance());
-                       members.exec();
-                   }) &&
-    registerStartupWindow(StartupWindow::FrmTimbraturaManuale,
-                          [](QWidget &mainWindow) { FrmTimbraturaManuale::ensureInstance(&mainWindow); }) &&
-    registerAction(DashboardEntry::NuovoIngresso, [](QWidget &origin) {
-        FrmTimbraturaManuale::ensureInstance(origin.window()).exec();
+// behind the GESTVOL password), "Elenco Personale e Rubrica", "Elenco Soci"
+// (behind the SOCI password) and the manual clock-in of the dashboard
+// (long-lived).
+#include "data/ModServ.h"
+#include "personnel/ui/FrmInsertVol.h"
+#include "personnel/ui/FrmSoci.h"
+#include "personnel/ui/FrmTimbraturaManuale.h"
 #include "personnel/ui/FrmVolontari.h"
 #include "shell/ui/Extensions.h"
 #include "shell/ui/SectionAccess.h"
@@ -23,7 +14,8 @@ namespace quadrillo {
 namespace {
 
 const bool registered =
-    registerStartupWindow(StartupWindow::FrmInsertVol, [](QWidget &main) { FrmInsertVol::ensureInstance(&main); }) &&
+    registerStartupWindow(StartupWindow::FrmInsertVol,
+                          [](QWidget &main) { FrmInsertVol::ensureInstance(&main); }) &&
     registerAction(MainAction::VolunteerMgmt,
                    [](QWidget &origin) {
                        if (!requestSectionAccess(QStringLiteral("GESTVOL"), &origin))
