@@ -36,7 +36,7 @@ int number(const QString &sql) { return test::scalarOnOtherDesk(sql).toInt(); }
 double decimal(const QString &sql) { return test::scalarOnOtherDesk(sql).toDouble(); }
 
 int refreshes = 0;
-const bool hooks = registerAction("FrmMain.refresh", [](QWidget &) { ++refreshes; });
+const bool hooks = registerDashboardRefresh([] { ++refreshes; });
 
 template <typename T = QWidget>
 T *child(QWidget *parent, const QString &name)

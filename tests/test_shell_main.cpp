@@ -134,7 +134,7 @@ private slots:
             {"acnVolunteerMgmt", "Gestione Personale"},
             {"acnAssociates", "Elenco Soci"},
             {"acnCalc", "Calcolatrice"},
-            {"acnDispoMezzi", QString::fromUtf8("Disponibilità Mezzi ed Crews")},
+            {"acnDispoMezzi", QString::fromUtf8("Disponibilità Mezzi ed Equipaggi")},
             {"acnModelli", "Gestione Modelli"},
             {"acnNotImplemented", "Disconnetti"},
             {"acnImpostazioni", "Impostazioni..."},
