@@ -4,6 +4,7 @@
 
 #include "data/ErrorHandler.h"
 #include "data/Formats.h"
+#include "data/Suggestions.h"
 #include "data/Utils.h"
 #include "data/ui/Utils.h"
 #include "services/ui/RecordBinder.h"
@@ -132,6 +133,19 @@ FrmCaricato::FrmCaricato(QWidget *owner, dmdServizi &dm)
             AttachAutoComplete(edit, {});
             edit->installEventFilter(this);
         }
+        // The lists are read in the background; each reaches its box when it arrives.
+        connect(&m_dm.suggestions(), &Suggestions::updated, this,
+                [this](const QString &table, const QString &column, const QStringList &values) {
+                    const std::pair<QLineEdit *, const char *> boxes[] = {{m_ui->nominativo, "nominativo"},
+                                                                          {m_ui->indirizzo, "indirizzo"},
+                                                                          {m_ui->paese, "paese"},
+                                                                          {m_ui->cap, "cap"}};
+                    if (table != QLatin1String("trasport"))
+                        return;
+                    for (const auto &[edit, name] : boxes)
+                        if (column == QLatin1String(name))
+                            AttachAutoComplete(edit, values);
+                });
     }
     updateActions();
 }
@@ -159,9 +173,8 @@ bool FrmCaricato::eventFilter(QObject *watched, QEvent *event)
                                                             : QString();
         if (!column.isEmpty())
             guarded([&] {
-                QStringList values;
-                DistinctValues(column, QStringLiteral("trasport"), values);
-                AttachAutoComplete(static_cast<QLineEdit *>(watched), values);
+                AttachAutoComplete(static_cast<QLineEdit *>(watched),
+                                   m_dm.suggestions().values(QStringLiteral("trasport"), column));
             });
     }
     return QDialog::eventFilter(watched, event);

@@ -11,6 +11,7 @@
 #include "services/Pricing.h"
 #include "services/RecordChecks.h"
 #include "services/ServiceCodes.h"
+#include "data/Suggestions.h"
 #include "data/Utils.h"
 #include "data/ui/Utils.h"
 #include "services/ui/FrameDescription.h"
@@ -266,6 +267,19 @@ ServiceFrame::ServiceFrame(QWidget *owner, FrameHost &host, bool isLive, dmdServ
     wireMission();
     if (m_live)
         copyMenus();
+    // A suggestion list read in the background reaches the boxes that show one.
+    connect(&m_dm.suggestions(), &Suggestions::updated, this,
+            [this](const QString &table, const QString &column) {
+                const std::pair<QLineEdit *, const char *> boxes[] = {{m_ui->MOTIVO, "motivo"},
+                                                                      {m_ui->luogo_citta, "luogo_citta"},
+                                                                      {m_ui->destinaz_citta, "destinaz_citta"},
+                                                                      {m_ui->DESTINAZ, "destinaz"}};
+                if (table != QLatin1String("servizi"))
+                    return;
+                for (const auto &[edit, name] : boxes)
+                    if (column == QLatin1String(name) && edit->completer())
+                        guarded([&] { SendToAutocomplete(column, edit); });
+            });
     m_ui->lblScheda->setText(QString::number(m_dm.num()));
     updateTrasportButton();
     if (m_desc.priceOnBuild)
