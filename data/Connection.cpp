@@ -30,7 +30,8 @@ Connection::~Connection()
 
 QString Connection::sessionSqlMode()
 {
-    return QStringLiteral("STRICT_ALL_TABLES,NO_ZERO_DATE,NO_ZERO_IN_DATE,ERROR_FOR_DIVISION_BY_ZERO,"
+    // In the order the server reports it back.
+    return QStringLiteral("STRICT_ALL_TABLES,NO_ZERO_IN_DATE,NO_ZERO_DATE,ERROR_FOR_DIVISION_BY_ZERO,"
                           "NO_ENGINE_SUBSTITUTION");
 }
 

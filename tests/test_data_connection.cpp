@@ -51,6 +51,7 @@ class ConnectionTest : public QObject, test::Desk {
 private slots:
     void initTestCase()
     {
+        test::recreateDatabase();
         m_globalMode = test::scalarOnOtherDesk(QStringLiteral("SELECT @@GLOBAL.sql_mode")).toString();
     }
     void init() { test::recreateDatabase(true); }

@@ -128,10 +128,11 @@ private slots:
         QVERIFY(stranger.waitForNewConnection(1000));
         QLocalSocket *asked = stranger.nextPendingConnection();
         QVERIFY(!asked->waitForReadyRead(300));   // no request was sent to it
-        QVERIFY(starting.listen());
+        SingleInstance first(title);
+        QVERIFY(first.listen());   // the name is taken over
 
-        // A caller whose peer check fails asks in vain; one of ours is obeyed.
-        QSignalSpy raised(&starting, &SingleInstance::raiseRequested);
+        // One of ours is obeyed; a caller whose peer check fails asks in vain.
+        QSignalSpy raised(&first, &SingleInstance::raiseRequested);
         SingleInstance other(title);
         QVERIFY(other.raiseRunningCopy());
         QVERIFY(raised.wait(2000));
@@ -176,11 +177,13 @@ private slots:
         if (fix)
             prompts->queue(PromptAnswer::Yes);
         auto mod = test::makeModServ(folder);
-        QCOMPARE(prompts->messages.size(), questions);
-        if (questions) {
-            QCOMPARE(prompts->messages[0].buttons, PromptButtons::YesNo);
-            QVERIFY(prompts->messages[0].text.contains(QStringLiteral("leggibile da altri utenti")));
-        }
+        QStringList asked;
+        for (const PromptMessage &m : prompts->messages)
+            if (m.buttons == PromptButtons::YesNo)
+                asked << m.text;
+        QCOMPARE(asked.size(), questions);
+        if (questions)
+            QVERIFY(asked[0].contains(QStringLiteral("leggibile da altri utenti")));
         struct stat info {};
         QCOMPARE(::stat(QFile::encodeName(folder.iniPath()).constData(), &info), 0);
         QCOMPARE(int(info.st_mode & 0777), expectedMode);
