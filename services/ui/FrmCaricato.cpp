@@ -134,18 +134,12 @@ FrmCaricato::FrmCaricato(QWidget *owner, dmdServizi &dm)
             edit->installEventFilter(this);
         }
         // The lists are read in the background; each reaches its box when it arrives.
-        connect(&m_dm.suggestions(), &Suggestions::updated, this,
-                [this](const QString &table, const QString &column, const QStringList &values) {
-                    const std::pair<QLineEdit *, const char *> boxes[] = {{m_ui->nominativo, "nominativo"},
-                                                                          {m_ui->indirizzo, "indirizzo"},
-                                                                          {m_ui->paese, "paese"},
-                                                                          {m_ui->cap, "cap"}};
-                    if (table != QLatin1String("trasport"))
-                        return;
-                    for (const auto &[edit, name] : boxes)
-                        if (column == QLatin1String(name))
-                            AttachAutoComplete(edit, values);
-                });
+        followSuggestions(m_dm.suggestions(), QStringLiteral("trasport"),
+                          {{m_ui->nominativo, QStringLiteral("nominativo")},
+                           {m_ui->indirizzo, QStringLiteral("indirizzo")},
+                           {m_ui->paese, QStringLiteral("paese")},
+                           {m_ui->cap, QStringLiteral("cap")}},
+                          this);
     }
     updateActions();
 }

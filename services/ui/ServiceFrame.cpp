@@ -268,18 +268,12 @@ ServiceFrame::ServiceFrame(QWidget *owner, FrameHost &host, bool isLive, dmdServ
     if (m_live)
         copyMenus();
     // A suggestion list read in the background reaches the boxes that show one.
-    connect(&m_dm.suggestions(), &Suggestions::updated, this,
-            [this](const QString &table, const QString &column) {
-                const std::pair<QLineEdit *, const char *> boxes[] = {{m_ui->MOTIVO, "motivo"},
-                                                                      {m_ui->luogo_citta, "luogo_citta"},
-                                                                      {m_ui->destinaz_citta, "destinaz_citta"},
-                                                                      {m_ui->DESTINAZ, "destinaz"}};
-                if (table != QLatin1String("servizi"))
-                    return;
-                for (const auto &[edit, name] : boxes)
-                    if (column == QLatin1String(name) && edit->completer())
-                        guarded([&] { SendToAutocomplete(column, edit); });
-            });
+    followSuggestions(m_dm.suggestions(), QStringLiteral("servizi"),
+                      {{m_ui->MOTIVO, QStringLiteral("motivo")},
+                       {m_ui->luogo_citta, QStringLiteral("luogo_citta")},
+                       {m_ui->destinaz_citta, QStringLiteral("destinaz_citta")},
+                       {m_ui->DESTINAZ, QStringLiteral("destinaz")}},
+                      this);
     m_ui->lblScheda->setText(QString::number(m_dm.num()));
     updateTrasportButton();
     if (m_desc.priceOnBuild)
