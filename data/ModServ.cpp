@@ -245,8 +245,7 @@ void ModServ::ModServCreate()
 
 bool ModServ::CheckDatabaseVersion()
 {
-    if (!tblVersione->isOpen())
-        tblVersione->open();
+    tblVersione->open();   // read again: after a reconnect the schema may have changed
     if (tblVersione->isEmpty())
         return false;
     tblVersione->setCurrentRow(0);
