@@ -126,6 +126,7 @@ struct Converter::Rule {
     QString newTable;
     QSqlDatabase source;   // the old catalog unless the rule reads the new one
     bool guarded = true;   // a refused row is skipped; otherwise it stops the import
+    bool skipDuplicateKeys = false;   // unguarded, but a row refused for a repeated key is skipped
     // Given the old columns, the new columns written (and any index set up).
     std::function<QStringList(const QStringList &oldColumns)> columns;
     // Runs on each page of old rows before they are mapped.
@@ -216,9 +217,10 @@ private:
 // is tried again row by row so that each refused row is known.
 class BatchWriter {
 public:
-    BatchWriter(QSqlDatabase db, const QString &table, const QStringList &columns, bool guarded, int batchRows,
-                const ConversionHooks &hooks, TableCount &count)
-        : m_db(db), m_table(table), m_columns(columns), m_guarded(guarded), m_hooks(hooks), m_count(count)
+    BatchWriter(QSqlDatabase db, const QString &table, const QStringList &columns, bool guarded, bool skipDuplicateKeys,
+                int batchRows, const ConversionHooks &hooks, TableCount &count)
+        : m_db(db), m_table(table), m_columns(columns), m_guarded(guarded), m_skipDuplicateKeys(skipDuplicateKeys),
+          m_hooks(hooks), m_count(count)
     {
         m_batchRows = qMax(1, qMin(batchRows, 60000 / qMax(1, int(columns.size()))));
         QStringList names;
@@ -251,16 +253,11 @@ public:
             stored = qint64(m_pending.size());
         } else {
             m_db.rollback();
+            restartIds();
             begin();
             stored = rowByRow();
         }
-        if (!m_db.commit()) {
-            const QString error = m_db.lastError().text();
-            m_db.rollback();
-            throw Stopped(QStringLiteral("Import stopped at table %1, keys %2 to %3: %4 (%5 records of the table were committed before)")
-                              .arg(m_table, keyText(m_pending.front().key), keyText(m_pending.back().key), error)
-                              .arg(m_count.stored));
-        }
+        commit();
         m_count.stored += stored;
         m_done += qint64(m_pending.size());
         m_pending.clear();
@@ -273,6 +270,26 @@ private:
         QVariantList values;
         QVariant key;
     };
+
+    void commit()
+    {
+        if (!m_db.commit()) {
+            const QString error = m_db.lastError().text();
+            m_db.rollback();
+            throw Stopped(QStringLiteral("Import stopped at table %1, keys %2 to %3: %4 (%5 records of the table were committed before)")
+                              .arg(m_table, keyText(m_pending.front().key), keyText(m_pending.back().key), error)
+                              .arg(m_count.stored));
+        }
+    }
+
+    // A refused insert still uses up generated ids; giving them back keeps
+    // the new rows numbered 1, 2, ... in reading order, run after run.
+    void restartIds()
+    {
+        QSqlQuery alter(m_db);
+        if (!alter.exec(QStringLiteral("ALTER TABLE %1 AUTO_INCREMENT = 1").arg(quoted(m_table))))
+            throw DbError(alter.lastError().text(), alter.lastQuery());
+    }
 
     void begin()
     {
@@ -314,10 +331,16 @@ private:
             }
             const QString error = single.lastError().databaseText().isEmpty() ? single.lastError().text()
                                                                                : single.lastError().databaseText();
-            if (m_guarded) {
+            static const QString DuplicateKey = QStringLiteral("1062");
+            if (m_guarded || (m_skipDuplicateKeys && single.lastError().nativeErrorCode() == DuplicateKey)) {
                 ++m_count.skipped;
                 if (m_hooks.log)
                     m_hooks.log(QStringLiteral("Row skipped: table %1, key %2: %3").arg(m_table, keyText(p.key), error));
+                commit();
+                m_count.stored += stored;
+                stored = 0;
+                restartIds();
+                begin();
                 continue;
             }
             m_db.rollback();
@@ -332,6 +355,7 @@ private:
     QString m_table;
     QStringList m_columns;
     bool m_guarded;
+    bool m_skipDuplicateKeys;
     const ConversionHooks &m_hooks;
     TableCount &m_count;
     int m_batchRows = 1;
@@ -421,7 +445,7 @@ void Converter::convert(Rule &rule)
     m_result.tables.append(TableCount{rule.newTable});
     TableCount &count = m_result.tables.last();
     PageReader reader(source, rule.oldTable, oldColumns, qMax(1, qMin(m_batchRows, 60000 / qMax(1, int(newColumns.size())))));
-    BatchWriter writer(m_new, rule.newTable, newColumns, rule.guarded, m_batchRows, m_hooks, count);
+    BatchWriter writer(m_new, rule.newTable, newColumns, rule.guarded, rule.skipDuplicateKeys, m_batchRows, m_hooks, count);
     qint64 rowNumber = 0;
     for (std::vector<QVariantList> page = reader.next(); !page.empty(); page = reader.next()) {
         if (rule.beforePage)
@@ -643,6 +667,9 @@ void Converter::services()
     Rule rule;
     rule.oldTable = rule.newTable = QStringLiteral("servizi");
     rule.guarded = false;
+    // A sheet number is unique in the new register: the repeat of a number is
+    // skipped and logged (its transported persons go to the first service).
+    rule.skipDuplicateKeys = true;
     QList<int> from;
     rule.columns = [&](const QStringList &old) {
         const QStringList target = columnsOf(m_new, QStringLiteral("servizi"));
