@@ -167,6 +167,10 @@ int main(int argc, char **argv)
         clock.start();
         const wizard::ConversionResult result = converter.run({wizard::TableBox::Servizi, wizard::TableBox::Trasportati});
         const double engineSeconds = clock.nsecsElapsed() / 1e9;
+        struct rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        const double engineCpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+                                 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
         if (result.stopped)
             throw Error(result.stopMessage);
 
@@ -203,6 +207,7 @@ int main(int argc, char **argv)
             << QStringLiteral("| Peak resident memory of the engine's process | %1 MB | — | — | < 200 MB | %2 |")
                    .arg(memory, 0, 'f', 0).arg(memory < 200 ? QStringLiteral("met") : QStringLiteral("not met"))
             << Qt::endl
+            << QStringLiteral("CPU time of the engine's own process: %1 s").arg(engineCpu, 0, 'f', 1) << Qt::endl
             << "Same tables on both sides: " << (same ? "yes" : "NO") << Qt::endl;
         return same ? 0 : 1;
     } catch (const DbError &e) {

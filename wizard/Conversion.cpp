@@ -8,7 +8,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <map>
 #include <optional>
+
 #include <vector>
 
 namespace quadrillo::wizard {
@@ -213,16 +215,20 @@ private:
 };
 
 // Appends rows to a table in transactions of a bounded size. A batch goes to
-// the server as one multi-row INSERT; when the server refuses it, the batch
-// is tried again row by row so that each refused row is known.
+// the server as multi-row INSERTs of up to StatementRows rows (which keeps
+// each statement well under the server's packet limit); when the server
+// refuses one, the batch is rolled back and tried again row by row so that
+// each refused row is known.
 class BatchWriter {
 public:
+    static constexpr size_t StatementRows = 100;
+
     BatchWriter(QSqlDatabase db, const QString &table, const QStringList &columns, bool guarded, bool skipDuplicateKeys,
                 int batchRows, const ConversionHooks &hooks, TableCount &count)
         : m_db(db), m_table(table), m_columns(columns), m_guarded(guarded), m_skipDuplicateKeys(skipDuplicateKeys),
           m_hooks(hooks), m_count(count)
     {
-        m_batchRows = qMax(1, qMin(batchRows, 60000 / qMax(1, int(columns.size()))));
+        m_batchRows = qMax(1, batchRows);
         QStringList names;
         for (const QString &c : columns)
             names << quoted(c);
@@ -243,13 +249,18 @@ public:
         if (m_pending.empty())
             return;
         begin();
-        QSqlQuery &batch = statementFor(int(m_pending.size()));
-        int position = 0;
-        for (const Pending &p : m_pending)
-            for (const QVariant &v : p.values)
-                batch.bindValue(position++, v);
         qint64 stored = 0;
-        if (batch.exec()) {
+        bool ok = true;
+        for (size_t first = 0; ok && first < m_pending.size(); first += StatementRows) {
+            const size_t last = std::min(m_pending.size(), first + StatementRows);
+            QSqlQuery &batch = statementFor(int(last - first));
+            int position = 0;
+            for (size_t r = first; r < last; ++r)
+                for (const QVariant &v : m_pending[r].values)
+                    batch.bindValue(position++, v);
+            ok = batch.exec();
+        }
+        if (ok) {
             stored = qint64(m_pending.size());
         } else {
             m_db.rollback();
@@ -301,8 +312,8 @@ private:
 
     QSqlQuery &statementFor(int rows)
     {
-        std::unique_ptr<QSqlQuery> &slot = rows == m_batchRows ? m_full : m_partial;
-        if (!slot || m_preparedRows[rows == m_batchRows ? 0 : 1] != rows) {
+        std::unique_ptr<QSqlQuery> &slot = m_statements[rows];
+        if (!slot) {
             slot = std::make_unique<QSqlQuery>(m_db);
             QString sql = m_head;
             sql.reserve(m_head.size() + rows * (m_tuple.size() + 1));
@@ -313,7 +324,6 @@ private:
             }
             if (!slot->prepare(sql))
                 throw DbError(slot->lastError().text(), m_head);
-            m_preparedRows[rows == m_batchRows ? 0 : 1] = rows;
         }
         return *slot;
     }
@@ -362,9 +372,7 @@ private:
     QString m_head;
     QString m_tuple;
     std::vector<Pending> m_pending;
-    std::unique_ptr<QSqlQuery> m_full;
-    std::unique_ptr<QSqlQuery> m_partial;
-    int m_preparedRows[2] = {0, 0};
+    std::map<int, std::unique_ptr<QSqlQuery>> m_statements;
     qint64 m_done = 0;
 };
 
@@ -444,7 +452,7 @@ void Converter::convert(Rule &rule)
 
     m_result.tables.append(TableCount{rule.newTable});
     TableCount &count = m_result.tables.last();
-    PageReader reader(source, rule.oldTable, oldColumns, qMax(1, qMin(m_batchRows, 60000 / qMax(1, int(newColumns.size())))));
+    PageReader reader(source, rule.oldTable, oldColumns, m_batchRows);
     BatchWriter writer(m_new, rule.newTable, newColumns, rule.guarded, rule.skipDuplicateKeys, m_batchRows, m_hooks, count);
     qint64 rowNumber = 0;
     for (std::vector<QVariantList> page = reader.next(); !page.empty(); page = reader.next()) {

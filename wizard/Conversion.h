@@ -69,8 +69,7 @@ class Converter {
 public:
     Converter(QSqlDatabase oldDb, QSqlDatabase newDb, ConversionHooks hooks);
 
-    // Rows per transaction (and per page read); capped so that one statement
-    // binds at most 60000 values.
+    // Rows per transaction and per page read.
     void setBatchRows(int rows) { m_batchRows = rows > 0 ? rows : 1; }
 
     // Converts the checked tables in the fixed order. A failure that stops
