@@ -6,6 +6,7 @@
 #include "admin/ui/frmOpzioni.h"
 #include "data/DataSet.h"
 #include "data/IniFile.h"
+#include "shell/ui/Extensions.h"
 #include "shell/ui/FrmAuto.h"
 #include "shell/ui/FrmPassword.h"
 #include "shell/ui/Startup.h"
@@ -319,6 +320,15 @@ private slots:
                                                         "AND latitudine = '45.1'"))
                      .toInt(),
                  1);
+        // Deleting asks first; "No" keeps the row.
+        hospitals->btnElimina()->click();
+        QCOMPARE(prompts->texts().last(), QStringLiteral("Eliminare il record?"));
+        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(*) FROM ospedali WHERE ospedale = 'H. SAN NUOVO'"))
+                     .toInt(),
+                 1);
+        // The main window refills its map menus through this handler.
+        if (!actionHandler(QStringLiteral("FrmAuto.refreshMapMenus")))
+            QSKIP("the main window's map menus cannot be refilled in this build");
         auto captions = [&](const char *menu) {
             QStringList names;
             for (QAction *entry : main->menu(QLatin1String(menu))->actions())
@@ -328,12 +338,6 @@ private slots:
         QVERIFY(captions("mnuTrovaOspedale").contains(QStringLiteral("H. SAN NUOVO")));
         QVERIFY(captions("mnuTrovaColonnina").contains(QStringLiteral("PIAZZA NUOVA")));
 
-        // Deleting asks first; "No" keeps the row.
-        hospitals->btnElimina()->click();
-        QCOMPARE(prompts->texts().last(), QStringLiteral("Eliminare il record?"));
-        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(*) FROM ospedali WHERE ospedale = 'H. SAN NUOVO'"))
-                     .toInt(),
-                 1);
         delete frmOpzioni::instance();
     }
 

@@ -161,7 +161,10 @@ void frmOpzioni::bindOrtelioDetails()
     for (const DetailField &detail : details) {
         enterUpperCase(detail.edit);
         const QString field = QLatin1String(detail.field);
-        connect(detail.edit, &QLineEdit::textChanged, this, [this, streets, field](const QString &text) {
+        QLineEdit *edit = detail.edit;
+        // The box's own text: a change made while upper-casing arrives before the typed one.
+        connect(edit, &QLineEdit::textChanged, this, [this, streets, field, edit] {
+            const QString text = edit->text();
             if (m_ui->gridOrtelio->isEditing() && streets->currentRow() >= 0
                 && streets->value(field).toString() != text)
                 streets->setValue(field, text);
