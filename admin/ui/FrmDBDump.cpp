@@ -30,6 +30,7 @@ FrmDBDump::FrmDBDump(ModServ &mod, QWidget *parent)
 {
     m_ui->setupUi(this);
     m_ui->pages->setCurrentIndex(0);
+    m_ui->prgEsporta->setAccessibleName(QStringLiteral("Avanzamento esportazione"));
 
     // The password is checked on every key released.
     const std::pair<QLineEdit *, bool *> passwords[] = {{m_ui->edtPwdCheck, &m_checkPassword},

@@ -127,8 +127,12 @@ void frmOpzioni::bindGrids()
     m_ui->gridSqFestivi->bind(m_mod, *m_mod.TblSq_festivi, {C{"squadra", "Squadra"}});
     m_ui->gridSqFeriali->bind(m_mod, *m_mod.TblSq_feriale, {C{"squadra", "Squadra"}});
 
-    for (ReferenceGrid *grid : findChildren<ReferenceGrid *>())
+    for (ReferenceGrid *grid : findChildren<ReferenceGrid *>()) {
         connect(grid, &ReferenceGrid::editingChanged, this, [this] { gridEditing(); });
+        // The grid is named after its page for assistive technology.
+        const int page = m_ui->pages->indexOf(grid->parentWidget());
+        grid->grid()->setAccessibleName(m_ui->pages->tabText(page).remove(u'&'));
+    }
     // The main window's map menus list the hospitals and standby points.
     for (ReferenceGrid *grid : {m_ui->gridOspedali, m_ui->gridColonnine})
         connect(grid, &ReferenceGrid::stored, this, [] { guarded([] { refreshMapMenus(); }); });

@@ -28,6 +28,7 @@ FrmFind::FrmFind(const ConnectionSettings &settings, QWidget *parent)
     m_ui->setupUi(this);
     s_instance = this;
     m_ui->grid->setModel(&m_rows);
+    m_ui->grid->setAccessibleName(QStringLiteral("Righe estratte"));
     m_ui->grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_ui->splitter->setStretchFactor(1, 1);
     resize(760, 560);
