@@ -16,6 +16,7 @@
 #include "shell/ui/Extensions.h"
 
 #include <QFileInfo>
+#include <QTableView>
 #include <QShowEvent>
 
 namespace quadrillo {
