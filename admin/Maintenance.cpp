@@ -6,9 +6,9 @@
 
 namespace quadrillo {
 
-std::vector<MissingNumber> findMissingNumbers(Connection &connection)
+std::vector<SheetGap> findMissingNumbers(Connection &connection)
 {
-    std::vector<MissingNumber> missing;
+    std::vector<SheetGap> missing;
     QSqlQuery rows = connection.exec(QStringLiteral("SELECT id_servizio, num FROM servizi ORDER BY num ASC"));
     int expected = 1;
     while (rows.next()) {
@@ -22,7 +22,7 @@ std::vector<MissingNumber> findMissingNumbers(Connection &connection)
     return missing;
 }
 
-QString missingNumberLine(const MissingNumber &missing)
+QString sheetGapLine(const SheetGap &missing)
 {
     return QStringLiteral("Manca la scheda numero: %1 (Vicino all'id %2)").arg(missing.num).arg(missing.nextId);
 }
@@ -33,11 +33,11 @@ QString checkSummary(bool anyMissing)
                       : QStringLiteral("Non sono stati rilevati problemi.");
 }
 
-int insertPlaceholders(Connection &connection, const std::vector<MissingNumber> &missing)
+int insertPlaceholders(Connection &connection, const std::vector<SheetGap> &missing)
 {
     int inserted = 0;
     connection.transaction([&] {
-        for (const MissingNumber &gap : missing) {
+        for (const SheetGap &gap : missing) {
             const QVariantMap num{{QStringLiteral("num"), gap.num}};
             if (connection.scalar(QStringLiteral("SELECT COUNT(*) FROM servizi WHERE num = :num"), num).toInt() > 0)
                 continue;

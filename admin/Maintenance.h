@@ -11,7 +11,7 @@ namespace quadrillo {
 
 class Connection;
 
-struct MissingNumber {
+struct SheetGap {
     int num = 0;
     int nextId = 0;   // id_servizio of the service that follows the gap
 };
@@ -19,10 +19,10 @@ struct MissingNumber {
 // Walks `servizi` in ascending `num` from 1: every number skipped before a
 // row is missing; a repeated or lower number reports nothing, and numbers
 // after the highest are not checked. Throws DbError.
-std::vector<MissingNumber> findMissingNumbers(Connection &connection);
+std::vector<SheetGap> findMissingNumbers(Connection &connection);
 
 // "Manca la scheda numero: N (Vicino all'id I)".
-QString missingNumberLine(const MissingNumber &missing);
+QString sheetGapLine(const SheetGap &missing);
 // The closing line of a check.
 QString checkSummary(bool anyMissing);
 
@@ -30,7 +30,7 @@ QString checkSummary(bool anyMissing);
 // number, in the given order, all in one transaction; a number that another
 // desk stored meanwhile is skipped. Answers how many were inserted. Throws
 // DbError (nothing inserted).
-int insertPlaceholders(Connection &connection, const std::vector<MissingNumber> &missing);
+int insertPlaceholders(Connection &connection, const std::vector<SheetGap> &missing);
 
 // The tables the yearly reset empties.
 QStringList registerTables();

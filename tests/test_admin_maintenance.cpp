@@ -189,7 +189,7 @@ private slots:
     {
         insertServices({1, 4});
         openWindow();
-        const std::vector<MissingNumber> missing = findMissingNumbers(mod->connection());
+        const std::vector<SheetGap> missing = findMissingNumbers(mod->connection());
         insertServices({2});   // another desk fills one gap
         QCOMPARE(insertPlaceholders(mod->connection(), missing), 1);
         QCOMPARE(count("SELECT COUNT(*) FROM servizi WHERE num = 2"), 1);

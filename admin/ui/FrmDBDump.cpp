@@ -97,8 +97,8 @@ void FrmDBDump::checkNumbers()
     m_missing.clear();
     updateLocks();
     m_missing = findMissingNumbers(m_mod.connection());
-    for (const MissingNumber &missing : m_missing)
-        m_ui->lstRisultati->addItem(missingNumberLine(missing));
+    for (const SheetGap &missing : m_missing)
+        m_ui->lstRisultati->addItem(sheetGapLine(missing));
     m_ui->lstRisultati->addItem(checkSummary(!m_missing.empty()));
     updateLocks();
 }
@@ -107,7 +107,7 @@ void FrmDBDump::repairNumbers()
 {
     if (m_missing.empty() || !m_checkPassword)
         return;
-    const std::vector<MissingNumber> missing = m_missing;
+    const std::vector<SheetGap> missing = m_missing;
     insertPlaceholders(m_mod.connection(), missing);
     // Repaired: a second press must wait for a new check.
     m_missing.clear();

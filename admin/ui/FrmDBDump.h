@@ -25,7 +25,7 @@ public:
 
     Ui::FrmDBDump &ui() const { return *m_ui; }
     DatabaseExport &exporter() { return m_export; }
-    const std::vector<MissingNumber> &missingNumbers() const { return m_missing; }
+    const std::vector<SheetGap> &missingNumbers() const { return m_missing; }
 
     // The buttons' work.
     void checkNumbers();
@@ -44,7 +44,7 @@ private:
 
     std::unique_ptr<Ui::FrmDBDump> m_ui;
     ModServ &m_mod;
-    std::vector<MissingNumber> m_missing;
+    std::vector<SheetGap> m_missing;
     DatabaseExport m_export;
     bool m_checkPassword = false, m_exportPassword = false, m_resetPassword = false;
 };
