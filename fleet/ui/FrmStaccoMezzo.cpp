@@ -51,8 +51,7 @@ void FrmStaccoMezzo::setNow()
 void FrmStaccoMezzo::showPeriod()
 {
     m_ui->lblMezzo->setText(QStringLiteral("Mezzo selezionato \"") + m_row.mezzo() + u'"');
-    DataSet *orari = ModServ::instance().DataSetOrariDispo;
-    m_ui->memNote->setPlainText(VehicleAvailability::noteText(orari->value(QStringLiteral("note"))));
+    m_ui->memNote->setPlainText(VehicleAvailability::noteText(m_row.note()));
 }
 
 void FrmStaccoMezzo::chooseReason()
