@@ -4,7 +4,7 @@
 
 #include "admin/OptionsRules.h"
 #include "admin/ui/ReferenceGrid.h"
-#include "admin/ui/UpperCase.h"
+#include "data/ui/UpperCase.h"
 #include "data/DataSet.h"
 #include "data/ErrorHandler.h"
 #include "data/Errors.h"

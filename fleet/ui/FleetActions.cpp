@@ -1,5 +1,5 @@
 // Where the fleet plugs into the shell: the availability window at start-up,
-// the main window's "Disponibilità Mezzi ed Crews" and the dashboard's
+// the main window's "Disponibilità Mezzi ed Equipaggi" and the dashboard's
 // vehicle and personnel entries. The dashboard re-reads its lists after each
 // of its entries returns.
 #include "data/DataSet.h"

@@ -434,7 +434,7 @@ void frmDispoMezzi::SetWeek(const QDate &date)
     RefreshPeriod();
 }
 
-// ---------------------------------------------------------------- page "Crews"
+// ---------------------------------------------------------------- page "Equipaggi"
 
 void frmDispoMezzi::setupEquipaggi()
 {

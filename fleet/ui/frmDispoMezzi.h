@@ -1,6 +1,6 @@
 #pragma once
 // "Disponibilità mezzi e equipaggi": page "Mezzi" (availability periods and
-// new availabilities) and page "Crews" (the crews of the operational
+// new availabilities) and page "Equipaggi" (the crews of the operational
 // vehicles, the people present and the manual clocking). Created once at
 // start-up and shown modally again and again: its check boxes, selected
 // period and page keep their values between openings.
@@ -89,7 +89,7 @@ private:
     void openPeriodDialog(int kind);
     void setOnlyOperativeColumns();
 
-    // page "Crews"
+    // page "Equipaggi"
     void fillRoleLookups();
     void updateCrewState();
     void loadCrew();
