@@ -21,6 +21,10 @@ void AttachAutoComplete(QLineEdit *box, const QStringList &list);
 // The suggestions attached to a box (empty when none).
 QStringList attachedSuggestions(const QLineEdit *box);
 
+// Every edit the operator makes in the box is turned to upper case at once,
+// the cursor staying where it was.
+void enterUpperCase(QLineEdit *box);
+
 // Puts the parts of a stored address into the boxes (SplitAddress of
 // data/Utils.h); only the boxes of the part found are written. Without a
 // crossing box the crossing is dropped and the street still filled.

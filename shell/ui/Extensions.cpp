@@ -38,6 +38,27 @@ void refreshDashboard()
 }
 
 namespace {
+void runIfRegistered(const QString &key)
+{
+    if (ActionHandler handler = actionHandler(key)) {
+        QWidget none;
+        handler(none);
+    }
+}
+} // namespace
+
+void refreshMapMenus()
+{
+    runIfRegistered(QStringLiteral("FrmAuto.refreshMapMenus"));
+    runIfRegistered(QStringLiteral("FrmStrade.refreshMapMenus"));
+}
+
+void refreshFeeds()
+{
+    runIfRegistered(QStringLiteral("FrmMain.RefreshRss"));
+}
+
+namespace {
 CoordinatesViewer &viewer()
 {
     static CoordinatesViewer registered;

@@ -41,6 +41,17 @@ ActionHandler actionHandler(const QString &key);
 // "FrmMain.refresh"); does nothing before the dashboard exists.
 void refreshDashboard();
 
+// Refills the "Trova Colonnina" and "Trova Ospedale" menus of the main window
+// and of the street window from the standby points and hospitals stored now
+// (the handlers "FrmAuto.refreshMapMenus" and "FrmStrade.refreshMapMenus");
+// for a dialog that changed those tables. Does nothing for a window that does
+// not exist yet.
+void refreshMapMenus();
+
+// Starts the dashboard's feed refresh (RefreshRss, the handler
+// "FrmMain.RefreshRss"), for a dialog that changed the feed settings.
+void refreshFeeds();
+
 // Shows a pair of coordinates on the street window's map; used by the main
 // window's standby-point and hospital entries once the coordinates are known.
 using CoordinatesViewer = std::function<void(QWidget &origin, const QString &latitude, const QString &longitude)>;

@@ -41,6 +41,9 @@ public:
     // shown on the street window's map; a warning when they are missing.
     void findOnMap(const QString &table, const QString &column, const QString &name);
 
+    // Refills "Trova Colonnina" and "Trova Ospedale" from the stored places.
+    void fillMapMenus();
+
     // Sets the date label to today and arms the alarm for the next midnight.
     void midnightAlarm();
 
@@ -52,7 +55,6 @@ private:
     void bindActions();
     void bindToHandler(QAction *action);
     void mirror(QAction *entry, QAction *target);
-    void fillMapMenus();
     void fillMapMenu(QMenu *menu, const QString &table, const QString &column);
     void tick();
 

@@ -7,6 +7,7 @@
 #include "data/Prompt.h"
 #include "shell/ui/DashboardModel.h"
 #include "shell/ui/Extensions.h"
+#include "shell/ui/FeedBand.h"
 #include "shell/ui/FrmAuto.h"
 #include "shell/ui/SectionAccess.h"
 
@@ -44,7 +45,24 @@ const bool registered =
     registerAction(QStringLiteral("FrmMain.refresh"), [](QWidget &) {
         if (FrmMain *dashboard = FrmMain::instance())
             dashboard->RefreshQuery();
+    }) &&
+    registerAction(QStringLiteral("FrmMain.RefreshRss"), [](QWidget &) {
+        if (FrmMain *dashboard = FrmMain::instance())
+            dashboard->feeds().RefreshRss();
     });
+
+// The main menu's feed prints: a title and the feed's configured address.
+bool registerFeedPrint(const char *entry, const char *title, QString HeldSettings::*address)
+{
+    return registerAction(QStringLiteral("FrmAuto.") + QLatin1String(entry), [title, address](QWidget &) {
+        if (FrmMain *dashboard = FrmMain::instance())
+            dashboard->feeds().PrintFeedRss(QString::fromUtf8(title), ModServ::instance().settings.*address);
+    });
+}
+const bool feedPrints =
+    registerFeedPrint("mnuStampaOspedali", "Segnalazioni ospedaliere 118Raravo", &HeldSettings::feedOspedali) &&
+    registerFeedPrint("mnuStampaNews", "News 118Raravo", &HeldSettings::feedNews) &&
+    registerFeedPrint("mnuStampaTraffico", "Info Traffico 118Raravo", &HeldSettings::feedTraffico);
 } // namespace
 
 FrmMain::FrmMain(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::FrmMain>())
@@ -73,6 +91,13 @@ FrmMain::FrmMain(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Frm
     ui->splitter->setStretchFactor(1, 1);
 
     bindEntries();
+
+    m_feeds = new FeedBand(mod, {ui->TreeSegnalazioni, ui->lblTitolo, ui->lblData, ui->lblLink, ui->memoSegnalazione},
+                           this);
+    connect(m_feeds, &FeedBand::statusChanged, this, [](const QString &text) {
+        if (FrmAuto *main = FrmAuto::instance())
+            main->statusPanel(1)->setText(text);
+    });
 
     m_timer.setInterval(RefreshIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &FrmMain::timedRefresh);
@@ -240,6 +265,7 @@ void FrmMain::RefreshQuery()
 
 void FrmMain::timedRefresh()
 {
+    guarded([this] { m_feeds->RefreshRss(); });
     if (QApplication::activeModalWidget())
         return;
     guarded([this] { RefreshQuery(); });
@@ -251,6 +277,8 @@ void FrmMain::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
+    m_feeds->showWaiting();
+    guarded([this] { m_feeds->RefreshRss(); });
     guarded([this] { RefreshQuery(); });
 }
 
