@@ -15,9 +15,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
-#include <QWebEngineHistory>
-#include <QWebEnginePage>
-#include <QWebEngineView>
+#include <QtWebEngineCore/QWebEngineHistory>
+#include <QtWebEngineCore/QWebEnginePage>
+#include <QtWebEngineWidgets/QWebEngineView>
 
 namespace quadrillo {
 
