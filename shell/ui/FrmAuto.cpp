@@ -16,7 +16,6 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QSqlQuery>
 #include <QToolButton>
 
 namespace quadrillo {
@@ -197,19 +196,10 @@ void FrmAuto::fillMapMenus()
 void FrmAuto::fillMapMenu(QMenu *menu, const QString &table, const QString &column)
 {
     fillPlaceMenu(menu, ModServ::instance().connection(), table, column,
-                  [this, table, column](const QString &name) { findOnMap(table, column, name); });
-}
-
-void FrmAuto::findOnMap(const QString &table, const QString &column, const QString &name)
-{
-    const Coordinates found = FindCoordinates(table, column, name);
-    if (!found.valid()) {
-        showWarning(QStringLiteral("Coordinate non valide, impossibile continuare"));
-        return;
-    }
-    // The map shows them once the street window is part of the program.
-    if (CoordinatesViewer show = coordinatesViewer())
-        show(*this, found.latitude, found.longitude);
+                  QStringLiteral("Coordinate non valide, impossibile continuare"), [this](const Coordinates &found) {
+                      if (CoordinatesViewer show = coordinatesViewer())
+                          show(*this, found.latitude, found.longitude);
+                  });
 }
 
 // ---------------------------------------------------------------- clock

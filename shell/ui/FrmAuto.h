@@ -37,10 +37,6 @@ public:
     // The caption and status panel 0 after the association's name.
     void applyAssociationName(const QString &name);
 
-    // The standby-point or hospital entry: the coordinates of the stored name,
-    // shown on the street window's map; a warning when they are missing.
-    void findOnMap(const QString &table, const QString &column, const QString &name);
-
     // Refills "Trova Colonnina" and "Trova Ospedale" from the stored places.
     void fillMapMenus();
 

@@ -224,17 +224,8 @@ void FrmStrade::refreshMapMenus()
 void FrmStrade::fillPlaceMenu(QMenu *menu, const QString &table, const QString &column)
 {
     quadrillo::fillPlaceMenu(menu, m_mod.connection(), table, column,
-                             [this, table, column](const QString &name) { findPlace(table, column, name); });
-}
-
-void FrmStrade::findPlace(const QString &table, const QString &column, const QString &name)
-{
-    const Coordinates found = FindCoordinates(table, column, name);
-    if (!found.valid()) {
-        showWarning(QStringLiteral("coordinate non valide, impossibile continuare"));
-        return;
-    }
-    IndividuaCoordinate(found.latitude, found.longitude);
+                             QStringLiteral("coordinate non valide, impossibile continuare"),
+                             [this](const Coordinates &found) { IndividuaCoordinate(found.latitude, found.longitude); });
 }
 
 // ---------------------------------------------------------------- search

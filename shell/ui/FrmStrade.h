@@ -66,7 +66,6 @@ protected:
 
 private:
     void fillPlaceMenu(QMenu *menu, const QString &table, const QString &column);
-    void findPlace(const QString &table, const QString &column, const QString &name);
     void startFromSeat(bool fromSeat);
     void closeLookUp();
     void showStreet();

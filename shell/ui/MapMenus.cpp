@@ -3,7 +3,7 @@
 #include "data/Connection.h"
 #include "data/ErrorHandler.h"
 #include "data/Errors.h"
-#include "data/Utils.h"
+#include "data/Prompt.h"
 
 #include <QMenu>
 #include <QSqlQuery>
@@ -11,7 +11,7 @@
 namespace quadrillo {
 
 void fillPlaceMenu(QMenu *menu, Connection &connection, const QString &table, const QString &column,
-                   const std::function<void(const QString &name)> &chosen)
+                   const QString &missingWarning, const std::function<void(const Coordinates &)> &show)
 {
     const bool allowed = (table == QLatin1String("colonnine") && column == QLatin1String("colonnina")) ||
                          (table == QLatin1String("ospedali") && column == QLatin1String("ospedale"));
@@ -25,7 +25,15 @@ void fillPlaceMenu(QMenu *menu, Connection &connection, const QString &table, co
         caption.replace(u'&', QStringLiteral("&&"));   // a name's "&" is no shortcut
         QAction *entry = menu->addAction(caption);
         entry->setData(name);   // the look-up uses the stored name, not the caption
-        QObject::connect(entry, &QAction::triggered, menu, [chosen, name] { guarded([&] { chosen(name); }); });
+        QObject::connect(entry, &QAction::triggered, menu, [=] {
+            guarded([&] {
+                const Coordinates found = FindCoordinates(table, column, name);
+                if (found.valid())
+                    show(found);
+                else
+                    showWarning(missingWarning);
+            });
+        });
     }
 }
 
