@@ -233,7 +233,8 @@ private slots:
         QProcess pdftotext;
         pdftotext.start(QStringLiteral("pdftotext"), {printer.outputFileName(), QStringLiteral("-")});
         QVERIFY(pdftotext.waitForFinished(30000));
-        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        // NFKC: the PDF's typographic ligatures ("ffi") read back as letters.
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
         QVERIFY2(text.contains(QStringLiteral("Info Traffico 118Raravo")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Chiusura <A8> & svincolo")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Code fino a Gallarate")));
