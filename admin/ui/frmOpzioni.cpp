@@ -12,7 +12,6 @@
 #include "data/Prompt.h"
 #include "data/Utils.h"
 #include "data/ui/Utils.h"
-#include "admin/ui/PendingSeams.h"
 #include "shell/ui/Extensions.h"
 
 #include <QFileInfo>
