@@ -6,6 +6,13 @@
 
 namespace quadrillo {
 
+namespace {
+// Client and server errors after which the session is gone: cannot connect,
+// server gone away, connection lost (also during the handshake), killed,
+// server shutting down, closed for inactivity.
+constexpr int kLostCodes[] = {2002, 2003, 2006, 2013, 2055, 1053, 1927, 4031};
+}
+
 Connection::Connection(const QString &connectionName) : m_name(connectionName)
 {
     QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_name);
@@ -21,6 +28,22 @@ Connection::~Connection()
     QSqlDatabase::removeDatabase(m_name);
 }
 
+QString Connection::sessionSqlMode()
+{
+    // In the order the server reports it back.
+    return QStringLiteral("STRICT_ALL_TABLES,NO_ZERO_IN_DATE,NO_ZERO_DATE,ERROR_FOR_DIVISION_BY_ZERO,"
+                          "NO_ENGINE_SUBSTITUTION");
+}
+
+bool Connection::isConnectionLost(const QSqlError &error)
+{
+    const int code = error.nativeErrorCode().toInt();
+    for (int lost : kLostCodes)
+        if (code == lost)
+            return true;
+    return false;
+}
+
 void Connection::configure(const ConnectionSettings &settings)
 {
     m_settings = settings;
@@ -34,8 +57,9 @@ void Connection::configure(const ConnectionSettings &settings)
     // Statements always run in quadrillo_5; the catalog name only tells metadata look-ups.
     db.setDatabaseName(QStringLiteral("quadrillo_5"));
     // Affected rows count the rows found, so that a write locating a row by its
-    // old values tells a vanished row from an unchanged one.
-    db.setConnectOptions(QStringLiteral("CLIENT_FOUND_ROWS=1;MYSQL_OPT_RECONNECT=1;MYSQL_OPT_CONNECT_TIMEOUT=5"));
+    // old values tells a vanished row from an unchanged one. The library's own
+    // reconnect stays off: it would skip the after-connect steps.
+    db.setConnectOptions(QStringLiteral("CLIENT_FOUND_ROWS=1;MYSQL_OPT_RECONNECT=0;MYSQL_OPT_CONNECT_TIMEOUT=5"));
 }
 
 QSqlDatabase Connection::database() const
@@ -48,16 +72,55 @@ bool Connection::isConnected() const
     return database().isOpen();
 }
 
-void Connection::ensureConnected()
+void Connection::open()
 {
     QSqlDatabase db = database();
-    if (db.isOpen())
-        return;
-    if (!db.open())
-        throw DbError(db.lastError().text());
-    QSqlQuery(db).exec(QStringLiteral("SET NAMES utf8mb4"));
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        const bool unreachable = isConnectionLost(error);
+        if (unreachable) {
+            m_unreachable.start();
+            m_unreachableMessage = error.text();
+        }
+        throw DbError(error.text(), {}, unreachable);
+    }
+    m_unreachable.invalidate();
+    {
+        QSqlQuery query(db);
+        const QString steps[] = {QStringLiteral("SET SESSION sql_mode = '%1'").arg(sessionSqlMode()),
+                                 QStringLiteral("SET NAMES utf8mb4")};
+        for (const QString &sql : steps) {
+            if (!query.exec(sql)) {
+                const QSqlError error = query.lastError();
+                db.close();
+                throw DbError(error.text(), sql, isConnectionLost(error));
+            }
+        }
+    }
+    m_lastUse.start();
     if (m_afterConnect)
         m_afterConnect();
+}
+
+void Connection::ensureConnected()
+{
+    if (database().isOpen())
+        return;
+    if (m_depth > 0)   // a new session would run the rest of the transaction outside it
+        throw DbError(QStringLiteral("Connessione al database persa durante la registrazione"), {}, true);
+    // Right after the server could not be reached, the steps that follow
+    // (start-up reads, menus) get the same answer without waiting again.
+    if (m_unreachable.isValid() && m_unreachable.elapsed() < 3000)
+        throw DbError(m_unreachableMessage, {}, true);
+    open();
+}
+
+void Connection::reconnect()
+{
+    if (m_depth > 0)
+        throw DbError(QStringLiteral("Riconnessione non possibile durante una registrazione"));
+    disconnect();
+    open();
 }
 
 void Connection::disconnect()
@@ -67,27 +130,52 @@ void Connection::disconnect()
         db.close();
 }
 
+void Connection::checkIdleSession()
+{
+    if (m_depth > 0 || m_idleCheckMs <= 0 || !m_lastUse.isValid() || m_lastUse.elapsed() < m_idleCheckMs)
+        return;
+    QSqlDatabase db = database();
+    if (!db.isOpen())
+        return;
+    QSqlQuery ping(db);
+    if (!ping.exec(QStringLiteral("DO 1")) && isConnectionLost(ping.lastError()))
+        db.close();   // nothing was pending: the next statement runs on a new session
+    m_lastUse.start();
+}
+
+void Connection::fail(const QSqlError &error, const QString &statement)
+{
+    const bool lost = isConnectionLost(error);
+    if (lost)
+        disconnect();
+    throw DbError(error.text(), statement, lost);
+}
+
 QSqlQuery Connection::exec(const QString &sql, const QVariantMap &binds)
 {
+    checkIdleSession();
     ensureConnected();
     QSqlQuery query(database());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DbError(query.lastError().text(), sql);
+        fail(query.lastError(), sql);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         query.bindValue(u':' + it.key(), it.value());
     if (!query.exec())
-        throw DbError(query.lastError().text(), sql);
+        fail(query.lastError(), sql);
+    m_lastUse.start();
     return query;
 }
 
 QSqlQuery Connection::execText(const QString &sql)
 {
+    checkIdleSession();
     ensureConnected();
     QSqlQuery query(database());
     query.setForwardOnly(true);
     if (!query.exec(sql))
-        throw DbError(query.lastError().text(), sql);
+        fail(query.lastError(), sql);
+    m_lastUse.start();
     return query;
 }
 
@@ -103,24 +191,36 @@ void Connection::transaction(const std::function<void()> &body)
         body();
         return;
     }
+    checkIdleSession();
     ensureConnected();
     QSqlDatabase db = database();
-    if (!db.transaction())
-        throw DbError(db.lastError().text(), QStringLiteral("START TRANSACTION"));
+    if (!db.transaction()) {
+        // Nothing has been sent yet: a session found gone is replaced once.
+        if (!isConnectionLost(db.lastError()))
+            fail(db.lastError(), QStringLiteral("START TRANSACTION"));
+        reconnect();
+        db = database();
+        if (!db.transaction())
+            fail(db.lastError(), QStringLiteral("START TRANSACTION"));
+    }
     ++m_depth;
     try {
         body();
     } catch (...) {
         --m_depth;
-        db.rollback();
+        if (db.isOpen())
+            db.rollback();
         throw;
     }
     --m_depth;
     if (!db.commit()) {
-        const QString message = db.lastError().text();
+        const QSqlError error = db.lastError();
+        if (isConnectionLost(error))
+            fail(error, QStringLiteral("COMMIT"));   // committed or not: the caller finds out
         db.rollback();
-        throw DbError(message, QStringLiteral("COMMIT"));
+        throw DbError(error.text(), QStringLiteral("COMMIT"));
     }
+    m_lastUse.start();
 }
 
 } // namespace quadrillo

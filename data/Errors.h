@@ -18,11 +18,19 @@ private:
 // A statement the server refused, or a connection that failed.
 class DbError : public Error {
 public:
-    DbError(const QString &message, const QString &statement = {}) : Error(message), m_statement(statement) {}
+    DbError(const QString &message, const QString &statement = {}, bool connectionLost = false)
+        : Error(message), m_statement(statement), m_connectionLost(connectionLost)
+    {
+    }
     QString statement() const { return m_statement; }
+    // The session is gone (server unreachable, connection cut or killed): the
+    // statement may or may not have run. The connection has already dropped
+    // the session; the next statement opens a new one.
+    bool connectionLost() const { return m_connectionLost; }
 
 private:
     QString m_statement;
+    bool m_connectionLost = false;
 };
 
 // A row changed or deleted by another desk since it was read.

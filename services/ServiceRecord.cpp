@@ -65,6 +65,8 @@ bool ServiceRecord::Save()
     try {
         m_dm->Save();
         return true;
+    } catch (const InvalidFieldValues &e) {
+        showWarning(InvalidValuesPrefix + e.message());
     } catch (const RequiredFieldsMissing &e) {
         showWarning(MissingFieldsPrefix + e.message());
     } catch (const DbError &e) {
