@@ -1,6 +1,7 @@
 #include "data/Connection.h"
 
 #include "data/Errors.h"
+#include "data/UnitOfWork.h"
 
 #include <QSqlError>
 
@@ -8,6 +9,9 @@ namespace quadrillo {
 
 Connection::Connection(const QString &connectionName) : m_name(connectionName)
 {
+    // Several data modules (two desks in one test) each keep their own session.
+    for (int n = 2; QSqlDatabase::contains(m_name); ++n)
+        m_name = connectionName + u'-' + QString::number(n);
     QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_name);
 }
 
@@ -35,7 +39,7 @@ void Connection::configure(const ConnectionSettings &settings)
     db.setDatabaseName(QStringLiteral("quadrillo_5"));
     // Affected rows count the rows found, so that a write locating a row by its
     // old values tells a vanished row from an unchanged one.
-    db.setConnectOptions(QStringLiteral("CLIENT_FOUND_ROWS=1;MYSQL_OPT_RECONNECT=1;MYSQL_OPT_CONNECT_TIMEOUT=5"));
+    db.setConnectOptions(QStringLiteral("CLIENT_FOUND_ROWS=1;MYSQL_OPT_CONNECT_TIMEOUT=5"));
 }
 
 QSqlDatabase Connection::database() const
@@ -54,7 +58,7 @@ void Connection::ensureConnected()
     if (db.isOpen())
         return;
     if (!db.open())
-        throw DbError(db.lastError().text());
+        throw DbError(db.lastError().text(), {}, db.lastError().nativeErrorCode().toInt());
     QSqlQuery(db).exec(QStringLiteral("SET NAMES utf8mb4"));
     if (m_afterConnect)
         m_afterConnect();
@@ -73,11 +77,11 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantMap &binds)
     QSqlQuery query(database());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DbError(query.lastError().text(), sql);
+        fail(query.lastError(), sql);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         query.bindValue(u':' + it.key(), it.value());
     if (!query.exec())
-        throw DbError(query.lastError().text(), sql);
+        fail(query.lastError(), sql);
     return query;
 }
 
@@ -87,7 +91,7 @@ QSqlQuery Connection::execText(const QString &sql)
     QSqlQuery query(database());
     query.setForwardOnly(true);
     if (!query.exec(sql))
-        throw DbError(query.lastError().text(), sql);
+        fail(query.lastError(), sql);
     return query;
 }
 
@@ -99,28 +103,26 @@ QVariant Connection::scalar(const QString &sql, const QVariantMap &binds)
 
 void Connection::transaction(const std::function<void()> &body)
 {
-    if (m_depth > 0) {
-        body();
-        return;
-    }
+    UnitOfWork(*this).addStep(body).commit();
+}
+
+void Connection::reconnect()
+{
+    m_depth = 0;
+    disconnect();
     ensureConnected();
-    QSqlDatabase db = database();
-    if (!db.transaction())
-        throw DbError(db.lastError().text(), QStringLiteral("START TRANSACTION"));
-    ++m_depth;
-    try {
-        body();
-    } catch (...) {
-        --m_depth;
-        db.rollback();
-        throw;
+}
+
+void Connection::fail(const QSqlError &error, const QString &sql)
+{
+    const int code = error.nativeErrorCode().toInt();
+    if (DbError::isConnectionLost(code)) {
+        // The session is gone with its transaction: the next use connects
+        // again through the after-connect steps.
+        m_depth = 0;
+        disconnect();
     }
-    --m_depth;
-    if (!db.commit()) {
-        const QString message = db.lastError().text();
-        db.rollback();
-        throw DbError(message, QStringLiteral("COMMIT"));
-    }
+    throw DbError(error.text(), sql, code);
 }
 
 } // namespace quadrillo

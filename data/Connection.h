@@ -10,6 +10,8 @@
 
 namespace quadrillo {
 
+class UnitOfWork;
+
 class Connection {
 public:
     explicit Connection(const QString &connectionName = QStringLiteral("quadrillo"));
@@ -37,16 +39,26 @@ public:
     // First column of the first row, or an invalid QVariant when no row.
     QVariant scalar(const QString &sql, const QVariantMap &binds = {});
 
-    // Runs the body in one transaction; rolls back and rethrows on any error.
-    // Nested calls join the outer transaction.
+    // Closes the session and opens a new one, running every after-connect
+    // step again. Throws DbError when the server cannot be reached.
+    void reconnect();
+
+    // Runs the body as one UnitOfWork step: one transaction, rolled back and
+    // rethrown on any error; inside another unit's transaction it joins it.
     void transaction(const std::function<void()> &body);
+    // Transactions are begun, committed and rolled back only by UnitOfWork.
     bool inTransaction() const { return m_depth > 0; }
 
 private:
+    friend class UnitOfWork;
+    [[noreturn]] void fail(const QSqlError &error, const QString &sql);
+
     QString m_name;
     ConnectionSettings m_settings;
     std::function<void()> m_afterConnect;
     int m_depth = 0;
+    UnitOfWork *m_activeUnit = nullptr;   // the save now running
+    bool m_tokensPurged = false;
 };
 
 } // namespace quadrillo

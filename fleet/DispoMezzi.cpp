@@ -5,6 +5,7 @@
 #include "data/Formats.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "data/UnitOfWork.h"
 #include "fleet/StatiMezzo.h"
 
 namespace quadrillo::fleet {
@@ -197,7 +198,7 @@ DispoMezzi::SaveResult DispoMezzi::Salva(const QDate &giorno, const QTime &ora)
             ds->setValue(QStringLiteral("inizio"), start);
     }
     try {
-        m_mod.applyInTransaction({ds});
+        UnitOfWork::apply(m_mod.connection(), {ds});
     } catch (const ConflictError &e) {
         showInformation(e.message() + QStringLiteral("\nAnnullare le modifiche per rileggere i dati."));
         return SaveResult::Failed;

@@ -5,6 +5,7 @@
 #include "data/Errors.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "data/UnitOfWork.h"
 #include "fleet/DispoMezzi.h"
 #include "fleet/StatiMezzo.h"
 #include "personnel/Attendance.h"
@@ -195,7 +196,8 @@ bool Equipaggi::Salva()
             periods << (m_crew->value(row, kIdOrari).isNull() && hasVehicle() ? vehicles()->value(kIdOrari)
                                                                               : m_crew->value(row, kIdOrari));
     try {
-        m_mod.connection().transaction([&] {
+        UnitOfWork save(m_mod.connection());
+        save.addStep([&] {
             for (const QVariant &period : std::as_const(periods)) {
                 const QVariant open = m_mod.connection().scalar(
                     QStringLiteral("SELECT COUNT(*) FROM orari_disponibilita_mezzi WHERE id_orari = :id AND fine IS NULL"),
@@ -203,23 +205,20 @@ bool Equipaggi::Salva()
                 if (open.toInt() == 0)
                     throw PeriodEnded();
             }
-            m_crew->applyUpdates();
         });
+        save.add(m_crew);
+        save.commit();
     } catch (const PeriodEnded &e) {
-        m_crew->discardApplied();
         showWarning(e.message());
         return false;
     } catch (const ConflictError &) {
-        m_crew->discardApplied();
         showWarning(QStringLiteral("L'equipaggio del mezzo è stato modificato da un'altra postazione.\n"
                                    "Annullare le modifiche per rileggere i dati."));
         return false;
     } catch (...) {
-        m_crew->discardApplied();
         reportUnhandled(std::current_exception());
         return false;
     }
-    m_crew->commitUpdates();
     afterWrite();
     return true;
 }

@@ -4,6 +4,7 @@
 #include "data/Errors.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "data/UnitOfWork.h"
 #include "fleet/DispoMezzi.h"
 #include "fleet/StatiMezzo.h"
 
@@ -111,20 +112,18 @@ bool PeriodoMezzo::write(const QVariantMap &values, const std::function<void()> 
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         ds->setValue(it.key(), it.value());
     try {
-        m_mod.connection().transaction([&] {
-            ds->applyUpdates();
-            if (alsoInTransaction)
-                alsoInTransaction();
-        });
+        UnitOfWork save(m_mod.connection());
+        save.add(ds);
+        if (alsoInTransaction)
+            save.addStep(alsoInTransaction);
+        save.commit();
     } catch (const ConflictError &) {
-        ds->discardApplied();
         ds->cancelUpdates();
         locate(m_id);
         showWarning(QStringLiteral("Il mezzo è stato modificato da un'altra postazione dopo l'ultima lettura: "
                                    "i dati sono stati riletti.\nControllare e confermare di nuovo."));
         return false;
     } catch (const DbError &e) {
-        ds->discardApplied();
         ds->cancelUpdates();
         ds->locate(kIdOrari, m_id);
         showError(QStringLiteral("Registrazioni non avvenute per problemi nei database.\n"
@@ -132,7 +131,6 @@ bool PeriodoMezzo::write(const QVariantMap &values, const std::function<void()> 
                   e.message());
         return false;
     }
-    ds->commitUpdates();
     refreshKeeping(ds, kIdOrari);
     m_found = ds->currentRow() >= 0 && ds->value(kIdOrari).toLongLong() == m_id.toLongLong();
     // The lists that show the period follow at once.

@@ -5,6 +5,7 @@
 #include "data/Formats.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "data/UnitOfWork.h"
 
 namespace quadrillo::personnel {
 
@@ -54,7 +55,7 @@ ClockOut TimbraturaUscita(ModServ &mod, int idPresenza, const QDateTime &time)
     }
     timbrature.setValue(QStringLiteral("uscita"), toSeconds(time));
     try {
-        mod.applyInTransaction({&timbrature});
+        UnitOfWork::apply(mod.connection(), {&timbrature});
     } catch (const ConflictError &) {
         return ClockOut::NotOpen;   // clocked out by another desk meanwhile
     }
@@ -70,7 +71,7 @@ void TimbraturaIngresso(ModServ &mod, int matricola, const QDateTime &time)
     timbrature.appendRow();
     timbrature.setValue(QStringLiteral("matricola"), matricola);
     timbrature.setValue(QStringLiteral("ingresso"), toSeconds(time));
-    mod.applyInTransaction({&timbrature});
+    UnitOfWork::apply(mod.connection(), {&timbrature});
 }
 
 void UscitaSelezionato(DataSet *list, const ClockOutCall &clockOut)

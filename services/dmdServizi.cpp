@@ -5,6 +5,7 @@
 #include "data/Formats.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "data/UnitOfWork.h"
 #include "services/Pricing.h"
 #include "services/RecordChecks.h"
 #include "services/ServiceCodes.h"
@@ -13,6 +14,7 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QTime>
+#include <utility>
 
 namespace quadrillo {
 
@@ -65,19 +67,33 @@ double number(const DataSet *ds, const char *field)
 }
 } // namespace
 
-dmdServizi::dmdServizi(const QString &ownerName, QObject *parent) : QObject(parent), m_mod(ModServ::instance())
+QString saveFailureText(const DbError &error)
+{
+    if (dynamic_cast<const ConflictError *>(&error) || error.connectionLost())
+        return error.message();
+    return UnknownDbErrorPrefix + error.message();
+}
+
+dmdServizi::dmdServizi(const QString &ownerName, QObject *parent) : dmdServizi(ModServ::instance(), ownerName, parent) {}
+
+dmdServizi::dmdServizi(ModServ &mod, const QString &ownerName, QObject *parent) : QObject(parent), m_mod(mod)
 {
     setObjectName(QStringLiteral("dm_") + ownerName);
 
     DataSetServizi = make(QStringLiteral("DataSetServizi"),
                           QStringLiteral("SELECT * FROM servizi WHERE id_servizio = :id_servizio"));
-    DataSetServizi->setUpdateTable(QStringLiteral("servizi"), kIdServizio);
+    // A correction writes only over the record as it was read: a later desk
+    // correcting the same service is refused and told what changed.
+    DataSetServizi->setUpdateTable(QStringLiteral("servizi"), kIdServizio, DataSet::LocateBy::AllOriginalValues);
+    DataSetServizi->setConflictText(ServiceChangedElsewhere);
     // The persons follow the record by hand rather than as a detail: a detail
     // would be re-read, and its pending rows lost, when the record first gets
     // its key.
     DataSetTrasport = make(QStringLiteral("DataSetTrasport"),
                            QStringLiteral("SELECT * FROM trasport WHERE id_servizio = :id_servizio ORDER BY id"));
-    DataSetTrasport->setUpdateTable(QStringLiteral("trasport"), QStringLiteral("id"));
+    DataSetTrasport->setUpdateTable(QStringLiteral("trasport"), QStringLiteral("id"),
+                                    DataSet::LocateBy::AllOriginalValues);
+    DataSetTrasport->setConflictText(PersonChangedElsewhere);
     DataSetTrasport->setColumnTitle(QStringLiteral("nominativo"), QStringLiteral("Nominativo"));
     DataSetTrasport->setColumnTitle(QStringLiteral("indirizzo"), QStringLiteral("Indirizzo"));
     DataSetTrasport->setColumnTitle(QStringLiteral("datan"), QStringLiteral("Data di nascita"));
@@ -258,7 +274,7 @@ void dmdServizi::onPhaseTimeChanged(const QString &field)
         emit phaseWriteFailed();
         return;
     } catch (const DbError &e) {
-        showError(UnknownDbErrorPrefix + e.message());
+        showError(saveFailureText(e));
         emit phaseWriteFailed();
         return;
     }
@@ -296,7 +312,7 @@ void dmdServizi::SaveAndEdit()
     if (!IsLive || !hasRecord())
         return;
     checkRecord();
-    m_mod.applyInTransaction({DataSetServizi});
+    UnitOfWork::apply(m_mod.connection(), {DataSetServizi});
     // The key came back from the record's own insert (or was already there).
     const QVariant id = value(kIdServizio);
     DataSetServizi->setParam(kIdServizio, id);
@@ -494,29 +510,21 @@ void dmdServizi::Save()
 {
     checkRecord();
     checkTrasportati();
-    const std::vector<DataSet *> editors{DataSetServizi, DataSetTrasport};
     const bool ending = endsAvailability();
     QList<QPair<int, QVariant>> linked;
-    try {
-        m_mod.connection().transaction([&] {
-            DataSetServizi->applyUpdates();
-            linked = linkTrasportati();   // a record written only now gives its key here
-            DataSetTrasport->applyUpdates();
-            if (ending)
-                writeEndOfAvailability();
-        });
-    } catch (...) {
-        for (DataSet *ds : editors)
-            ds->discardApplied();
-        unlinkTrasportati(linked);
-        throw;
-    }
-    for (DataSet *ds : editors)
-        ds->commitUpdates();
+    UnitOfWork save(m_mod.connection());
+    save.add(DataSetServizi);
+    // A record written only now gives its key here.
+    save.addStep([&] { linked = linkTrasportati(); }, [&] { unlinkTrasportati(std::exchange(linked, {})); });
+    save.add(DataSetTrasport);
     if (ending) {
-        DataSetOrariDispo->commitUpdates();
-        DataSetDispoEquipaggi->commitUpdates();
+        save.addStep([&] { writeEndOfAvailability(); });
+        save.afterCommit([&] {
+            DataSetOrariDispo->commitUpdates();
+            DataSetDispoEquipaggi->commitUpdates();
+        });
     }
+    save.commit();
     DataSetServizi->setParam(kIdServizio, value(kIdServizio));
     DataSetTrasport->setParam(kIdServizio, value(kIdServizio));
     m_editing = false;
@@ -547,13 +555,11 @@ void dmdServizi::saveTrasportati()
             throw Error(QStringLiteral("La scheda non è ancora stata registrata."));
         SaveAndEdit();
     }
-    const auto linked = linkTrasportati();
-    try {
-        m_mod.applyInTransaction({DataSetTrasport});
-    } catch (...) {
-        unlinkTrasportati(linked);
-        throw;
-    }
+    QList<QPair<int, QVariant>> linked;
+    UnitOfWork save(m_mod.connection());
+    save.addStep([&] { linked = linkTrasportati(); }, [&] { unlinkTrasportati(std::exchange(linked, {})); });
+    save.add(DataSetTrasport);
+    save.commit();
 }
 
 // ------------------------------------------------------------ price
@@ -610,7 +616,7 @@ TemplateApplication dmdServizi::applyModello(const QVariant &idModello, const st
 
 void dmdServizi::applyCliente()
 {
-    m_mod.applyInTransaction({DataSetcliente});
+    UnitOfWork::apply(m_mod.connection(), {DataSetcliente});
     if (qryClienteList->isOpen())
         qryClienteList->refresh();
     if (m_mod.qryClienteList->isOpen())
