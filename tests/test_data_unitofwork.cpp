@@ -127,6 +127,8 @@ class UnitOfWorkTest : public QObject {
                 prompts->clear();
                 proxy->arm(at, how);
                 const bool saved = save();
+                if (!proxy->fired())
+                    qWarning() << "seen" << seen << "now" << proxy->commands() << prompts->texts();
                 QVERIFY2(proxy->fired(), where.constData());
                 if (saved) {
                     QVERIFY2(prompts->messages.isEmpty(), where.constData());

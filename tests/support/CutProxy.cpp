@@ -198,8 +198,13 @@ void CutProxy::run()
                         break;
                     const QByteArray packet = link.fromClient.left(4 + length);
                     link.fromClient.remove(0, 4 + length);
-                    if (h[3] == 0) {
-                        if (link.dropAnswer) {   // a command with no answer came before the cut
+                    // A command starts a packet numbered 0. COM_QUIT and
+                    // COM_STMT_CLOSE are not counted: they have no answer, so they
+                    // may still be on their way when the test arms the cut for the
+                    // next save (a cut there is a cut before the next command).
+                    const bool unanswered = length >= 1 && (h[4] == 0x01 || h[4] == 0x19);
+                    if (h[3] == 0 && !unanswered) {
+                        if (link.dropAnswer) {   // the next command before the answer: cut now
                             link.close();
                             break;
                         }

@@ -26,8 +26,9 @@ public:
 
     int port() const { return m_listenPort; }
 
-    // Counts commands from now on, over every connection; the `number`th
-    // (from 1) is cut the way asked. disarm() only counts.
+    // Counts commands from now on, over every connection (those without an
+    // answer, COM_QUIT and COM_STMT_CLOSE, apart);
+    // the `number`th (from 1) is cut the way asked. disarm() only counts.
     void arm(int number, Cut how);
     void disarm();
     int commandsSeen() const { return m_seen.load(); }
