@@ -28,15 +28,10 @@ DirectoryQuery PersonnelDirectory::buildQuery(const DirectoryCriteria &criteria)
 
     const QString text = criteria.text.trimmed();
     if (!text.isEmpty()) {
-        bool number = false;
-        const int matricola = text.toInt(&number);
-        if (number) {
-            where << QStringLiteral("p.matricola = :matricola");
-            query.binds.insert(QStringLiteral("matricola"), matricola);
-        } else {
-            where << QStringLiteral("p.nominativo LIKE :nominativo ESCAPE '!'");
-            query.binds.insert(QStringLiteral("nominativo"), likeContainsPattern(text));
-        }
+        const TextCondition condition =
+            numberOrNameCondition(text, QStringLiteral("p.matricola"), QStringLiteral("p.nominativo"));
+        where << condition.sql;
+        query.binds.insert(condition.binds);
     }
 
     const std::pair<const char *, const QVariant *> lookups[] = {

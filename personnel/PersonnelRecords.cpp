@@ -173,23 +173,16 @@ int PersonnelRecords::search(const QString &rawText)
         ReloadQuery();
         return QryVolunteerList->count();
     }
-    bool number = false;
-    const int matricola = text.toInt(&number);
-    if (number)
-        openList(QStringLiteral("v.matricola = :matricola"), {{QStringLiteral("matricola"), matricola}});
-    else
-        openList(QStringLiteral("v.nominativo LIKE :nominativo ESCAPE '!'"),
-                 {{QStringLiteral("nominativo"), likeContainsPattern(text)}});
+    const TextCondition condition =
+        numberOrNameCondition(text, QStringLiteral("v.matricola"), QStringLiteral("v.nominativo"));
+    openList(condition.sql, condition.binds);
 
     const int found = QryVolunteerList->count();
-    if (found == 1) {
+    reportSearchResult(found, text);
+    if (found == 1)
         loadListPerson();
-    } else if (found == 0) {
-        showInformation(QStringLiteral("Nessun record con \"%1\"").arg(text));
-    } else {
-        showInformation(QStringLiteral("Trovati %1 record con \"%2\"").arg(found).arg(text));
+    else if (found > 1)
         emit listPageRequested();
-    }
     return found;
 }
 

@@ -25,7 +25,11 @@ install_missing() {
 build_project() {
     local build_dir=$1
     export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache} CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=true
-    cmake -S "$ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    # Optimised without debug information: on a small machine this halves the
+    # build; QUADRILLO_BUILD_TYPE=RelWithDebInfo gives a build for a debugger.
+    local build_type=${QUADRILLO_BUILD_TYPE:-Release}
+    cmake -S "$ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
+        -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
     if ! cmake --build "$build_dir" -j "$(nproc)"; then
         # Qt's generated-code caches can go stale when sources were added or

@@ -1,6 +1,9 @@
 // The personnel windows in the shell: "Gestione Personale" (long-lived,
-// behind the GESTVOL password) and "Elenco Personale e Rubrica".
+// behind the GESTVOL password), "Elenco Personale e Rubrica" and "Elenco
+// Soci" (behind the SOCI password).
+#include "data/ModServ.h"
 #include "personnel/ui/FrmInsertVol.h"
+#include "personnel/ui/FrmSoci.h"
 #include "personnel/ui/FrmVolontari.h"
 #include "shell/ui/Extensions.h"
 #include "shell/ui/SectionAccess.h"
@@ -19,6 +22,12 @@ const bool registered =
     registerAction(QStringLiteral("FrmAuto.acnVolunteerList"), [](QWidget &origin) {
         FrmVolontari directory(origin.window());
         directory.exec();
+    }) &&
+    registerAction(QStringLiteral("FrmAuto.acnAssociates"), [](QWidget &origin) {
+        if (!requestSectionAccess(QStringLiteral("SOCI"), &origin))
+            return;
+        FrmSoci members(origin.window(), ModServ::instance());
+        members.exec();
     });
 
 } // namespace
