@@ -23,7 +23,7 @@ UnitOfWork::UnitOfWork(Connection &connection) : m_connection(connection) {}
 UnitOfWork &UnitOfWork::add(DataSet *editor)
 {
     if (editor)
-        m_items.push_back({editor, {}, {}});
+        m_items.push_back({editor, true, {}, {}});
     return *this;
 }
 
@@ -34,9 +34,16 @@ UnitOfWork &UnitOfWork::add(std::initializer_list<DataSet *> editors)
     return *this;
 }
 
+UnitOfWork &UnitOfWork::accept(DataSet *editor)
+{
+    if (editor)
+        m_items.push_back({editor, false, {}, {}});
+    return *this;
+}
+
 UnitOfWork &UnitOfWork::addStep(std::function<void()> step, std::function<void()> undo)
 {
-    m_items.push_back({nullptr, std::move(step), std::move(undo)});
+    m_items.push_back({nullptr, true, std::move(step), std::move(undo)});
     return *this;
 }
 
@@ -62,7 +69,7 @@ void UnitOfWork::apply(Connection &connection, const std::vector<DataSet *> &edi
 void UnitOfWork::runItems()
 {
     for (const Item &item : m_items) {
-        if (item.editor)
+        if (item.editor && item.applied)
             item.editor->applyUpdates();
         else if (item.step)
             item.step();
@@ -82,13 +89,13 @@ void UnitOfWork::commit()
         Outcome outcome = Outcome::NotCommitted;
         try {
             runOnce();
-            accept();
+            acceptAll();
             return;
         } catch (const DbError &e) {
             if (e.connectionLost() && m_commitSent) {
                 outcome = resolve();
                 if (outcome == Outcome::Committed) {
-                    accept();
+                    acceptAll();
                     return;
                 }
             }
@@ -174,8 +181,10 @@ void UnitOfWork::putBack()
 {
     for (const std::vector<Item> *items : {&m_joined, &m_items}) {
         for (auto item = items->rbegin(); item != items->rend(); ++item) {
-            if (item->editor)
-                item->editor->discardApplied();
+            if (item->editor) {
+                if (item->applied)
+                    item->editor->discardApplied();
+            }
             else if (item->undo)
                 item->undo();
         }
@@ -184,7 +193,7 @@ void UnitOfWork::putBack()
     m_joinedDone.clear();
 }
 
-void UnitOfWork::accept()
+void UnitOfWork::acceptAll()
 {
     for (const Item &item : m_items)
         if (item.editor)

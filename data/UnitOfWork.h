@@ -37,6 +37,9 @@ public:
     // `undo` puts back in memory what the step changed when the save does not
     // commit. A step may run twice (the retry after a lost connection).
     UnitOfWork &addStep(std::function<void()> step, std::function<void()> undo = {});
+    // An editor whose changes a step writes its own way: not applied, but
+    // accepted with the others on commit.
+    UnitOfWork &accept(DataSet *editor);
     // Runs after a commit, once the editors have accepted their changes.
     UnitOfWork &afterCommit(std::function<void()> done);
 
@@ -57,6 +60,7 @@ public:
 private:
     struct Item {
         DataSet *editor = nullptr;
+        bool applied = true;   // false: only accepted on commit
         std::function<void()> step;
         std::function<void()> undo;
     };
@@ -66,7 +70,7 @@ private:
     void runItems();
     Outcome resolve();
     void putBack();
-    void accept();
+    void acceptAll();
 
     Connection &m_connection;
     std::vector<Item> m_items;

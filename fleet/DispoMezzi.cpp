@@ -7,13 +7,9 @@
 #include "data/Prompt.h"
 #include "data/UnitOfWork.h"
 #include "fleet/StatiMezzo.h"
+#include "fleet/VehiclePeriods.h"
 
 namespace quadrillo::fleet {
-
-namespace {
-const QString kOrariSql = QStringLiteral(
-    "SELECT * FROM orari_disponibilita_mezzi WHERE inizio BETWEEN :dal AND :al%1 ORDER BY id_orari");
-}
 
 Period PeriodFor(bool specificWeek, const QDate &picked, const QDate &today)
 {
@@ -92,7 +88,7 @@ bool DispoMezzi::RefreshPeriod(bool specificWeek, const QDate &weekDate, bool on
     }
     const Period period = PeriodFor(specificWeek, weekDate, today);
     DataSet *ds = orari();
-    ds->setSql(kOrariSql.arg(onlyOperative ? QStringLiteral(" AND fine IS NULL") : QString()));
+    ds->setSql(VehiclePeriods::periodsStartedSql(onlyOperative));
     ds->clearParams();
     ds->setParam(QStringLiteral("dal"), QDateTime(period.first, QTime(0, 0, 0)));
     ds->setParam(QStringLiteral("al"), QDateTime(period.last, QTime(23, 59, 59)));

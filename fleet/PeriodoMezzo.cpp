@@ -7,6 +7,7 @@
 #include "data/UnitOfWork.h"
 #include "fleet/DispoMezzi.h"
 #include "fleet/StatiMezzo.h"
+#include "fleet/VehiclePeriods.h"
 
 #include <QSqlQuery>
 
@@ -104,7 +105,7 @@ QList<PeriodoMezzo::Motivo> PeriodoMezzo::Motivi(ModServ &mod)
     return list;
 }
 
-bool PeriodoMezzo::write(const QVariantMap &values, const std::function<void()> &alsoInTransaction)
+bool PeriodoMezzo::write(const QVariantMap &values, const std::function<void()> &writer)
 {
     DataSet *ds = orari();
     if (!m_found || !ds->locate(kIdOrari, m_id))
@@ -113,9 +114,10 @@ bool PeriodoMezzo::write(const QVariantMap &values, const std::function<void()> 
         ds->setValue(it.key(), it.value());
     try {
         UnitOfWork save(m_mod.connection());
-        save.add(ds);
-        if (alsoInTransaction)
-            save.addStep(alsoInTransaction);
+        if (writer)
+            save.addStep(writer).accept(ds);
+        else
+            save.add(ds);
         save.commit();
     } catch (const ConflictError &) {
         ds->cancelUpdates();
@@ -167,13 +169,20 @@ bool PeriodoMezzo::FineDisponibilita(const QDateTime &fine, const QString &motiv
         {QStringLiteral("stato"), Staccato},
         {QStringLiteral("motivo_stacco"), motivo},
     };
-    if (note)
-        values.insert(QStringLiteral("note"), note->isEmpty() ? QVariant() : QVariant(note->toUtf8()));
+    VehiclePeriods::End ending{end, Staccato, motivo, {}};
+    if (note) {
+        ending.note = note->isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(note->toUtf8());
+        values.insert(QStringLiteral("note"), note->isEmpty() ? QVariant() : ending.note);
+    }
     const QVariant id = m_id;
     return write(values, [&] {
-        m_mod.connection().exec(QStringLiteral("UPDATE orari_disponibilita_equipaggio SET fine = :fine "
-                                               "WHERE id_orari = :id_orari AND fine IS NULL"),
-                                {{QStringLiteral("fine"), end}, {kIdOrari, id}});
+        // Written only over the period as it was read, with its crew.
+        DataSet *ds = orari();
+        QVariantMap expected;
+        for (const QString &field : ds->fieldNames())
+            expected.insert(field, ds->originalValue(ds->currentRow(), field));
+        if (!VehiclePeriods(m_mod.connection()).endWithCrew(id, ending, expected))
+            throw ConflictError(QStringLiteral("Il mezzo è stato modificato da un'altra postazione."));
     });
 }
 

@@ -6,6 +6,7 @@
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "data/UnitOfWork.h"
+#include "fleet/VehiclePeriods.h"
 #include "services/Pricing.h"
 #include "services/RecordChecks.h"
 #include "services/ServiceCodes.h"
@@ -98,25 +99,14 @@ dmdServizi::dmdServizi(ModServ &mod, const QString &ownerName, QObject *parent) 
     DataSetTrasport->setColumnTitle(QStringLiteral("indirizzo"), QStringLiteral("Indirizzo"));
     DataSetTrasport->setColumnTitle(QStringLiteral("datan"), QStringLiteral("Data di nascita"));
     DataSetTrasport->setColumnTitle(QStringLiteral("socio"), QStringLiteral("Socio"));
-    DataSetOrariDispo = make(QStringLiteral("DataSetOrariDispo"),
-                             QStringLiteral("SELECT * FROM orari_disponibilita_mezzi WHERE id_orari = :id_orari"));
-    DataSetOrariDispo->setUpdateTable(QStringLiteral("orari_disponibilita_mezzi"), QStringLiteral("id_orari"));
-    DataSetDispoEquipaggi = make(
-        QStringLiteral("DataSetDispoEquipaggi"),
-        QStringLiteral("SELECT * FROM orari_disponibilita_equipaggio WHERE id_equipaggio = :id_equipaggio"));
-    DataSetDispoEquipaggi->setUpdateTable(QStringLiteral("orari_disponibilita_equipaggio"),
-                                          QStringLiteral("id_equipaggio"));
+    DataSetOrariDispo = make(QStringLiteral("DataSetOrariDispo"), {});
+    VehiclePeriods::makePeriodEditor(*DataSetOrariDispo);
+    DataSetDispoEquipaggi = make(QStringLiteral("DataSetDispoEquipaggi"), {});
+    VehiclePeriods::makeCrewEditor(*DataSetDispoEquipaggi);
     DataSetcliente = make(QStringLiteral("DataSetcliente"), QStringLiteral("SELECT * FROM cliente WHERE cod = :id_cliente"));
     DataSetcliente->setUpdateTable(QStringLiteral("cliente"), QStringLiteral("cod"));
 
-    qryMezziAttivi = make(QStringLiteral("qryMezziAttivi"),
-                          QStringLiteral("SELECT o.id_orari AS id, e.id_equipaggio, o.mezzo, o.convenzione, "
-                                         "o.posizione, o.stato, p.tipo, p.telefono "
-                                         "FROM park p JOIN orari_disponibilita_mezzi o ON o.mezzo = p.cod_auto "
-                                         "LEFT JOIN (SELECT id_orari,id_equipaggio,inizio FROM "
-                                         "orari_disponibilita_equipaggio WHERE fine IS NULL) e "
-                                         "ON e.id_orari = o.id_orari "
-                                         "WHERE o.fine IS NULL ORDER BY o.mezzo, o.id_orari"));
+    qryMezziAttivi = make(QStringLiteral("qryMezziAttivi"), VehiclePeriods::operationalVehiclesSql());
     qryMezzi = make(QStringLiteral("qryMezzi"),
                     QStringLiteral("SELECT id, cod_auto AS mezzo, tipo, modello, telefono FROM park ORDER BY cod_auto"));
     qryVolActive = make(QStringLiteral("qryVolActive"),
@@ -348,13 +338,10 @@ void dmdServizi::writePeriod(const QString &column, const QString &word)
         return;
     // Only the period chosen for this record, and only while it is still
     // open: a period ended meanwhile by another desk is never written.
-    const QString sql = column == QLatin1String("stato")
-                            ? QStringLiteral("UPDATE orari_disponibilita_mezzi SET stato = :word "
-                                             "WHERE id_orari = :id AND fine IS NULL")
-                            : QStringLiteral("UPDATE orari_disponibilita_mezzi SET posizione = :word "
-                                             "WHERE id_orari = :id AND fine IS NULL");
-    QSqlQuery query = m_mod.connection().exec(sql, {{QStringLiteral("word"), word}, {QStringLiteral("id"), *m_idOrari}});
-    if (query.numRowsAffected() > 0)
+    VehiclePeriods periods(m_mod.connection());
+    const bool written = column == QLatin1String("stato") ? periods.setState(*m_idOrari, word)
+                                                          : periods.setPosition(*m_idOrari, word);
+    if (written)
         reloadPeriod();
 }
 
@@ -462,19 +449,15 @@ void dmdServizi::writeEndOfAvailability()
 {
     // Only what is still open is ended, and nothing is ever created: a period
     // ended meanwhile on another desk keeps its own end, reason and state.
+    VehiclePeriods::End end;
+    end.fine = DataSetOrariDispo->value(QStringLiteral("fine")).toDateTime();
+    end.stato = DataSetOrariDispo->value(QStringLiteral("stato")).toString();
+    end.motivo = DataSetOrariDispo->value(QStringLiteral("motivo_stacco"));
     const QVariant id = DataSetOrariDispo->value(QStringLiteral("id_orari"));
-    const QVariant fine = DataSetOrariDispo->value(QStringLiteral("fine"));
-    Connection &c = m_mod.connection();
-    c.exec(QStringLiteral("UPDATE orari_disponibilita_mezzi SET fine = :fine, stato = :stato, motivo_stacco = :motivo "
-                          "WHERE id_orari = :id AND fine IS NULL"),
-           {{QStringLiteral("fine"), fine},
-            {QStringLiteral("stato"), DataSetOrariDispo->value(QStringLiteral("stato"))},
-            {QStringLiteral("motivo"), DataSetOrariDispo->value(QStringLiteral("motivo_stacco"))},
-            {QStringLiteral("id"), id}});
-    // The crew active on the period now, also when it changed after the
-    // vehicle was chosen: no crew stays active on an ended period.
-    c.exec(QStringLiteral("UPDATE orari_disponibilita_equipaggio SET fine = :fine WHERE id_orari = :id AND fine IS NULL"),
-           {{QStringLiteral("fine"), fine}, {QStringLiteral("id"), id}});
+    VehiclePeriods periods(m_mod.connection());
+    // Whoever ended the period, no crew stays active on it.
+    if (!periods.endWithCrew(id, end))
+        periods.endActiveCrews(id, end.fine);
 }
 
 // ------------------------------------------------------------ saving
@@ -517,13 +500,8 @@ void dmdServizi::Save()
     // A record written only now gives its key here.
     save.addStep([&] { linked = linkTrasportati(); }, [&] { unlinkTrasportati(std::exchange(linked, {})); });
     save.add(DataSetTrasport);
-    if (ending) {
-        save.addStep([&] { writeEndOfAvailability(); });
-        save.afterCommit([&] {
-            DataSetOrariDispo->commitUpdates();
-            DataSetDispoEquipaggi->commitUpdates();
-        });
-    }
+    if (ending)
+        save.addStep([&] { writeEndOfAvailability(); }).accept(DataSetOrariDispo).accept(DataSetDispoEquipaggi);
     save.commit();
     DataSetServizi->setParam(kIdServizio, value(kIdServizio));
     DataSetTrasport->setParam(kIdServizio, value(kIdServizio));
