@@ -6,6 +6,14 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")" && pwd)
 source "$ROOT/scripts/common.sh"
 
+# --with-sms: SMS handling on, with the SMS daemon (scripts/smsd.sh) beside the
+# program on the private server; it stops when the program ends.
+WITH_SMS=0
+if [ "${1:-}" = "--with-sms" ]; then
+    WITH_SMS=1
+    shift
+fi
+
 install_missing
 BUILD=${BUILD_DIR:-$ROOT/build}
 build_project "$BUILD"
@@ -75,5 +83,23 @@ fi
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "Nessun display grafico: imposta DISPLAY o QT_QPA_PLATFORM (per esempio offscreen)." >&2
+fi
+if [ "$WITH_SMS" = 1 ]; then
+    if [ ! -d "$DBDIR/data" ]; then
+        echo "--with-sms works with the private demo server only; see README (SMS daemon)." >&2
+        exit 2
+    fi
+    umask 077
+    printf '[client]\nsocket=%s\nuser=%s\n' "$DBDIR/mysqld.sock" "$(id -un)" > "$DATA_HOME/smsd-admin.cnf"
+    # SMS handling on, with the association's number of the demo.
+    sed -i -e 's/^SMSD=.*/SMSD=True/' -e 's/^NUMEROSMS=$/NUMEROSMS=+390000000000/' "$BIN/servizi.ini"
+    SMSD_ADMIN_CNF="$DATA_HOME/smsd-admin.cnf" SMSD_DB_HOST=127.0.0.1 \
+        SMSD_DB_PORT="$(cat "$DBDIR/port" 2>/dev/null || echo "$PORT")" \
+        "$ROOT/scripts/smsd.sh" start "$DATA_HOME/smsd"
+    echo "Demone SMS avviato: messaggi in arrivo in $DATA_HOME/smsd/inbox, registro degli invii in $DATA_HOME/smsd/smsd.log"
+    status=0
+    "$BIN/quadrillo" "$@" || status=$?
+    "$ROOT/scripts/smsd.sh" stop "$DATA_HOME/smsd"
+    exit $status
 fi
 exec "$BIN/quadrillo" "$@"

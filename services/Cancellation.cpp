@@ -16,20 +16,25 @@ bool Cancellation::confirm()
 {
     if (!m_dm.isEditing())
         return false;
-    if (isBlank(m_dm.value(QStringLiteral("tipo")))) {
+    return prepare(m_dm);
+}
+
+bool Cancellation::prepare(dmdServizi &dm)
+{
+    if (isBlank(dm.value(QStringLiteral("tipo")))) {
         prompter().show({PromptKind::Warning, {}, QStringLiteral("Specificare il motivo."), PromptButtons::Cancel});
         return false;
     }
-    m_dm.setValue(QStringLiteral("deleted"), 1);
+    dm.setValue(QStringLiteral("deleted"), 1);
     for (const char *field : {"mezzo", "cliente", "motivo", "luogo", "luogo_citta", "autista", "stato"})
-        if (isBlank(m_dm.value(QLatin1String(field))))
-            m_dm.setValue(QLatin1String(field), QStringLiteral("n/a"));
-    if (m_dm.value(QStringLiteral("km")).isNull())
-        m_dm.setValue(QStringLiteral("km"), 0);
-    if (isBlank(m_dm.value(QStringLiteral("ora_fine"))))
-        m_dm.setValue(QStringLiteral("ora_fine"), m_dm.value(QStringLiteral("ora_serv")));
-    if (!isBlank(m_dm.value(QStringLiteral("note"))))
-        m_dm.setValue(QStringLiteral("vnote"), QStringLiteral("True"));
+        if (isBlank(dm.value(QLatin1String(field))))
+            dm.setValue(QLatin1String(field), QStringLiteral("n/a"));
+    if (dm.value(QStringLiteral("km")).isNull())
+        dm.setValue(QStringLiteral("km"), 0);
+    if (isBlank(dm.value(QStringLiteral("ora_fine"))))
+        dm.setValue(QStringLiteral("ora_fine"), dm.value(QStringLiteral("ora_serv")));
+    if (!isBlank(dm.value(QStringLiteral("note"))))
+        dm.setValue(QStringLiteral("vnote"), QStringLiteral("True"));
     return true;
 }
 

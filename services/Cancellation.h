@@ -19,6 +19,11 @@ public:
 
     QString rememberedType() const { return m_tipo.toString(); }
 
+    // The record of `dm` as cancelled: false (after "Specificare il motivo.")
+    // while no reason is in `tipo`; otherwise deleted := 1 and the empty
+    // columns get their placeholders.
+    static bool prepare(dmdServizi &dm);
+
 private:
     dmdServizi &m_dm;
     QVariant m_tipo;

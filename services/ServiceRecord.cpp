@@ -43,16 +43,20 @@ void ServiceRecord::frameBuilt(int cod)
     m_dm->applyTypeDefaults(cod);
 }
 
+bool passesRecordChecks(dmdServizi &dm)
+{
+    const auto failed = firstFailingCheck([&dm](const QString &field) { return dm.value(field); }, dm.typeCode(),
+                                          dm.DataSetTrasport->count(),
+                                          [](const QString &question) { return AskYesNo(question); });
+    if (failed && !failed->question)
+        showWarning(failed->message);
+    return !failed;
+}
+
 ServiceRecord::Outcome ServiceRecord::registra()
 {
-    const auto failed = firstFailingCheck([this](const QString &field) { return m_dm->value(field); },
-                                          m_dm->typeCode(), m_dm->DataSetTrasport->count(),
-                                          [](const QString &question) { return AskYesNo(question); });
-    if (failed) {
-        if (!failed->question)
-            showWarning(failed->message);
+    if (!passesRecordChecks(*m_dm))
         return Outcome::Refused;
-    }
     return Save() ? Outcome::Saved : Outcome::Failed;
 }
 

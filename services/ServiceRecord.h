@@ -10,6 +10,10 @@
 
 namespace quadrillo {
 
+// The checks of "Registra" on the record of `dm`, in their order; the km
+// question is asked. False after the first failing check's warning.
+bool passesRecordChecks(dmdServizi &dm);
+
 class ServiceRecord : public QObject {
     Q_OBJECT
 public:

@@ -469,8 +469,8 @@ private slots:
         leave(frame, "MILITE");
         QCOMPARE(dm.value("costo").toDouble(), 54.0);
         prompts->clear();
-        click(frame, "btnSms");
-        QCOMPARE(prompts->texts(), QStringList{"Spiacente! Funzionalità ancora non implementata."});
+        click(frame, "btnSms");   // SMS handling is off in this desk
+        QCOMPARE(prompts->texts(), QStringList{"SMS Disabilitati"});
 
         registra(window);   // nobody carried
         QCOMPARE(row(num, "tipo, luogo, luogo_citta, destinaz, destinaz_citta, ora_fine, costo"),

@@ -618,8 +618,10 @@ INSERT INTO password (id, cod, app, password) VALUES
 -- SMS gateway tables (inbox, multipartinbox and outbox are shared with the
 -- SMS daemon, trash and draft are the archive tables of the program).
 -- The program queues a message inserting only processed, number, text and
--- phone into outbox, so every other column has a default. processed_date
--- defaults to 1970-01-01 00:00:00, meaning not sent yet.
+-- phone into outbox, so every other column has a default. processed_date is
+-- NULL until the daemon has handled the message: the daemon marks a sent row
+-- with "processed='1', error=..., processed_date=NULL" (meaning "now" on old
+-- servers), so the column accepts NULL and a trigger stamps the time.
 -- ------------------------------------------------------------------------
 CREATE TABLE inbox (
   id BIGINT NOT NULL AUTO_INCREMENT,
@@ -653,13 +655,21 @@ CREATE TABLE outbox (
   `text` VARCHAR(160) NULL,
   insertdate DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP,
   processed SMALLINT NOT NULL DEFAULT 0,
-  processed_date DATETIME NOT NULL DEFAULT '1970-01-01 00:00:00',
+  processed_date DATETIME NULL DEFAULT NULL,
   error SMALLINT NOT NULL DEFAULT 0,
   dreport SMALLINT NOT NULL DEFAULT 0,
   not_before TIME NOT NULL DEFAULT '00:00:00',
   not_after TIME NOT NULL DEFAULT '23:59:59',
   PRIMARY KEY (id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TRIGGER outbox_processed_date BEFORE UPDATE ON outbox
+FOR EACH ROW
+BEGIN
+  IF NEW.processed <> 0 AND OLD.processed = 0 AND NEW.processed_date IS NULL THEN
+    SET NEW.processed_date = NOW();
+  END IF;
+END;
 
 -- Messages moved out of inbox or outbox: text holds a whole received
 -- message, from is the folder it came from (inbox or outbox).
@@ -670,7 +680,7 @@ CREATE TABLE trash (
   `text` TEXT NULL,
   insertdate DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP,
   processed SMALLINT NOT NULL DEFAULT 0,
-  processed_date DATETIME NOT NULL DEFAULT '1970-01-01 00:00:00',
+  processed_date DATETIME NULL DEFAULT NULL,
   error SMALLINT NOT NULL DEFAULT 0,
   dreport SMALLINT NOT NULL DEFAULT 0,
   not_before TIME NOT NULL DEFAULT '00:00:00',

@@ -3,6 +3,10 @@
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "services/ServiceCodes.h"
+#include "services/ui/FrmMissioneMancante.h"
+#include "services/ui/FrmModificaMissione.h"
+#include "services/ui/FrmSmsMissione.h"
+#include "services/ui/MissionSms.h"
 #include "services/ui/frmServizi.h"
 #include "shell/ui/Extensions.h"
 #include "shell/ui/FrmAuto.h"
@@ -61,8 +65,36 @@ void newMission118(QWidget &origin)
     openMission118(vehicles->value(QStringLiteral("id_orari")), vehicles->value(QStringLiteral("mezzo")).toString());
 }
 
+// The dashboard asked the ELSERV password before calling.
+void correctSelectedService(QWidget &origin)
+{
+    DataSet *services = ModServ::instance().qryLast10Service;
+    if (services->isOpen() && services->currentRow() >= 0)
+        FrmModificaMissione::correctGranted(origin, services->value(QStringLiteral("id_servizio")).toInt());
+}
+
+void insertMissingNumber(QWidget &origin)
+{
+    FrmMissioneMancante window(&origin, ModServ::instance().connection());
+    window.exec();
+}
+
+void sendMissionSms(QWidget &owner, dmdServizi &dm)
+{
+    ModServ &mod = ModServ::instance();
+    if (!mod.settings.smsd) {
+        showError(QStringLiteral("SMS Disabilitati"));
+        return;
+    }
+    FrmSmsMissione window(&owner, dm, mod.connection(), true);
+    window.exec();
+}
+
 const bool registered = registerAction(QStringLiteral("FrmAuto.acnNewMission"), [](QWidget &) { openNewRecord(); }) &&
-                        registerAction(QStringLiteral("FrmMain.mnuNuovaMissione118"), newMission118);
+                        registerAction(QStringLiteral("FrmMain.mnuNuovaMissione118"), newMission118) &&
+                        registerAction(QStringLiteral("FrmMain.mnuModificaMissione"), correctSelectedService) &&
+                        registerAction(QStringLiteral("FrmAuto.acnMissioneMancante"), insertMissingNumber) &&
+                        registerMissionSmsWindow(sendMissionSms);
 } // namespace
 
 } // namespace quadrillo

@@ -1,0 +1,126 @@
+#include "services/MissionCorrection.h"
+
+#include "data/Prompt.h"
+#include "services/ServiceRecord.h"
+
+namespace quadrillo {
+
+namespace {
+const QString kDeleted = QStringLiteral("deleted");
+const QString kTipo = QStringLiteral("tipo");
+} // namespace
+
+MissionCorrection::MissionCorrection(const QString &ownerName, int idServizio)
+    : m_dm(std::make_unique<dmdServizi>(ownerName))
+{
+    m_dm->IsLive = false;
+    try {
+        m_dm->OpenRecordDatasets();
+        m_dm->loadRecord(idServizio);
+    } catch (...) {
+        m_dm->CloseRecordDatasets();
+        throw;
+    }
+}
+
+MissionCorrection::~MissionCorrection()
+{
+    m_dm->CloseRecordDatasets();
+}
+
+bool MissionCorrection::isCancelled() const
+{
+    return m_dm->value(kDeleted).toInt() == 1;
+}
+
+int MissionCorrection::frameCode() const
+{
+    return isCancelled() ? -1 : m_dm->typeCode();
+}
+
+int MissionCorrection::typeChanged()
+{
+    if (AskYesNo(QStringLiteral("Cambiando genere di servizio non sarà possibile modificare alcuni campi\r\n"
+                                "Vuoi impostarli ai valori di default?"))) {
+        for (const char *flag : {"msb", "msa", "msaonb", "vvf", "poliz", "eli", "vnote", "dae"})
+            m_dm->setValue(QLatin1String(flag), QStringLiteral("False"));
+        m_dm->setValue(QStringLiteral("trasp_a"), QVariant());
+        m_dm->setValue(QStringLiteral("trasp_r"), QVariant());
+    }
+    const int cod = m_dm->typeCode();
+    m_dm->applyTypeDefaults(cod);
+    return cod;
+}
+
+int MissionCorrection::setCancelled(bool cancelled)
+{
+    if (!isEditing())
+        return frameCode();
+    if (cancelled && !isCancelled()) {
+        m_cancellation.emplace(*m_dm);   // remembers the type and empties it
+        m_dm->setValue(kDeleted, 1);
+    } else if (!cancelled && isCancelled()) {
+        if (m_cancellation) {
+            m_cancellation->reject();
+            m_cancellation.reset();
+        } else {
+            // Cancelled before this correction: the reason is no type.
+            m_dm->setValue(kTipo, QVariant());
+        }
+        m_dm->setValue(kDeleted, 0);
+    }
+    return frameCode();
+}
+
+MissionCorrection::Outcome MissionCorrection::save()
+{
+    if (!isEditing())
+        return Outcome::Refused;
+    if (isCancelled()) {
+        // The reason, and the placeholders a cancelled record carries.
+        if (!Cancellation::prepare(*m_dm))
+            return Outcome::Refused;
+    } else if (!passesRecordChecks(*m_dm)) {
+        return Outcome::Refused;
+    }
+    try {
+        m_dm->Save();
+    } catch (const RequiredFieldsMissing &e) {
+        showWarning(MissingFieldsPrefix + e.message());
+        return Outcome::Failed;
+    } catch (const DbError &e) {
+        showError(UnknownDbErrorPrefix + e.message());
+        return Outcome::Failed;
+    }
+    m_cancellation.reset();
+    return Outcome::Saved;
+}
+
+void MissionCorrection::discard()
+{
+    m_dm->DataSetServizi->cancelUpdates();
+    m_dm->DataSetTrasport->cancelUpdates();
+    m_cancellation.reset();
+    m_dm->setEditing(false);
+}
+
+bool MissionCorrection::canClose()
+{
+    if (!isEditing())
+        return true;
+    const PromptAnswer answer = prompter().show(
+        {PromptKind::Confirmation, {},
+         QStringLiteral("Attenzione , Modifiche non salvate.\r\nSalvare le modifiche prima di uscire?"),
+         PromptButtons::YesNoCancel});
+    switch (answer) {
+    case PromptAnswer::Yes:
+        return save() == Outcome::Saved;
+    case PromptAnswer::No:
+        discard();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace quadrillo

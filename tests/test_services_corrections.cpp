@@ -1,0 +1,346 @@
+// The windows that complete the service record, on the real database: the
+// correction of a stored service (type change, cancellation, the close rule,
+// the ELSERV password), the missing number and the mission SMS.
+#include "data/Utils.h"
+#include "services/MissionSmsText.h"
+#include "services/ui/FrmMissioneMancante.h"
+#include "services/ui/FrmModificaMissione.h"
+#include "services/ui/FrmSmsMissione.h"
+#include "services/ui/ServiceFrame.h"
+#include "shell/DashboardRules.h"
+#include "shell/ui/Application.h"
+#include "shell/ui/Extensions.h"
+#include "shell/ui/FrmPassword.h"
+#include "tests/support/Modal.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace quadrillo;
+
+namespace {
+using test::child;
+
+QString text(const QString &sql) { return test::scalarOnOtherDesk(sql).toString(); }
+int number(const QString &sql) { return test::scalarOnOtherDesk(sql).toInt(); }
+
+void choose(QComboBox *combo, const QString &shown)
+{
+    const int index = combo->findText(shown);
+    QVERIFY2(index >= 0, qPrintable(shown));
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+// A stored 118 mission, complete, with its flags and colour codes set.
+int storeMission(int num)
+{
+    test::execOnOtherDesk({QString(
+        "INSERT INTO servizi (num, tipo, data_serv, ora_serv, mezzo, autista, centralino, cs, milite, cliente, luogo, "
+        "luogo_citta, motivo, num118, ora_part, ora_posto, ora_caric, ora_dest, ora_lib, ora_fine, destinaz, "
+        "destinaz_citta, stato, km, trasp_a, trasp_r, dae, msa, msaonb, eli, vvf, poliz, vnote, msb) VALUES "
+        "(%1, '118', CURDATE(), '10.00', 'A1', 'BIANCHI LUCA', 'RICCI PAOLO', 'ROSSI MARIO', 'VERDI ANNA', '118', "
+        "'VIA ROMA N. 3', 'TRADATE (VA)', 'MALORE', '7', '10.01', '10.10', '10.20', '10.30', '10.40', '10.50', "
+        "'H. CIVILE', 'VARESE (VA)', 'REGOLARE', 12, 'ROSSO', 'GIALLO', 'True', 'True', 'True', 'True', 'True', "
+        "'True', 'False', 'True')").arg(num)});
+    return number(QString("SELECT id_servizio FROM servizi WHERE num=%1").arg(num));
+}
+
+QString row(int num, const QString &columns)
+{
+    return text(QString("SELECT CONCAT_WS('|', %1) FROM servizi WHERE num=%2").arg(columns).arg(num));
+}
+} // namespace
+
+class CorrectionsTest : public QObject, public test::Desk {
+    Q_OBJECT
+
+    std::unique_ptr<FrmModificaMissione> openCorrection(int id)
+    {
+        return std::make_unique<FrmModificaMissione>(nullptr, std::make_unique<MissionCorrection>("corr", id));
+    }
+
+private slots:
+    void init()
+    {
+        test::recreateDatabase(true);
+        startDesk(true, "[OPTIONS]\nSMSD=True\nNUMEROSMS=+390331000000\n");
+    }
+    void cleanup() { stopDesk(); }
+
+    // "Yes" to the defaults question clears the flags and the colour codes;
+    // "No" keeps them. The new type is saved with its own defaults.
+    void typeChange_data()
+    {
+        QTest::addColumn<bool>("defaults");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("yes") << true << "STAZIONAMENTO|REGOLARE|False|False|False|False|False|False|False|False||";
+        QTest::newRow("no") << false << "STAZIONAMENTO|REGOLARE|True|True|True|True|True|True|False|True|ROSSO|GIALLO";
+    }
+    void typeChange()
+    {
+        QFETCH(bool, defaults);
+        QFETCH(QString, stored);
+        const int id = storeMission(500);
+        auto window = openCorrection(id);
+        QCOMPARE(window->windowTitle(), QString("Modifica Missione (500)"));
+        QVERIFY(window->CurrentFrame() && window->CurrentFrame()->cod() == 1);
+        QVERIFY(!child<QPushButton>(window.get(), "btnEsci")->isEnabled() && child<QPushButton>(window.get(), "btnSalva")->isEnabled());
+
+        prompts->queue(defaults ? PromptAnswer::Yes : PromptAnswer::No);
+        choose(child<QComboBox>(window.get(), "TIPO"), "STAZIONAMENTO");
+        QCOMPARE(prompts->texts(), QStringList{"Cambiando genere di servizio non sarà possibile modificare alcuni "
+                                               "campi\r\nVuoi impostarli ai valori di default?"});
+        QCOMPARE(window->CurrentFrame()->cod(), 2);
+        prompts->clear();
+        window->acnSalvaExecute();
+        QVERIFY2(prompts->messages.isEmpty(), qPrintable(prompts->texts().join('\n')));
+        QCOMPARE(row(500, "tipo, stato, dae, msa, msaonb, eli, vvf, poliz, vnote, msb, IFNULL(trasp_a,''), "
+                          "IFNULL(trasp_r,'')"),
+                 stored);
+        // Saved: only "Esci" is left, and the frame takes no typing.
+        QVERIFY(child<QPushButton>(window.get(), "btnEsci")->isEnabled() && !child<QPushButton>(window.get(), "btnSalva")->isEnabled());
+        QVERIFY(!window->CurrentFrame()->isEnabled());
+    }
+
+    // Ticking "Scheda Annullata" asks for a reason; the saved row is the
+    // cancelled form of the service and the dashboard strikes it out.
+    // Unticking it again brings the type back.
+    void cancellation()
+    {
+        const int id = storeMission(501);
+        test::execOnOtherDesk({"UPDATE servizi SET autista=NULL, ora_fine=NULL, km=NULL WHERE num=501"});
+        auto window = openCorrection(id);
+        child<QCheckBox>(window.get(), "deleted")->click();
+        QVERIFY(!window->CurrentFrame());
+        QCOMPARE(child<QLabel>(window.get(), "lblTipo")->text(), QString("&Motivo :"));
+        QVERIFY(child<QComboBox>(window.get(), "CENTRALINO")->isVisibleTo(window.get()) && child<QGroupBox>(window.get(), "grpNote")->isVisibleTo(window.get()));
+        child<QCheckBox>(window.get(), "deleted")->click();   // back: the type returns, with its frame
+        QCOMPARE(window->correction().dm().value("tipo").toString(), QString("118"));
+        QCOMPARE(window->CurrentFrame()->cod(), 1);
+
+        child<QCheckBox>(window.get(), "deleted")->click();
+        window->acnSalvaExecute();   // no reason yet
+        QCOMPARE(prompts->texts(), QStringList{"Specificare il motivo."});
+        QCOMPARE(row(501, "IFNULL(deleted, 0)"), QString("0"));
+        prompts->clear();
+        choose(child<QComboBox>(window.get(), "TIPO"), "SCHEDA DUPLICATA");
+        window->acnSalvaExecute();
+        QVERIFY2(prompts->messages.isEmpty(), qPrintable(prompts->texts().join('\n')));
+        QCOMPARE(row(501, "deleted, tipo, autista, km, ora_fine"), QString("1|SCHEDA DUPLICATA|n/a|0|10.00"));
+
+        mod->qryLast10Service->refresh();
+        QVERIFY(mod->qryLast10Service->locate("num", 501));
+        const DataSet *list = mod->qryLast10Service;
+        using namespace dashboard;
+        const auto look = cellLook(Grid::Servizi, columns(Grid::Servizi).first(),
+                                   [list](const QString &field) { return list->value(field); });
+        QCOMPARE(look.style, TextStyle::StruckGray);
+    }
+
+    // Closing while editing asks; Cancel stays, No drops the changes, and
+    // Esc is "Esci".
+    void closeRule()
+    {
+        const int id = storeMission(502);
+        auto window = openCorrection(id);
+        window->show();
+        window->correction().dm().setValue("motivo", "CADUTA");
+        prompts->queue(PromptAnswer::Cancel);
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QCOMPARE(prompts->texts(), QStringList{"Attenzione , Modifiche non salvate.\r\nSalvare le modifiche prima di uscire?"});
+        QVERIFY(window->isVisible());
+        prompts->queue(PromptAnswer::No);
+        window->close();
+        QVERIFY(!window->isVisible());
+        QCOMPARE(row(502, "motivo"), QString("MALORE"));
+    }
+
+    // The password is asked before anything is read: refused, no window.
+    void correctionNeedsElservPassword()
+    {
+        storeMission(503);
+        QWidget owner;
+        test::whenModal<FrmPassword>([](FrmPassword &password) { password.reject(); });
+        const int id = number("SELECT id_servizio FROM servizi WHERE num=503");
+        QVERIFY(!FrmModificaMissione::correct(owner, id));
+        QVERIFY(!QApplication::activeModalWidget());
+        delete FrmPassword::instance();
+    }
+
+    // The dashboard's "Modifica Missione" opens the selected service, and its
+    // 118 frame's "S.M.S." button queues the canned message for the vehicle.
+    void fromDashboardToMissionSms()
+    {
+        storeMission(504);
+        mod->qryLast10Service->refresh();
+        QVERIFY(mod->qryLast10Service->locate("num", 504));
+        QWidget owner;
+        QString title;
+        test::whenModal<FrmModificaMissione>([&](FrmModificaMissione &window) {
+            title = window.windowTitle();
+            test::whenModal<FrmSmsMissione>([](FrmSmsMissione &sms) {
+                sms.choose(1);
+                sms.btnInviaClick();
+            });
+            child<QPushButton>(window.CurrentFrame(), "btnSms")->click();
+            prompts->queue(PromptAnswer::No);   // leaving without saving
+            window.close();
+        });
+        actionHandler("FrmMain.mnuModificaMissione")(owner);
+        QCOMPARE(title, QString("Modifica Missione (504)"));
+        QCOMPARE(text("SELECT CONCAT_WS('|', `number`, `text`) FROM outbox"),
+                 QString("3401120001|Missione 118 7 Ora: 10.00 Mot.: MALORE Cod ROSSO - Comune: TRADATE (VA) "
+                         "Luogo: VIA ROMA N. 3 Rif: "));
+    }
+
+    // The missing number: refused when not digits or taken; above the counter
+    // it asks, and the counter follows so that the next record draws after it.
+    void missingNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<PromptAnswer>>("answers");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("inserted");
+        const QString higher =
+            "Il numero di missione inserito è più alto dell'ultimo generato, sicuro di voler proseguire?";
+        QTest::newRow("below counter") << "40" << QList<PromptAnswer>{} << QStringList{} << true;
+        QTest::newRow("above, yes") << "75" << QList<PromptAnswer>{PromptAnswer::Yes} << QStringList{higher} << true;
+        QTest::newRow("above, no") << "75" << QList<PromptAnswer>{PromptAnswer::No} << QStringList{higher} << false;
+        QTest::newRow("taken") << "50" << QList<PromptAnswer>{}
+                               << QStringList{"Esiste già una missione con il numero: 50"} << false;
+        QTest::newRow("not digits") << "4O" << QList<PromptAnswer>{}
+                                    << QStringList{"Il numero di missione deve essere composto solo da cifre."} << false;
+    }
+    void missingNumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<PromptAnswer>, answers);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, inserted);
+        test::execOnOtherDesk({"UPDATE sequence SET id = 60"});
+        storeMission(50);
+        const int before = number("SELECT COUNT(*) FROM servizi");
+        for (PromptAnswer a : answers)
+            prompts->queue(a);
+
+        FrmMissioneMancante window(nullptr, mod->connection());
+        window.show();
+        QVERIFY(!child<QPushButton>(&window, "btnOK")->isEnabled());
+        child<QLineEdit>(&window, "edtNumero")->setText(typed);
+        child<QCheckBox>(&window, "chkConferma")->click();
+        QVERIFY(child<QPushButton>(&window, "btnOK")->isEnabled());
+        choose(child<QComboBox>(&window, "TIPO"), "TRASPORTO");
+        choose(child<QComboBox>(&window, "CENTRALINO"), "RICCI PAOLO");
+        child<QPushButton>(&window, "btnOK")->click();
+        QCOMPARE(prompts->texts(), messages);
+        QCOMPARE(window.result() == QDialog::Accepted, inserted);
+        QCOMPARE(number("SELECT COUNT(*) FROM servizi"), before + (inserted ? 1 : 0));
+        if (!inserted)
+            return;
+        QCOMPARE(row(typed.toInt(), "data_serv = CURDATE(), tipo, centralino"), QString("1|TRASPORTO|RICCI PAOLO"));
+        const int counter = std::max(60, typed.toInt());
+        QCOMPARE(number("SELECT id FROM sequence"), counter);
+        QCOMPARE(mod->drawSequenceNumber(), counter + 1);
+    }
+
+    // The canned texts from the record, and the refusals.
+    void missionSmsTexts()
+    {
+        const int id = storeMission(510);
+        test::execOnOtherDesk({"UPDATE servizi SET riferimenti='CITOFONO ROSSI' WHERE num=510"});
+        MissionCorrection record("sms", id);
+        dmdServizi &dm = record.dm();
+        QCOMPARE(MissionSmsText::choose(1, dm).text,
+                 QString("Missione 118 7 Ora: 10.00 Mot.: MALORE Cod ROSSO - Comune: TRADATE (VA) Luogo: VIA ROMA N. 3 "
+                         "Rif: CITOFONO ROSSI"));
+        QVERIFY(MissionSmsText::choose(2, dm).text.startsWith("Modifica Missione 118 7 Ora: 10.00"));
+        QCOMPARE(MissionSmsText::choose(3, dm).text, QString());
+        QCOMPARE(MissionSmsText::choose(3, dm).notice, QString("La missione non risulta interrotta"));
+        dm.setValue("stato", "INTERROTTA");
+        QCOMPARE(MissionSmsText::choose(3, dm).text, QString("Missione interrotta alle ore: 10.40"));
+        QCOMPARE(MissionSmsText::choose(4, dm).text, QString("Liberi alle ore: 10.40 servizio interno n: 510"));
+        QCOMPARE(MissionSmsText::choose(8, dm).text, QString("La C.O. chiede di eseguire E.C.G."));
+        QVERIFY(MissionSmsText::choose(9, dm).editable);
+    }
+
+    void smsPieces_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pieces");
+        QTest::newRow("empty") << QString() << 1;
+        QTest::newRow("159") << QString(159, 'a') << 1;
+        QTest::newRow("160") << QString(160, 'a') << 2;
+        QTest::newRow("161") << QString(161, 'a') << 2;
+        QTest::newRow("200") << QString(200, 'a') << 2;
+        QTest::newRow("320") << QString(320, 'a') << 3;
+        QTest::newRow("321") << QString(321, 'a') << 3;
+        QTest::newRow("accented 160") << QString(160, QChar(0x00E8)) << 2;
+    }
+    void smsPieces()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, pieces);
+        QCOMPARE(MissionSmsText::pieces(text), pieces);
+        QCOMPARE(SmsPieces(text).size(), pieces);
+        QCOMPARE(SmsPieces(text).join(QString()), text);
+    }
+
+    // "Invia" through the window: refused while SMS handling is off or the
+    // vehicle has no phone; otherwise queued in pieces, and said so.
+    void missionSmsSend()
+    {
+        const int id = storeMission(511);
+        MissionCorrection record("sms", id);
+        dmdServizi &dm = record.dm();
+        const QString free(200, 'x');
+        {
+            FrmSmsMissione window(nullptr, dm, mod->connection(), true);
+            QCOMPARE(child<QLabel>(&window, "lblMezzo")->text(), QString("Il messaggio sarà inviato al mezzo \"A1\""));
+            window.choose(9);
+            QVERIFY(!child<QPlainTextEdit>(&window, "txtMessaggio")->isReadOnly());
+        }
+        auto send = [&](bool enabled) -> bool {
+            FrmSmsMissione window(nullptr, dm, mod->connection(), enabled);
+            window.choose(9);
+            // 200 characters typed over two lines.
+            child<QPlainTextEdit>(&window, "txtMessaggio")->setPlainText(free.left(100) + "\n" + free.mid(101));
+            if (child<QLabel>(&window, "lblTotSms")->text() != "2")
+                qFatal("wrong SMS count");
+            window.btnInviaClick();
+            return window.result() == QDialog::Accepted;
+        };
+        QVERIFY(!send(false));
+        QCOMPARE(prompts->texts(), QStringList{"SMS Disabilitati"});
+        prompts->clear();
+        test::execOnOtherDesk({"UPDATE park SET telefono=NULL WHERE cod_auto='A1'"});
+        QVERIFY(!send(true));
+        QCOMPARE(prompts->texts(), QStringList{"Attenzione, nessun numero telefonico memorizzato per il mezzo A1"});
+        QCOMPARE(number("SELECT COUNT(*) FROM outbox"), 0);
+        prompts->clear();
+        test::execOnOtherDesk({"UPDATE park SET telefono='3401120001' WHERE cod_auto='A1'"});
+        QVERIFY(send(true));
+        QCOMPARE(prompts->messages.size(), 1);
+        QVERIFY2(prompts->texts().first().contains("in coda"), qPrintable(prompts->texts().first()));
+        QVERIFY(!prompts->texts().first().contains("inviato", Qt::CaseInsensitive));
+        QCOMPARE(text("SELECT GROUP_CONCAT(CONCAT_WS(':', `number`, phone, processed, CHAR_LENGTH(`text`), "
+                      "LOCATE('\\n', `text`)) ORDER BY id) FROM outbox"),
+                 QString("3401120001:+390331000000:0:159:0,3401120001:+390331000000:0:41:0"));  // the line break became a blank
+    }
+};
+
+int main(int argc, char **argv)
+{
+    Application app(argc, argv);
+    CorrectionsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_services_corrections.moc"
