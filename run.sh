@@ -33,21 +33,33 @@ if [ ! -f "$BIN/servizi.ini" ]; then
     chmod 700 "$DATA_HOME"
     "$ROOT/scripts/privatedb.sh" start "$DBDIR" "$PORT"
     echo "$PORT" > "$DBDIR/port"
+    # Two accounts: the desk's, with the rights of daily work only, and an
+    # administrator's for what changes the database itself (creating it,
+    # conversions, repairs). Statements that carry a password go on the
+    # client's standard input, never on a command line.
     DBPASS=$(random_password)
-    "$ROOT/scripts/privatedb.sh" sql "$DBDIR" -e "
-      DROP USER IF EXISTS 'quadrillo'@'127.0.0.1';
-      CREATE USER 'quadrillo'@'127.0.0.1' IDENTIFIED BY '$DBPASS';
-      GRANT ALL PRIVILEGES ON quadrillo_5.* TO 'quadrillo'@'127.0.0.1';"
+    ADMINPASS=$(random_password)
+    "$ROOT/scripts/privatedb.sh" sql "$DBDIR" <<SQL
+DROP USER IF EXISTS 'quadrillo'@'127.0.0.1';
+CREATE USER 'quadrillo'@'127.0.0.1' IDENTIFIED BY '$DBPASS';
+GRANT SELECT, INSERT, UPDATE, DELETE, EXECUTE ON quadrillo_5.* TO 'quadrillo'@'127.0.0.1';
+DROP USER IF EXISTS 'quadrillo_admin'@'127.0.0.1';
+CREATE USER 'quadrillo_admin'@'127.0.0.1' IDENTIFIED BY '$ADMINPASS';
+GRANT ALL PRIVILEGES ON quadrillo_5.* TO 'quadrillo_admin'@'127.0.0.1';
+SQL
+    # The administrator's password, for the database client and the tools.
+    (umask 077; printf '[client]\nhost=127.0.0.1\nport=%s\nuser=quadrillo_admin\npassword=%s\n' \
+        "$PORT" "$ADMINPASS" > "$DATA_HOME/admin.cnf")
     HAS_DB=$("$ROOT/scripts/privatedb.sh" sql "$DBDIR" -N -e "SHOW DATABASES LIKE 'quadrillo_5'")
     if [ -z "$HAS_DB" ]; then
-        "$ROOT/scripts/privatedb.sh" sql "$DBDIR" -e "GRANT CREATE ON *.* TO 'quadrillo'@'127.0.0.1';"
-        QUADRILLO_DB_PASSWORD=$DBPASS "$BIN/quadrillo-createdb" --host 127.0.0.1 --port "$PORT" --user quadrillo \
+        QUADRILLO_DB_PASSWORD=$ADMINPASS "$BIN/quadrillo-createdb" --host 127.0.0.1 --port "$PORT" \
+            --user quadrillo_admin \
             --script "$ROOT/data/schema/database.sql" --demo "$ROOT/data/schema/demo.sql" \
             --demo "$ROOT/data/schema/demo_turno.sql" \
             --passwords-file "$DATA_HOME/password-sezioni.txt"
-        "$ROOT/scripts/privatedb.sh" sql "$DBDIR" -e "REVOKE CREATE ON *.* FROM 'quadrillo'@'127.0.0.1';"
         echo "Database demo creato. Password delle sezioni protette: $DATA_HOME/password-sezioni.txt"
     fi
+    echo "Account amministratore del database (creazione, conversione, riparazioni): $DATA_HOME/admin.cnf"
     umask 077
     cat > "$BIN/servizi.ini" <<INI
 [DATABASE]

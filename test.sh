@@ -16,9 +16,14 @@ trap cleanup EXIT
 
 "$ROOT/scripts/privatedb.sh" start "$DBDIR" "$PORT"
 PASS=$(random_password)
-"$ROOT/scripts/privatedb.sh" sql "$DBDIR" -e "
-  CREATE USER 'quadrillo_test'@'127.0.0.1' IDENTIFIED BY '$PASS';
-  GRANT ALL PRIVILEGES ON *.* TO 'quadrillo_test'@'127.0.0.1' WITH GRANT OPTION;"
+# Statements that carry a password go on the client's standard input, never
+# on its command line (which every local user can read in the process list).
+# The tests play the server's administrator too (global modes, killed
+# sessions, fresh databases), hence every right.
+"$ROOT/scripts/privatedb.sh" sql "$DBDIR" <<SQL
+CREATE USER 'quadrillo_test'@'127.0.0.1' IDENTIFIED BY '$PASS';
+GRANT ALL PRIVILEGES ON *.* TO 'quadrillo_test'@'127.0.0.1' WITH GRANT OPTION;
+SQL
 
 export QUADRILLO_TEST_DB_HOST=127.0.0.1 QUADRILLO_TEST_DB_PORT=$PORT
 export QUADRILLO_TEST_DB_USER=quadrillo_test QUADRILLO_TEST_DB_PASSWORD=$PASS

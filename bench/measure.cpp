@@ -2,6 +2,9 @@
 
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "data/Suggestions.h"
+#include "data/Utils.h"
+#include "data/ui/Utils.h"
 #include "data/ServerOptions.h"
 #include "services/ServiceRecord.h"
 #include "services/dmdServizi.h"
@@ -11,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -39,6 +43,7 @@ struct Figure {
     QString unit;
     double target;    // ratio program/raw must be <= target (or >= when higherIsBetter)
     bool higherIsBetter = false;
+    double limit = 0;  // when set, the program's own figure must be <= limit (in its unit)
 };
 
 // Answers every prompt with its default; the benchmark never waits on a window.
@@ -224,6 +229,55 @@ std::vector<Figure> serviceRecord(ModServ &mod, const RawClient &raw, int rounds
              QStringLiteral("ms"), 1.5}};
 }
 
+// ---- suggestion boxes
+// What a focus of a suggestion box runs (the frame's focus handler: the list
+// of the column from its source, attached to the box), timed on the UI
+// thread; beside it the statement that built the list on every focus before
+// the lists were read in the background.
+std::vector<Figure> suggestionFocus(ModServ &mod, const RawClient &raw, int rounds)
+{
+    mod.settings.autoComplete = true;
+    mod.settings.motivi = QStringLiteral("SQL");
+    Suggestions &lists = mod.suggestions();
+    lists.clear();
+    QLineEdit box;
+    auto timed = [](const std::function<void()> &f) {
+        QElapsedTimer clock;
+        clock.start();
+        f();
+        return clock.nsecsElapsed() / 1e6;
+    };
+    QStringList list;
+    auto serviceFocus = [&] {
+        FillAutoCompleteList(QStringLiteral("motivo"), list);
+        AttachAutoComplete(&box, list);
+    };
+    auto personFocus = [&] { AttachAutoComplete(&box, lists.values(QStringLiteral("trasport"), QStringLiteral("nominativo"))); };
+
+    const double firstService = timed(serviceFocus);
+    const double readService = timed([&] { lists.waitUntilIdle(600000); });
+    const double firstPerson = timed(personFocus);
+    const double readPerson = timed([&] { lists.waitUntilIdle(600000); });
+    std::vector<double> service, person;
+    for (int i = 0; i < rounds; ++i) {
+        service.push_back(timed(serviceFocus));
+        person.push_back(timed(personFocus));
+    }
+    const double rawService = raw.timeOfWork(Suggestions::statement(QStringLiteral("motivo"), QStringLiteral("servizi")) +
+                                                 QStringLiteral(";\n"), 3);
+    const double rawPerson = raw.timeOfWork(
+        Suggestions::statement(QStringLiteral("nominativo"), QStringLiteral("trasport")) + QStringLiteral(";\n"), 3);
+    out << "  suggerimenti: " << list.size() << " motivi, "
+        << lists.values(QStringLiteral("trasport"), QStringLiteral("nominativo")).size() << " nominativi" << Qt::endl;
+    const QString ms = QStringLiteral("ms");
+    return {{QStringLiteral("Focus suggerimenti servizio (motivo)"), medianOf(service), rawService, ms, 0, false, 50},
+            {QStringLiteral("  primo focus, lista non ancora letta"), firstService, rawService, ms, 0, false, 50},
+            {QStringLiteral("  lettura della lista in background"), readService, rawService, ms, 0},
+            {QStringLiteral("Focus suggerimenti trasportati (nominativo)"), medianOf(person), rawPerson, ms, 0, false, 50},
+            {QStringLiteral("  primo focus, lista non ancora letta"), firstPerson, rawPerson, ms, 0, false, 50},
+            {QStringLiteral("  lettura della lista in background"), readPerson, rawPerson, ms, 0}};
+}
+
 // ---- sheet numbers
 double drawNumbersProgram(const ConnectionSettings &server, int connections, int perConnection)
 {
@@ -325,6 +379,8 @@ int run(int argc, char **argv)
         figures.push_back(dashboard(mod, raw, n));
         for (const Figure &f : serviceRecord(mod, raw, std::max(10, n / 5)))
             figures.push_back(f);
+        for (const Figure &f : suggestionFocus(mod, raw, n))
+            figures.push_back(f);
 
         for (int connections : {1, 2, 4, 8}) {
             const int each = 4000 / connections;
@@ -376,6 +432,10 @@ int run(int argc, char **argv)
             const bool met = f.higherIsBetter ? ratio >= f.target : ratio <= f.target;
             target = (f.higherIsBetter ? QStringLiteral(">= ") : QStringLiteral("<= ")) + QString::number(f.target);
             verdict = met ? QStringLiteral("RAGGIUNTO") : QStringLiteral("NON raggiunto");
+        }
+        if (f.limit > 0) {
+            target = QStringLiteral("<= %1 %2").arg(f.limit).arg(f.unit);
+            verdict = f.program <= f.limit ? QStringLiteral("RAGGIUNTO") : QStringLiteral("NON raggiunto");
         }
         out << QStringLiteral("%1 %2 %3 %4 %5 %6")
                    .arg(f.name, -42)

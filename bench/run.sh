@@ -18,9 +18,10 @@ PORT=${QUADRILLO_BENCH_PORT:-33071}
 "$ROOT/scripts/privatedb.sh" start "$DBDIR" "$PORT"
 if [ ! -f "$DBDIR/bench.pass" ]; then
     (umask 077; random_password > "$DBDIR/bench.pass")
-    "$ROOT/scripts/privatedb.sh" sql "$DBDIR" -e "
-      CREATE USER 'bench'@'127.0.0.1' IDENTIFIED BY '$(cat "$DBDIR/bench.pass")';
-      GRANT ALL PRIVILEGES ON *.* TO 'bench'@'127.0.0.1';"
+    "$ROOT/scripts/privatedb.sh" sql "$DBDIR" <<SQL
+CREATE USER 'bench'@'127.0.0.1' IDENTIFIED BY '$(cat "$DBDIR/bench.pass")';
+GRANT ALL PRIVILEGES ON *.* TO 'bench'@'127.0.0.1';
+SQL
 fi
 export QUADRILLO_DB_PASSWORD=$(cat "$DBDIR/bench.pass")
 

@@ -7,6 +7,13 @@
 
 namespace quadrillo {
 
+namespace {
+// Client and server errors after which the session is gone: cannot connect,
+// server gone away, connection lost (also during the handshake), killed,
+// server shutting down, closed for inactivity.
+constexpr int kLostCodes[] = {2002, 2003, 2006, 2013, 2055, 1053, 1927, 4031};
+}
+
 Connection::Connection(const QString &connectionName) : m_name(connectionName)
 {
     // Several data modules (two desks in one test) each keep their own session.
@@ -25,6 +32,22 @@ Connection::~Connection()
     QSqlDatabase::removeDatabase(m_name);
 }
 
+QString Connection::sessionSqlMode()
+{
+    // In the order the server reports it back.
+    return QStringLiteral("STRICT_ALL_TABLES,NO_ZERO_IN_DATE,NO_ZERO_DATE,ERROR_FOR_DIVISION_BY_ZERO,"
+                          "NO_ENGINE_SUBSTITUTION");
+}
+
+bool Connection::isConnectionLost(const QSqlError &error)
+{
+    const int code = error.nativeErrorCode().toInt();
+    for (int lost : kLostCodes)
+        if (code == lost)
+            return true;
+    return false;
+}
+
 void Connection::configure(const ConnectionSettings &settings)
 {
     m_settings = settings;
@@ -38,8 +61,9 @@ void Connection::configure(const ConnectionSettings &settings)
     // Statements always run in quadrillo_5; the catalog name only tells metadata look-ups.
     db.setDatabaseName(QStringLiteral("quadrillo_5"));
     // Affected rows count the rows found, so that a write locating a row by its
-    // old values tells a vanished row from an unchanged one.
-    db.setConnectOptions(QStringLiteral("CLIENT_FOUND_ROWS=1;MYSQL_OPT_CONNECT_TIMEOUT=5"));
+    // old values tells a vanished row from an unchanged one. The library's own
+    // reconnect stays off: it would skip the after-connect steps.
+    db.setConnectOptions(QStringLiteral("CLIENT_FOUND_ROWS=1;MYSQL_OPT_RECONNECT=0;MYSQL_OPT_CONNECT_TIMEOUT=5"));
 }
 
 QSqlDatabase Connection::database() const
@@ -52,16 +76,55 @@ bool Connection::isConnected() const
     return database().isOpen();
 }
 
-void Connection::ensureConnected()
+void Connection::open()
 {
     QSqlDatabase db = database();
-    if (db.isOpen())
-        return;
-    if (!db.open())
-        throw DbError(db.lastError().text(), {}, db.lastError().nativeErrorCode().toInt());
-    QSqlQuery(db).exec(QStringLiteral("SET NAMES utf8mb4"));
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        const bool unreachable = isConnectionLost(error);
+        if (unreachable) {
+            m_unreachable.start();
+            m_unreachableMessage = error.text();
+        }
+        throw DbError(error.text(), {}, unreachable);
+    }
+    m_unreachable.invalidate();
+    {
+        QSqlQuery query(db);
+        const QString steps[] = {QStringLiteral("SET SESSION sql_mode = '%1'").arg(sessionSqlMode()),
+                                 QStringLiteral("SET NAMES utf8mb4")};
+        for (const QString &sql : steps) {
+            if (!query.exec(sql)) {
+                const QSqlError error = query.lastError();
+                db.close();
+                throw DbError(error.text(), sql, isConnectionLost(error));
+            }
+        }
+    }
+    m_lastUse.start();
     if (m_afterConnect)
         m_afterConnect();
+}
+
+void Connection::ensureConnected()
+{
+    if (database().isOpen())
+        return;
+    if (m_depth > 0)   // a new session would run the rest of the transaction outside it
+        throw DbError(QStringLiteral("Connessione al database persa durante la registrazione"), {}, true);
+    // Right after the server could not be reached, the steps that follow
+    // (start-up reads, menus) get the same answer without waiting again.
+    if (m_unreachable.isValid() && m_unreachable.elapsed() < 3000)
+        throw DbError(m_unreachableMessage, {}, true);
+    open();
+}
+
+void Connection::reconnect()
+{
+    if (m_depth > 0)
+        throw DbError(QStringLiteral("Riconnessione non possibile durante una registrazione"));
+    disconnect();
+    open();
 }
 
 void Connection::disconnect()
@@ -71,8 +134,30 @@ void Connection::disconnect()
         db.close();
 }
 
+void Connection::checkIdleSession()
+{
+    if (m_depth > 0 || m_idleCheckMs <= 0 || !m_lastUse.isValid() || m_lastUse.elapsed() < m_idleCheckMs)
+        return;
+    QSqlDatabase db = database();
+    if (!db.isOpen())
+        return;
+    QSqlQuery ping(db);
+    if (!ping.exec(QStringLiteral("DO 1")) && isConnectionLost(ping.lastError()))
+        db.close();   // nothing was pending: the next statement runs on a new session
+    m_lastUse.start();
+}
+
+void Connection::fail(const QSqlError &error, const QString &statement)
+{
+    const bool lost = isConnectionLost(error);
+    if (lost)
+        disconnect();
+    throw DbError(error.text(), statement, lost);
+}
+
 QSqlQuery Connection::exec(const QString &sql, const QVariantMap &binds)
 {
+    checkIdleSession();
     ensureConnected();
     QSqlQuery query(database());
     query.setForwardOnly(true);
@@ -82,16 +167,19 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantMap &binds)
         query.bindValue(u':' + it.key(), it.value());
     if (!query.exec())
         fail(query.lastError(), sql);
+    m_lastUse.start();
     return query;
 }
 
 QSqlQuery Connection::execText(const QString &sql)
 {
+    checkIdleSession();
     ensureConnected();
     QSqlQuery query(database());
     query.setForwardOnly(true);
     if (!query.exec(sql))
         fail(query.lastError(), sql);
+    m_lastUse.start();
     return query;
 }
 
@@ -103,26 +191,7 @@ QVariant Connection::scalar(const QString &sql, const QVariantMap &binds)
 
 void Connection::transaction(const std::function<void()> &body)
 {
-    UnitOfWork(*this).addStep(body).commit();
-}
-
-void Connection::reconnect()
-{
-    m_depth = 0;
-    disconnect();
-    ensureConnected();
-}
-
-void Connection::fail(const QSqlError &error, const QString &sql)
-{
-    const int code = error.nativeErrorCode().toInt();
-    if (DbError::isConnectionLost(code)) {
-        // The session is gone with its transaction: the next use connects
-        // again through the after-connect steps.
-        m_depth = 0;
-        disconnect();
-    }
-    throw DbError(error.text(), sql, code);
+    UnitOfWork(*this).addStep(body).withoutRetry().commit();
 }
 
 } // namespace quadrillo

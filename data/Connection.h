@@ -1,12 +1,24 @@
 #pragma once
 // The program's one database connection, with helpers that run bound
 // statements and transactions and turn every failure into a DbError.
+//
+// Every session, the first and every later one, is prepared by the same
+// after-connect steps before anything else uses it: a strict session mode
+// (so a server configured without one still refuses over-long texts, bad
+// numbers and impossible dates instead of storing them cut or zeroed), the
+// character set, and the owner's handler (the schema check). The client
+// library never reconnects on its own: a lost session is dropped and the
+// next statement opens a new one through the same steps.
+// Every member runs on the thread that created the connection.
 #include "data/Settings.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantMap>
 #include <functional>
+
+class QSqlError;
 
 namespace quadrillo {
 
@@ -22,13 +34,27 @@ public:
     void configure(const ConnectionSettings &settings);
     const ConnectionSettings &settings() const { return m_settings; }
 
-    // Runs after every successful connect, before anything else uses it.
+    // Runs after every successful connect (and reconnect), after the session
+    // mode and character set, before anything else uses the session.
     void setAfterConnect(std::function<void()> handler) { m_afterConnect = std::move(handler); }
 
-    // Connects when not connected; throws DbError when the server refuses.
+    // The session mode set on every session.
+    static QString sessionSqlMode();
+
+    // Connects when not connected; throws DbError when the server refuses
+    // (connectionLost() when it cannot be reached). Inside a transaction a
+    // lost session is not replaced: that throws.
     void ensureConnected();
+    // Drops the session whatever its state and connects again through the
+    // after-connect steps. Throws DbError as ensureConnected().
+    void reconnect();
     bool isConnected() const;
     void disconnect();
+
+    // After a pause longer than this, the session is checked with a cheap
+    // statement before the next one and replaced when it has gone (a server
+    // restarted or a session closed for inactivity). 0 turns the check off.
+    void setIdleCheck(int milliseconds) { m_idleCheckMs = milliseconds; }
 
     QSqlDatabase database() const;
 
@@ -39,24 +65,32 @@ public:
     // First column of the first row, or an invalid QVariant when no row.
     QVariant scalar(const QString &sql, const QVariantMap &binds = {});
 
-    // Closes the session and opens a new one, running every after-connect
-    // step again. Throws DbError when the server cannot be reached.
-    void reconnect();
-
     // Runs the body as one UnitOfWork step: one transaction, rolled back and
-    // rethrown on any error; inside another unit's transaction it joins it.
+    // rethrown on any error; inside another unit's transaction it joins it. A
+    // lost answer to COMMIT is resolved by the unit (see UnitOfWork.h); a
+    // session lost before it throws DbError with connectionLost(), the body
+    // is not run again.
     void transaction(const std::function<void()> &body);
     // Transactions are begun, committed and rolled back only by UnitOfWork.
     bool inTransaction() const { return m_depth > 0; }
 
+    // True when the error means the session is gone.
+    static bool isConnectionLost(const QSqlError &error);
+
 private:
     friend class UnitOfWork;
-    [[noreturn]] void fail(const QSqlError &error, const QString &sql);
+    void open();
+    void checkIdleSession();
+    [[noreturn]] void fail(const QSqlError &error, const QString &statement);
 
     QString m_name;
     ConnectionSettings m_settings;
     std::function<void()> m_afterConnect;
     int m_depth = 0;
+    int m_idleCheckMs = 30000;
+    QElapsedTimer m_lastUse;
+    QElapsedTimer m_unreachable;   // since the last connect that found no server
+    QString m_unreachableMessage;
     UnitOfWork *m_activeUnit = nullptr;   // the save now running
     bool m_tokensPurged = false;
 };

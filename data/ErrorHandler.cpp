@@ -3,6 +3,7 @@
 #include "data/Errors.h"
 #include "data/Prompt.h"
 
+#include <QElapsedTimer>
 #include <typeinfo>
 
 namespace quadrillo {
@@ -41,6 +42,15 @@ void reportUnhandled(std::exception_ptr error)
     } catch (const ConflictError &e) {
         reportUnhandledMessage(QStringLiteral("ConflictError"), e.message());
     } catch (const DbError &e) {
+        // One report per outage: the steps that follow a lost or unreachable
+        // server (start-up reads, menus, the dashboard) fail the same way.
+        static QElapsedTimer lastLost;
+        if (e.connectionLost()) {
+            const bool repeated = lastLost.isValid() && lastLost.elapsed() < 10000;
+            lastLost.start();
+            if (repeated)
+                return;
+        }
         reportUnhandledMessage(QStringLiteral("DbError"), e.message());
     } catch (const ConfigError &e) {
         reportUnhandledMessage(QStringLiteral("ConfigError"), e.message());

@@ -18,26 +18,19 @@ private:
 // A statement the server refused, or a connection that failed.
 class DbError : public Error {
 public:
-    DbError(const QString &message, const QString &statement = {}, int serverCode = 0)
-        : Error(message), m_statement(statement), m_code(serverCode)
+    DbError(const QString &message, const QString &statement = {}, bool connectionLost = false)
+        : Error(message), m_statement(statement), m_connectionLost(connectionLost)
     {
     }
     QString statement() const { return m_statement; }
-    // The client library's or server's error number, 0 when none.
-    int code() const { return m_code; }
-    // The connection broke (server gone, answer lost): the outcome of the
-    // statement is unknown and the session, with its transaction, is gone.
-    bool connectionLost() const { return isConnectionLost(m_code); }
-    static bool isConnectionLost(int code)
-    {
-        // CR_SERVER_GONE_ERROR, CR_SERVER_LOST, CR_CONN_HOST_ERROR,
-        // CR_SERVER_LOST_EXTENDED, ER_CONNECTION_KILLED
-        return code == 2006 || code == 2013 || code == 2003 || code == 2055 || code == 1927;
-    }
+    // The session is gone (server unreachable, connection cut or killed): the
+    // statement may or may not have run. The connection has already dropped
+    // the session; the next statement opens a new one.
+    bool connectionLost() const { return m_connectionLost; }
 
 private:
     QString m_statement;
-    int m_code = 0;
+    bool m_connectionLost = false;
 };
 
 // A row changed or deleted by another desk since it was read.

@@ -8,6 +8,7 @@
 #include "data/UnitOfWork.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <cstdlib>
 
@@ -17,7 +18,25 @@ ModServ *ModServ::s_instance = nullptr;
 
 namespace {
 const char *const kUnsupportedSchema = "Attenzione, lo schema di questo database non è supportato.";
+
+// servizi.ini holds the database password: nobody but its owner may read it.
+// Every write of the file makes it so; a file made readable by hand is
+// reported at start-up, with the offer to fix it.
+void offerToProtectConfig(const IniFile &ini)
+{
+    if (!ini.exists() || ini.value(QStringLiteral("DATABASE"), QStringLiteral("PASSWORD"), {}).isEmpty())
+        return;
+    QFile file(ini.path());
+    if (!(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
+        return;
+    if (!AskYesNo(QStringLiteral("Il file di configurazione %1 contiene la password del database ed è leggibile "
+                                 "da altri utenti di questo computer.\n\nRenderlo leggibile solo dal proprio utente?")
+                      .arg(QDir::toNativeSeparators(ini.path()))))
+        return;
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        showError(QStringLiteral("Impossibile salvare il file.\n") + file.errorString());
 }
+} // namespace
 
 QString ModServ::mezziActiveSql()
 {
@@ -202,22 +221,32 @@ void ModServ::ModServCreate()
     ConnectionSettings connection;
     bool readAll = true;
     try {
-        readStartupSettings(IniFile::load(m_configPath), settings, connection);
+        const IniFile ini = IniFile::load(m_configPath);
+        offerToProtectConfig(ini);
+        readStartupSettings(ini, settings, connection);
     } catch (...) {
         readAll = false;
         m_connection.configure(connection);
         reportUnhandled(std::current_exception());
     }
+    m_suggestions.configure(connection);
     if (!readAll)
         return;   // the connection opens at the first use of a dataset
     m_connection.configure(connection);
-    guarded([this] { m_connection.ensureConnected(); });
+    try {
+        m_connection.ensureConnected();
+    } catch (const DbError &e) {
+        // Reported once here; start-up reads nothing more from a server that cannot be reached.
+        m_unreachableAtStart = e.connectionLost();
+        reportUnhandled(std::current_exception());
+    } catch (...) {
+        reportUnhandled(std::current_exception());
+    }
 }
 
 bool ModServ::CheckDatabaseVersion()
 {
-    if (!tblVersione->isOpen())
-        tblVersione->open();
+    tblVersione->open();   // read again: after a reconnect the schema may have changed
     if (tblVersione->isEmpty())
         return false;
     tblVersione->setCurrentRow(0);
@@ -278,7 +307,7 @@ void ModServ::OpenDatasets(StartupReporter *reporter)
         if (reporter)
             reporter->StatusUpdate(title.isEmpty() ? QString() : u'"' + title + u'"');
     };
-    bool unreachable = false;
+    bool unreachable = m_unreachableAtStart && !m_connection.isConnected();
     for (const auto &[title, dataset] : steps) {
         status(QString::fromUtf8(title));
         if (unreachable)
@@ -291,7 +320,27 @@ void ModServ::OpenDatasets(StartupReporter *reporter)
         if (!unreachable)
             guarded([this] { OpenSMS(); });
     }
+    if (!unreachable)
+        prefetchSuggestions();
     status(QString());
+}
+
+void ModServ::prefetchSuggestions()
+{
+    // The lists the boxes read from the register start reading now, in the
+    // background, so that the first focus already finds them.
+    if (!settings.autoComplete)
+        return;
+    const std::pair<const char *, const QString *> service[] = {{"motivo", &settings.motivi},
+                                                                {"luogo_citta", &settings.comuni},
+                                                                {"destinaz_citta", &settings.comuni},
+                                                                {"destinaz", &settings.ospedali}};
+    for (const auto &[column, source] : service)
+        if (*source == QLatin1String("SQL"))
+            m_suggestions.values(QStringLiteral("servizi"), QLatin1String(column));
+    if (settings.trasportati == QLatin1String("SQL"))
+        for (const char *column : {"nominativo", "indirizzo", "paese", "cap"})
+            m_suggestions.values(QStringLiteral("trasport"), QLatin1String(column));
 }
 
 void ModServ::CloseDatasets()

@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/DataSet.h"
 #include "data/Settings.h"
+#include "data/Suggestions.h"
 
 #include <QObject>
 #include <functional>
@@ -46,12 +47,16 @@ public:
     bool AccessGranted = false;
 
     Connection &connection() { return m_connection; }
+    // The suggestion lists of the text boxes, read in the background.
+    Suggestions &suggestions() { return m_suggestions; }
 
     // ---- operations
     void ModServCreate();
     bool CheckDatabaseVersion();
     void DatabaseAfterConnect();
     void OpenDatasets(StartupReporter *reporter = nullptr);
+    // Starts the background reads of the suggestion lists the settings ask for.
+    void prefetchSuggestions();
     void CloseDatasets();
     void OpenSMS();
     void CloseSMS();
@@ -99,7 +104,9 @@ private:
     QString m_configPath;
     QString m_version;
     Connection m_connection;
+    Suggestions m_suggestions;
     std::function<void()> m_onUnsupportedSchema;
+    bool m_unreachableAtStart = false;
 };
 
 } // namespace quadrillo

@@ -103,9 +103,9 @@ void UnitOfWork::commit()
             if (!e.connectionLost())
                 throw;
             if (outcome == Outcome::Unknown)
-                throw DbError(LostAndUnknown, e.statement(), e.code());
-            if (attempt > 0)
-                throw DbError(LostAndNotStored + QStringLiteral("\n\n") + e.message(), e.statement(), e.code());
+                throw DbError(LostAndUnknown, e.statement(), true);
+            if (attempt > 0 || !m_retry)
+                throw DbError(LostAndNotStored + QStringLiteral("\n\n") + e.message(), e.statement(), true);
             // The server dropped the transaction with the session: once more
             // on a new one.
         } catch (...) {
@@ -135,7 +135,8 @@ void UnitOfWork::runOnce()
         m_connection.m_activeUnit = nullptr;
         if (m_connection.m_depth > 0) {
             m_connection.m_depth = 0;
-            if (!m_commitSent) {
+            // A lost session took its transaction with it.
+            if (!m_commitSent && m_connection.isConnected()) {
                 try {
                     m_connection.execText(QStringLiteral("ROLLBACK"));
                 } catch (const DbError &) {

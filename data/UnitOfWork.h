@@ -40,6 +40,13 @@ public:
     // An editor whose changes a step writes its own way: not applied, but
     // accepted with the others on commit.
     UnitOfWork &accept(DataSet *editor);
+    // A lost session before COMMIT is reported, not tried again (for steps
+    // that cannot run twice).
+    UnitOfWork &withoutRetry()
+    {
+        m_retry = false;
+        return *this;
+    }
     // Runs after a commit, once the editors have accepted their changes.
     UnitOfWork &afterCommit(std::function<void()> done);
 
@@ -79,6 +86,7 @@ private:
     std::vector<std::function<void()>> m_joinedDone;
     QString m_token;
     bool m_commitSent = false;
+    bool m_retry = true;
 };
 
 } // namespace quadrillo

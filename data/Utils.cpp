@@ -3,6 +3,7 @@
 #include "data/Errors.h"
 #include "data/IniFile.h"
 #include "data/ModServ.h"
+#include "data/Suggestions.h"
 #include "data/UnitOfWork.h"
 
 #include <QDir>
@@ -84,25 +85,6 @@ void QueueSms(const QString &number, const QString &text)
 // ---------------------------------------------------------------- suggestions
 
 namespace {
-// The column/table pairs whose values become suggestions. Names never come
-// from the operator; anything else is a programming fault.
-bool suggestionSourceAllowed(const QString &column, const QString &table)
-{
-    static const QList<QPair<QString, QStringList>> allowed = {
-        {QStringLiteral("servizi"),
-         {QStringLiteral("motivo"), QStringLiteral("luogo_citta"), QStringLiteral("destinaz_citta"),
-          QStringLiteral("destinaz")}},
-        {QStringLiteral("trasport"),
-         {QStringLiteral("nominativo"), QStringLiteral("indirizzo"), QStringLiteral("cap"), QStringLiteral("paese"),
-          QStringLiteral("datan"), QStringLiteral("luogon")}},
-        {QStringLiteral("ortelio"), {QStringLiteral("via"), QStringLiteral("citta"), QStringLiteral("provincia")}},
-    };
-    for (const auto &[allowedTable, columns] : allowed)
-        if (allowedTable == table && columns.contains(column))
-            return true;
-    return false;
-}
-
 QStringList readListFile(const QString &setting)
 {
     QString path = setting;
@@ -129,10 +111,7 @@ QStringList readListFile(const QString &setting)
 void DistinctValues(const QString &column, const QString &table, QStringList &list)
 {
     list.clear();
-    if (!suggestionSourceAllowed(column, table))
-        throw Error(QStringLiteral("Elenco di suggerimenti non previsto: %1.%2").arg(table, column));
-    QSqlQuery query = ModServ::instance().connection().exec(
-        QStringLiteral("SELECT %1 FROM %2 GROUP BY %1").arg(column, table));
+    QSqlQuery query = ModServ::instance().connection().exec(Suggestions::statement(column, table));
     while (query.next())
         list << query.value(0).toString();
 }
@@ -155,7 +134,7 @@ void FillAutoCompleteList(const QString &column, QStringList &list)
     if (source == QLatin1String("FALSE"))
         return;
     if (source == QLatin1String("SQL")) {
-        DistinctValues(column, QStringLiteral("servizi"), list);
+        list = ModServ::instance().suggestions().values(QStringLiteral("servizi"), column);
         return;
     }
     list = readListFile(source);

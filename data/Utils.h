@@ -42,8 +42,9 @@ QStringList SmsPieces(const QString &text);
 void DistinctValues(const QString &column, const QString &table, QStringList &list);
 // Fills the suggestions of a service column ("motivo", "luogo_citta",
 // "destinaz_citta", "destinaz") from its configured source: nothing when
-// autocompletion is off; empty for "FALSE"; the values already in servizi for
-// "SQL"; otherwise the lines of the file the setting names (a relative path is
+// autocompletion is off; empty for "FALSE"; for "SQL" the values already in
+// servizi as last read in the background (ModServ::suggestions(): empty until
+// the first read arrives, which its `updated` signal tells); otherwise the lines of the file the setting names (a relative path is
 // taken from the program's folder). Throws Error when the file cannot be read.
 void FillAutoCompleteList(const QString &column, QStringList &list);
 

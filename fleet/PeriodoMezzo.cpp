@@ -17,11 +17,22 @@ namespace {
 const QString kIdOrari = QStringLiteral("id_orari");
 }
 
-PeriodoMezzo::PeriodoMezzo(ModServ &mod) : m_mod(mod) {}
+PeriodoMezzo::PeriodoMezzo(ModServ &mod)
+    : m_mod(mod), m_row(std::make_unique<DataSet>(mod.connection(), QStringLiteral("qryPeriodoMezzo")))
+{
+    VehiclePeriods::makePeriodEditor(*m_row);
+}
+
+PeriodoMezzo::~PeriodoMezzo() = default;
 
 DataSet *PeriodoMezzo::orari() const
 {
     return m_mod.DataSetOrariDispo;
+}
+
+QVariant PeriodoMezzo::field(const char *name) const
+{
+    return m_found ? m_row->value(QLatin1String(name)) : QVariant();
 }
 
 bool PeriodoMezzo::locate(const QVariant &idOrari)
@@ -30,11 +41,12 @@ bool PeriodoMezzo::locate(const QVariant &idOrari)
     m_found = false;
     if (idOrari.isNull() || !idOrari.isValid())
         return false;
-    DataSet *ds = orari();
-    if (ds->isOpen() && ds->hasPendingChanges())
+    DataSet *list = orari();
+    if (list->isOpen() && list->hasPendingChanges())
         return false;   // an unsaved edit of the list: nothing else is written with it
-    ds->refresh();
-    m_found = ds->locate(kIdOrari, idOrari) && ds->value(kIdOrari).toLongLong() == idOrari.toLongLong();
+    m_row->setParam(kIdOrari, idOrari);
+    m_row->refresh();
+    m_found = !m_row->isEmpty() && m_row->value(kIdOrari).toLongLong() == idOrari.toLongLong();
     return m_found;
 }
 
@@ -78,22 +90,27 @@ bool PeriodoMezzo::openFromDashboard(const QVariant &idOrari, const QString &ref
 
 QString PeriodoMezzo::mezzo() const
 {
-    return m_found ? orari()->value(QStringLiteral("mezzo")).toString() : QString();
+    return field("mezzo").toString();
 }
 
 QString PeriodoMezzo::stato() const
 {
-    return m_found ? orari()->value(QStringLiteral("stato")).toString() : QString();
+    return field("stato").toString();
 }
 
 QString PeriodoMezzo::posizione() const
 {
-    return m_found ? orari()->value(QStringLiteral("posizione")).toString() : QString();
+    return field("posizione").toString();
+}
+
+QVariant PeriodoMezzo::note() const
+{
+    return field("note");
 }
 
 bool PeriodoMezzo::isEnded() const
 {
-    return m_found && !orari()->value(QStringLiteral("fine")).isNull();
+    return m_found && !m_row->value(QStringLiteral("fine")).isNull();
 }
 
 QList<PeriodoMezzo::Motivo> PeriodoMezzo::Motivi(ModServ &mod)
@@ -107,9 +124,9 @@ QList<PeriodoMezzo::Motivo> PeriodoMezzo::Motivi(ModServ &mod)
 
 bool PeriodoMezzo::write(const QVariantMap &values, const std::function<void()> &writer)
 {
-    DataSet *ds = orari();
-    if (!m_found || !ds->locate(kIdOrari, m_id))
+    if (!m_found)
         return false;
+    DataSet *ds = m_row.get();
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         ds->setValue(it.key(), it.value());
     try {
@@ -127,15 +144,16 @@ bool PeriodoMezzo::write(const QVariantMap &values, const std::function<void()> 
         return false;
     } catch (const DbError &e) {
         ds->cancelUpdates();
-        ds->locate(kIdOrari, m_id);
         showError(QStringLiteral("Registrazioni non avvenute per problemi nei database.\n"
                                  "Rivolgersi all' assistenza tecnica.\n") +
                   e.message());
         return false;
     }
-    refreshKeeping(ds, kIdOrari);
-    m_found = ds->currentRow() >= 0 && ds->value(kIdOrari).toLongLong() == m_id.toLongLong();
+    locate(m_id);
     // The lists that show the period follow at once.
+    DataSet *list = orari();
+    if (list->isOpen() && !list->hasPendingChanges())
+        refreshKeeping(list, kIdOrari);
     if (m_mod.qryMezziActive->isOpen())
         refreshKeeping(m_mod.qryMezziActive, kIdOrari);
     if (m_mod.DataSetDispoEquipaggi->isOpen())
@@ -177,7 +195,7 @@ bool PeriodoMezzo::FineDisponibilita(const QDateTime &fine, const QString &motiv
     const QVariant id = m_id;
     return write(values, [&] {
         // Written only over the period as it was read, with its crew.
-        DataSet *ds = orari();
+        DataSet *ds = m_row.get();
         QVariantMap expected;
         for (const QString &field : ds->fieldNames())
             expected.insert(field, ds->originalValue(ds->currentRow(), field));

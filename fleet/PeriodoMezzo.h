@@ -1,12 +1,16 @@
 #pragma once
-// The availability row that the state, position and end dialogs change: a
-// row of the main data module's DataSetOrariDispo. The row is re-read before
-// a dialog opens; it is written back located by all the values it had when
-// read, so a change made by another desk meanwhile is reported, re-read and
-// never written over.
+// The availability row that the state, position and end dialogs change. It is
+// read by its key (`id_orari`) whatever day it started, so a vehicle in
+// service across New Year or across the week shown in the availability list
+// is found all the same; the row is re-read before a dialog opens and written
+// back located by all the values it had when read, so a change made by
+// another desk meanwhile is reported, re-read and never written over. The
+// lists that show the period (DataSetOrariDispo, the dashboard's vehicles and
+// crews) are re-read after each write.
 #include <QDateTime>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <optional>
 
 namespace quadrillo {
@@ -19,6 +23,7 @@ namespace quadrillo::fleet {
 class PeriodoMezzo {
 public:
     explicit PeriodoMezzo(ModServ &mod);
+    ~PeriodoMezzo();
 
     // The refusals of the three dialogs for a period that has ended.
     static inline const QString RefusalStato =
@@ -32,11 +37,11 @@ public:
     // False, silently, with no listed row.
     bool openFromList(const QString &refusal);
     // Opening a dialog from the dashboard for its selected period: "Nessun
-    // mezzo disponibile" when the period is not listed in DataSetOrariDispo.
+    // mezzo disponibile" when there is no such period.
     bool openFromDashboard(const QVariant &idOrari, const QString &refusal);
 
-    // Re-reads DataSetOrariDispo (when it holds no unsaved change) and puts
-    // it on the period `idOrari`; false when that period is not listed.
+    // Reads the period `idOrari` by its key; false when there is none, or
+    // while the availability list holds an unsaved change.
     bool locate(const QVariant &idOrari);
     // The period of the current row of DataSetOrariDispo, re-read.
     bool locateCurrent();
@@ -46,6 +51,7 @@ public:
     QString mezzo() const;
     QString stato() const;
     QString posizione() const;
+    QVariant note() const;
     bool isEnded() const;
 
     // The reasons for ending an availability (`motivi_stacco`, by id).
@@ -72,8 +78,10 @@ private:
     // message shown and false answered; on a conflict the row is also re-read.
     bool write(const QVariantMap &values, const std::function<void()> &writer = {});
     DataSet *orari() const;
+    QVariant field(const char *name) const;
 
     ModServ &m_mod;
+    std::unique_ptr<DataSet> m_row;   // the period, read by its key
     QVariant m_id;
     bool m_found = false;
 };

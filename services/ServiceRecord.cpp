@@ -70,6 +70,8 @@ bool ServiceRecord::saveReporting(dmdServizi &dm)
     try {
         dm.Save();
         return true;
+    } catch (const InvalidFieldValues &e) {
+        showWarning(InvalidValuesPrefix + e.message());
     } catch (const RequiredFieldsMissing &e) {
         showWarning(MissingFieldsPrefix + e.message());
     } catch (const ConflictError &e) {

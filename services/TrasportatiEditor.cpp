@@ -56,6 +56,9 @@ bool TrasportatiEditor::acnSave()
 {
     try {
         m_dm.saveTrasportati();
+    } catch (const InvalidFieldValues &e) {
+        showWarning(InvalidValuesPrefix + e.message());
+        return false;
     } catch (const RequiredFieldsMissing &e) {
         showWarning(MissingFieldsPrefix + e.message());
         return false;

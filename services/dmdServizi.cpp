@@ -5,8 +5,10 @@
 #include "data/Formats.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "data/Suggestions.h"
 #include "data/UnitOfWork.h"
 #include "fleet/VehiclePeriods.h"
+#include "services/FieldRules.h"
 #include "services/Pricing.h"
 #include "services/RecordChecks.h"
 #include "services/ServiceCodes.h"
@@ -259,6 +261,10 @@ void dmdServizi::onPhaseTimeChanged(const QString &field)
 {
     try {
         SaveAndEdit();
+    } catch (const InvalidFieldValues &e) {
+        showWarning(InvalidValuesPrefix + e.message());
+        emit phaseWriteFailed();
+        return;
     } catch (const RequiredFieldsMissing &e) {
         showWarning(MissingFieldsPrefix + e.message());
         emit phaseWriteFailed();
@@ -280,6 +286,14 @@ void dmdServizi::checkRecord() const
             missing << QLatin1String(r.caption);
     if (!missing.isEmpty())
         throw RequiredFieldsMissing(QStringLiteral("Campi obbligatori senza valore: ") + missing.join(QStringLiteral(", ")));
+    const int row = DataSetServizi->currentRow();
+    if (row < 0)
+        return;
+    const QStringList invalid = invalidRecordValues(
+        [this](const QString &field) { return value(field); },
+        [this, row](const QString &field) { return DataSetServizi->originalValue(row, field); });
+    if (!invalid.isEmpty())
+        throw InvalidFieldValues(invalid.join(QStringLiteral("\r\n")));
 }
 
 void dmdServizi::checkTrasportati() const
@@ -295,6 +309,15 @@ void dmdServizi::checkTrasportati() const
     }
     if (!lines.isEmpty())
         throw RequiredFieldsMissing(QStringLiteral("Campi obbligatori senza valore.\r\n") + lines.join(QStringLiteral("\r\n")));
+    for (int row = 0; row < DataSetTrasport->count(); ++row) {
+        const QStringList invalid = invalidPersonValues(
+            [this, row](const QString &field) { return DataSetTrasport->value(row, field); },
+            [this, row](const QString &field) { return DataSetTrasport->originalValue(row, field); });
+        for (const QString &line : invalid)
+            lines << QStringLiteral("Trasportato n. %1: %2").arg(row + 1).arg(line);
+    }
+    if (!lines.isEmpty())
+        throw InvalidFieldValues(lines.join(QStringLiteral("\r\n")));
 }
 
 void dmdServizi::SaveAndEdit()
@@ -502,10 +525,27 @@ void dmdServizi::Save()
     save.add(DataSetTrasport);
     if (ending)
         save.addStep([&] { writeEndOfAvailability(); }).accept(DataSetOrariDispo).accept(DataSetDispoEquipaggi);
+    save.afterCommit([this] { rememberSuggestions(); });
     save.commit();
     DataSetServizi->setParam(kIdServizio, value(kIdServizio));
     DataSetTrasport->setParam(kIdServizio, value(kIdServizio));
     m_editing = false;
+}
+
+Suggestions &dmdServizi::suggestions() const
+{
+    return m_mod.suggestions();
+}
+
+void dmdServizi::rememberSuggestions()
+{
+    Suggestions &lists = m_mod.suggestions();
+    for (const char *column : {"motivo", "luogo_citta", "destinaz_citta", "destinaz"})
+        lists.add(QStringLiteral("servizi"), QLatin1String(column), value(QLatin1String(column)).toString());
+    for (int row = 0; row < DataSetTrasport->count(); ++row)
+        for (const char *column : {"nominativo", "indirizzo", "cap", "paese"})
+            lists.add(QStringLiteral("trasport"), QLatin1String(column),
+                      DataSetTrasport->value(row, QLatin1String(column)).toString());
 }
 
 // ------------------------------------------------------------ persons
@@ -537,6 +577,7 @@ void dmdServizi::saveTrasportati()
     UnitOfWork save(m_mod.connection());
     save.addStep([&] { linked = linkTrasportati(); }, [&] { unlinkTrasportati(std::exchange(linked, {})); });
     save.add(DataSetTrasport);
+    save.afterCommit([this] { rememberSuggestions(); });
     save.commit();
 }
 

@@ -14,6 +14,7 @@
 namespace quadrillo {
 
 class ModServ;
+class Suggestions;
 
 // A record or a transported person lacks a column the database requires.
 // The message names the missing fields.
@@ -22,7 +23,15 @@ public:
     using Error::Error;
 };
 
+// A record or a transported person holds a value out of its range (see
+// services/FieldRules.h). The message names the values.
+class InvalidFieldValues : public Error {
+public:
+    using Error::Error;
+};
+
 // Texts shown when a save fails.
+inline const QString InvalidValuesPrefix = QStringLiteral("Attenzione, valori non validi.\r\n\r\n");
 inline const QString MissingFieldsPrefix = QStringLiteral("Attenzione, completare tutti i campi.\r\n\r\n");
 inline const QString UnknownDbErrorPrefix = QStringLiteral("Database unknown error.\r\n\r\n");
 // Openings of the message of a correction refused because another desk
@@ -168,6 +177,10 @@ public:
     // The price fixed by the template applied, nullopt when none.
     std::optional<double> templatePrice() const { return m_templatePrice; }
 
+    // The suggestion lists of the record's boxes (read in the background;
+    // the values of each save join them at once).
+    Suggestions &suggestions() const;
+
 signals:
     // A phase time could not be written (message already shown).
     void phaseWriteFailed();
@@ -177,6 +190,7 @@ private:
     void onServiziValueChanged(int row, const QString &field);
     void onPhaseTimeChanged(const QString &field);
     void checkRecord() const;
+    void rememberSuggestions();
     void writePeriod(const QString &column, const QString &word);
     void writeEndOfAvailability();
     void reloadPeriod();

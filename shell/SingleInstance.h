@@ -1,9 +1,11 @@
 #pragma once
 // One copy of the program per user and desktop: the first copy listens on a
-// local socket named after the application title, reachable by its own user
-// only; a later copy asks it to come forward and ends.
+// local socket named after the application title in the user's private
+// runtime folder (mode 0700, owned by the user); a later copy asks it to come
+// forward and ends. Both sides obey only a peer that runs as the same user.
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QLocalServer;
 
@@ -12,20 +14,34 @@ namespace quadrillo {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    explicit SingleInstance(const QString &title, QObject *parent = nullptr);
+    // Tells whether the process at the other end of a connected local socket
+    // may be obeyed.
+    using PeerCheck = std::function<bool(qintptr socketDescriptor)>;
 
-    // True when another copy answered (it has been asked to come forward).
+    explicit SingleInstance(const QString &title, QObject *parent = nullptr);
+    SingleInstance(const QString &title, PeerCheck peerCheck, QObject *parent = nullptr);
+
+    // True when another copy of the same user answered (it has been asked to
+    // come forward).
     bool raiseRunningCopy();
     // Starts listening; false when the name cannot be taken.
     bool listen();
 
+    // The socket's full path; empty when no private folder can be had.
     static QString socketName(const QString &title);
+    // The user's runtime folder when it is a real folder owned by the user
+    // with no access for others; otherwise a folder of our own made so.
+    // Empty when neither can be had.
+    static QString privateFolder();
+    // The peer of the socket runs as this process's user.
+    static bool peerIsSameUser(qintptr socketDescriptor);
 
 signals:
     void raiseRequested();
 
 private:
     QString m_name;
+    PeerCheck m_peerCheck;
     QLocalServer *m_server = nullptr;
 };
 

@@ -2,6 +2,7 @@
 // period and its active crew together or not at all; their refusals and
 // checks.
 #include "fleet/DispoMezzi.h"
+#include "fleet/PeriodoMezzo.h"
 #include "fleet/ui/FrmCambiaSostaColonnina.h"
 #include "fleet/ui/FrmModificaStato.h"
 #include "fleet/ui/FrmStaccoMezzo.h"
@@ -149,19 +150,65 @@ private slots:
         QCOMPARE(f.prompts->texts(), QStringList{QStringLiteral("Impossibile modificare la partenza di un mezzo non operativo")});
     }
 
-    void dashboardPeriodNotListedIsNotOpened()
+    // A period is found by its key, whatever day it started: one begun on New
+    // Year's Eve (or before the Monday of the week shown) is changed and ended
+    // from the dashboard on 1 January although the list no longer shows it.
+    void periodStartedBeforeTheListedSpanIsChangedAndEnded_data()
     {
-        const int old = test::insertPeriod(QStringLiteral("A2"), QStringLiteral("118"), QStringLiteral("LIBERO"),
-                                           QStringLiteral("MAKEDATE(YEAR(NOW()) - 1, 300)"));
+        QTest::addColumn<QString>("inizio");
+        QTest::addColumn<bool>("specificWeek");
+        QTest::newRow("started on 31 December, list from 1 January") << "2025-12-31 22:30:00" << false;
+        QTest::newRow("started before the Monday of the week shown") << "2025-12-28 20:00:00" << true;
+    }
+
+    void periodStartedBeforeTheListedSpanIsChangedAndEnded()
+    {
+        QFETCH(QString, inizio);
+        QFETCH(bool, specificWeek);
+        const QDate newYear(2026, 1, 1);
+        const int crossing = test::insertPeriod(QStringLiteral("A2"), QStringLiteral("118"), QStringLiteral("LIBERO"),
+                                                u'\'' + inizio + u'\'');
+        test::insertCrew(crossing, QStringLiteral("BIANCHI LUCA"));
         DispoMezzi page(*f.mod);
-        QVERIFY(page.RefreshPeriod(false, QDate::currentDate(), true));
-        FrmModificaStato dialog(nullptr, old);
-        QVERIFY(!dialog.opened());
-        QCOMPARE(f.prompts->texts(), QStringList{QStringLiteral("Nessun mezzo disponibile")});
-        f.prompts->clear();
-        FrmModificaStato none(nullptr, QVariant());   // empty vehicle grid
-        QVERIFY(!none.opened());
-        QCOMPARE(f.prompts->texts(), QStringList{QStringLiteral("Nessun mezzo disponibile")});
+        QVERIFY(page.RefreshPeriod(specificWeek, newYear, true, newYear));
+        QVERIFY(!f.mod->DataSetOrariDispo->locate(QStringLiteral("id_orari"), crossing));   // not listed
+        f.mod->qryMezziActive->refresh();
+
+        FrmModificaStato stato(nullptr, crossing);
+        QVERIFY2(stato.opened(), qPrintable(f.prompts->texts().join('\n')));
+        PeriodoMezzo row(*f.mod);
+        QVERIFY(row.openFromDashboard(crossing, PeriodoMezzo::RefusalStato));
+        QCOMPARE(row.mezzo(), QStringLiteral("A2"));
+        QVERIFY(row.ModificaStato(QStringLiteral("PARTITO")));
+        FrmCambiaSostaColonnina sosta(nullptr, crossing);
+        QVERIFY(sosta.opened());
+        QVERIFY(row.CambiaSosta(QStringLiteral("IN ITINERE")));
+        FrmStaccoMezzo fine(nullptr, crossing);
+        QVERIFY(fine.opened());
+        QVERIFY(row.FineDisponibilita(QDateTime(newYear, QTime(7, 45)), QStringLiteral("FINE TURNO"), std::nullopt));
+        QVERIFY2(f.prompts->messages.isEmpty(), qPrintable(f.prompts->texts().join('\n')));
+        QCOMPARE(test::one(QStringLiteral("SELECT CONCAT_WS('|', fine, stato, posizione, motivo_stacco) "
+                                          "FROM orari_disponibilita_mezzi WHERE id_orari=%1").arg(crossing)),
+                 QStringLiteral("2026-01-01 07:45:00|STACCATO|IN ITINERE|FINE TURNO"));
+        QCOMPARE(test::one(QStringLiteral("SELECT CAST(fine AS CHAR) FROM orari_disponibilita_equipaggio WHERE id_orari=%1").arg(crossing)),
+                 QStringLiteral("2026-01-01 07:45:00"));
+        // The other desk's period is untouched, and the ended one is refused now.
+        QCOMPARE(test::one(QStringLiteral("SELECT CONCAT(stato, IFNULL(fine, '-')) FROM orari_disponibilita_mezzi "
+                                          "WHERE id_orari=%1").arg(period)),
+                 QStringLiteral("LIBERO-"));
+        FrmModificaStato again(nullptr, crossing);
+        QVERIFY(!again.opened());
+        QCOMPARE(f.prompts->texts(), QStringList{PeriodoMezzo::RefusalStato});
+    }
+
+    void dashboardWithoutPeriodIsNotOpened()
+    {
+        for (const QVariant &id : {QVariant(), QVariant(999999)}) {   // empty vehicle grid; a period gone
+            f.prompts->clear();
+            FrmModificaStato dialog(nullptr, id);
+            QVERIFY(!dialog.opened());
+            QCOMPARE(f.prompts->texts(), QStringList{QStringLiteral("Nessun mezzo disponibile")});
+        }
     }
 
     void failureOfTheCrewWriteChangesNothing()

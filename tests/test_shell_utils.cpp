@@ -2,6 +2,7 @@
 // or write the database against the real server, and the ones that work on
 // widgets offscreen.
 #include "data/Errors.h"
+#include "data/Suggestions.h"
 #include "data/Utils.h"
 #include "data/ui/Utils.h"
 #include "shell/ui/Application.h"
@@ -342,6 +343,15 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(Error, FillAutoCompleteList(column, suggestions));
             return;
         }
+        FillAutoCompleteList(column, suggestions);
+        if (m_mod->suggestions().waitUntilIdle() && !m_mod->suggestions().holds(QStringLiteral("servizi"), column)) {
+            suggestions.sort();
+            QCOMPARE(suggestions, expected);
+            return;
+        }
+        // A list read from the register comes in the background: empty at
+        // the first request, complete once it has arrived.
+        QVERIFY(suggestions.isEmpty());
         FillAutoCompleteList(column, suggestions);
         suggestions.sort();
         QCOMPARE(suggestions, expected);

@@ -6,7 +6,13 @@
 #include "shell/ui/Startup.h"
 #include "tests/support/TestSupport.h"
 
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -96,6 +102,109 @@ private slots:
         QCOMPARE(run.prompts, QString());
         QVERIFY(clock.elapsed() < 5000);
         QVERIFY(raised.wait(2000) || raised.count() == 1);
+    }
+
+    // The socket lies in the user's private folder; a listener whose peer
+    // is not of this user is not obeyed (the program starts and takes the
+    // name), and a caller that is not of this user is ignored.
+    void singleInstanceObeysOnlyItsOwnUser()
+    {
+        const QString title = QStringLiteral("Quadrillo prova %1").arg(QCoreApplication::applicationPid());
+        const QString name = SingleInstance::socketName(title);
+        QVERIFY(!name.isEmpty());
+        const QString folder = QFileInfo(name).path();
+        QVERIFY(folder != QDir::tempPath());
+        QCOMPARE(QFileInfo(folder).ownerId(), uint(::getuid()));
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 077), 0);   // nobody else may enter
+
+        QLocalServer stranger;
+        QLocalServer::removeServer(name);
+        QVERIFY(stranger.listen(name));
+        auto notOurs = [](qintptr) { return false; };
+        SingleInstance starting(title, notOurs);
+        QVERIFY(!starting.raiseRunningCopy());
+        QVERIFY(stranger.waitForNewConnection(1000));
+        QLocalSocket *asked = stranger.nextPendingConnection();
+        QVERIFY(!asked->waitForReadyRead(300));   // no request was sent to it
+        SingleInstance first(title);
+        QVERIFY(first.listen());   // the name is taken over
+
+        // One of ours is obeyed; a caller whose peer check fails asks in vain.
+        QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+        SingleInstance other(title);
+        QVERIFY(other.raiseRunningCopy());
+        QVERIFY(raised.wait(2000));
+        SingleInstance picky(title + QStringLiteral(" 2"), notOurs);
+        QVERIFY(picky.listen());
+        QSignalSpy pickyRaised(&picky, &SingleInstance::raiseRequested);
+        SingleInstance caller(title + QStringLiteral(" 2"));
+        caller.raiseRunningCopy();
+        QVERIFY(!pickyRaised.wait(500));
+    }
+
+    // servizi.ini holds the password: a file others can read is reported
+    // with the offer to fix it; a private file, or one with no password, is not.
+    void readableConfigurationIsReported_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("password");
+        QTest::addColumn<bool>("fix");
+        QTest::addColumn<int>("expectedMode");
+        QTest::addColumn<int>("questions");
+        QTest::newRow("readable by all, fixed") << 0644 << true << true << 0600 << 1;
+        QTest::newRow("readable by the group, left") << 0640 << true << false << 0640 << 1;
+        QTest::newRow("private") << 0600 << true << false << 0600 << 0;
+        QTest::newRow("no password in it") << 0644 << false << false << 0644 << 0;
+    }
+
+    void readableConfigurationIsReported()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, password);
+        QFETCH(bool, fix);
+        QFETCH(int, expectedMode);
+        QFETCH(int, questions);
+        test::recreateDatabase();
+        auto prompts = test::installScriptedPrompter();
+        test::ProgramFolder folder;
+        if (!password) {
+            const ConnectionSettings s = test::serverSettings();
+            folder.writeIni(QStringLiteral("[DATABASE]\nHOSTNAME=%1\nPORT=%2\nUSER NAME=%3\n").arg(s.host).arg(s.port).arg(s.user));
+        }
+        QVERIFY(::chmod(QFile::encodeName(folder.iniPath()).constData(), mode_t(mode)) == 0);
+        if (fix)
+            prompts->queue(PromptAnswer::Yes);
+        auto mod = test::makeModServ(folder);
+        QStringList asked;
+        for (const PromptMessage &m : prompts->messages)
+            if (m.buttons == PromptButtons::YesNo)
+                asked << m.text;
+        QCOMPARE(asked.size(), questions);
+        if (questions)
+            QVERIFY(asked[0].contains(QStringLiteral("leggibile da altri utenti")));
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(folder.iniPath()).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), expectedMode);
+    }
+
+    // A server that cannot be reached is reported once at start-up, not by
+    // every step that would use it.
+    void unreachableServerIsReportedOnce()
+    {
+        QTcpServer closed;   // a port nobody listens on once closed
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        test::ProgramFolder folder;
+        folder.writeIni(QStringLiteral("[DATABASE]\nHOSTNAME=127.0.0.1\nPORT=%1\nUSER NAME=x\nPASSWORD=y\n\n"
+                                       "[FEED]\nFEEDRSS=False\n").arg(port));
+        const ProgramRun run = runProgram(folder);
+        static const QRegularExpression message(QStringLiteral("^(information|warning|error|confirmation): "),
+                                                QRegularExpression::MultilineOption);
+        QCOMPARE(run.prompts.count(message), 1);
+        QVERIFY2(run.prompts.startsWith(QStringLiteral("error: ")), qPrintable(run.prompts));
     }
 
     void splashLinesInOrder_data()

@@ -1,5 +1,7 @@
 #include "data/ui/Utils.h"
 
+#include "data/Suggestions.h"
+
 #include "data/ModServ.h"
 #include "shell/ui/FrmAuto.h"
 
@@ -101,6 +103,19 @@ QStringList attachedSuggestions(const QLineEdit *box)
 {
     const QStringListModel *model = box ? suggestionModel(box) : nullptr;
     return model ? model->stringList() : QStringList();
+}
+
+void followSuggestions(Suggestions &lists, const QString &table, const QList<QPair<QLineEdit *, QString>> &boxes,
+                       QObject *context)
+{
+    QObject::connect(&lists, &Suggestions::updated, context,
+                     [table, boxes](const QString &listTable, const QString &column, const QStringList &values) {
+                         if (listTable != table)
+                             return;
+                         for (const auto &[box, boxColumn] : boxes)
+                             if (boxColumn == column && box->completer())
+                                 AttachAutoComplete(box, values);
+                     });
 }
 
 void SplitAddress(const QString &text, QLineEdit *street, QLineEdit *number, QLineEdit *crossing)

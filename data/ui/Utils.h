@@ -10,8 +10,11 @@
 
 class QAbstractButton;
 class QLineEdit;
+class QObject;
 
 namespace quadrillo {
+
+class Suggestions;
 
 // Suggestions on a text box: a drop-down of the entries that begin with the
 // typed text (any letter case), the rest of the first one completed in place
@@ -20,6 +23,11 @@ namespace quadrillo {
 void AttachAutoComplete(QLineEdit *box, const QStringList &list);
 // The suggestions attached to a box (empty when none).
 QStringList attachedSuggestions(const QLineEdit *box);
+// From now on, as long as `context` lives, a list of `table` read in the
+// background (or grown by a save) reaches the boxes of its column that show
+// suggestions.
+void followSuggestions(Suggestions &lists, const QString &table, const QList<QPair<QLineEdit *, QString>> &boxes,
+                       QObject *context);
 
 // Puts the parts of a stored address into the boxes (SplitAddress of
 // data/Utils.h); only the boxes of the part found are written. Without a

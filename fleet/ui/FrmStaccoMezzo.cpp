@@ -51,8 +51,7 @@ void FrmStaccoMezzo::setNow()
 void FrmStaccoMezzo::showPeriod()
 {
     ui->lblMezzo->setText(QStringLiteral("Mezzo selezionato \"") + m_periodo.mezzo() + u'"');
-    DataSet *orari = ModServ::instance().DataSetOrariDispo;
-    ui->memNote->setPlainText(DispoMezzi::noteText(orari->value(QStringLiteral("note"))));
+    ui->memNote->setPlainText(DispoMezzi::noteText(m_periodo.note()));
 }
 
 void FrmStaccoMezzo::chooseMotivo()

@@ -4,6 +4,7 @@
 
 #include "data/ErrorHandler.h"
 #include "data/Formats.h"
+#include "data/Suggestions.h"
 #include "data/Utils.h"
 #include "data/ui/Utils.h"
 #include "services/ui/RecordBinder.h"
@@ -132,6 +133,13 @@ FrmCaricato::FrmCaricato(QWidget *owner, dmdServizi &dm)
             AttachAutoComplete(edit, {});
             edit->installEventFilter(this);
         }
+        // The lists are read in the background; each reaches its box when it arrives.
+        followSuggestions(m_dm.suggestions(), QStringLiteral("trasport"),
+                          {{m_ui->nominativo, QStringLiteral("nominativo")},
+                           {m_ui->indirizzo, QStringLiteral("indirizzo")},
+                           {m_ui->paese, QStringLiteral("paese")},
+                           {m_ui->cap, QStringLiteral("cap")}},
+                          this);
     }
     updateActions();
 }
@@ -159,9 +167,8 @@ bool FrmCaricato::eventFilter(QObject *watched, QEvent *event)
                                                             : QString();
         if (!column.isEmpty())
             guarded([&] {
-                QStringList values;
-                DistinctValues(column, QStringLiteral("trasport"), values);
-                AttachAutoComplete(static_cast<QLineEdit *>(watched), values);
+                AttachAutoComplete(static_cast<QLineEdit *>(watched),
+                                   m_dm.suggestions().values(QStringLiteral("trasport"), column));
             });
     }
     return QDialog::eventFilter(watched, event);

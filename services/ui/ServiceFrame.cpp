@@ -11,6 +11,7 @@
 #include "services/Pricing.h"
 #include "services/RecordChecks.h"
 #include "services/ServiceCodes.h"
+#include "data/Suggestions.h"
 #include "data/Utils.h"
 #include "data/ui/Utils.h"
 #include "services/ui/FrameDescription.h"
@@ -266,6 +267,13 @@ ServiceFrame::ServiceFrame(QWidget *owner, FrameHost &host, bool isLive, dmdServ
     wireMission();
     if (m_live)
         copyMenus();
+    // A suggestion list read in the background reaches the boxes that show one.
+    followSuggestions(m_dm.suggestions(), QStringLiteral("servizi"),
+                      {{m_ui->MOTIVO, QStringLiteral("motivo")},
+                       {m_ui->luogo_citta, QStringLiteral("luogo_citta")},
+                       {m_ui->destinaz_citta, QStringLiteral("destinaz_citta")},
+                       {m_ui->DESTINAZ, QStringLiteral("destinaz")}},
+                      this);
     m_ui->lblScheda->setText(QString::number(m_dm.num()));
     updateTrasportButton();
     if (m_desc.priceOnBuild)

@@ -104,6 +104,8 @@ void ProgramFolder::writeIni(const QString &text)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Error(file.errorString());
     file.write(text.toUtf8());
+    // As the program keeps it: it holds the database password.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 PromptAnswer ScriptedPrompter::show(const PromptMessage &message)

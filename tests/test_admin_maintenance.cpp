@@ -1,0 +1,344 @@
+// Database maintenance: the sheet-number check and repair, the export through
+// the real dump program (restored with the raw client), and the yearly reset,
+// driven through the maintenance window and its ADMIN password.
+#include "admin/DatabaseExport.h"
+#include "admin/Maintenance.h"
+#include "admin/ui/FrmDBDump.h"
+#include "data/Errors.h"
+#include "data/IniFile.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <QtWidgets>
+
+using namespace quadrillo;
+
+// A control of a window by its name; a missing one ends the test.
+template <typename T>
+T *C(QObject &window, const char *name)
+{
+    T *found = window.findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+namespace {
+const QString AdminPassword = QStringLiteral("Ammin#2026");
+
+void insertServices(const QList<int> &numbers)
+{
+    QStringList statements;
+    for (int num : numbers)
+        statements << QStringLiteral("INSERT INTO servizi (num, tipo) VALUES (%1, 'TRASPORTO')").arg(num);
+    test::execOnOtherDesk(statements);
+}
+
+int count(const QString &sql)
+{
+    return test::scalarOnOtherDesk(sql).toInt();
+}
+
+// A register worth restoring: services, a transported person, the counter.
+void fillRegister()
+{
+    test::execOnOtherDesk({
+        QStringLiteral("INSERT INTO servizi (num, tipo, luogo, note) VALUES (1, '118', 'VIA ROMA 1', 'primo'), "
+                       "(2, 'TRASPORTO', 'PIAZZA \\'DUOMO\\'', 'secondo; con ;punto e virgola')"),
+        QStringLiteral("INSERT INTO trasport (id_servizio, num, nominativo, indirizzo, paese) "
+                       "SELECT id_servizio, num, 'ROSSI MARIO', 'VIA VERDI 2', 'BORLIN' FROM servizi WHERE num = 2"),
+        QStringLiteral("UPDATE sequence SET id = 2"),
+    });
+}
+
+QString rowsOf(const QString &database, const QString &table, const QString &columns)
+{
+    return test::scalarOnOtherDesk(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', %1) ORDER BY 1 SEPARATOR '#') "
+                                                  "FROM %2.%3")
+                                       .arg(columns, database, table))
+        .toString();
+}
+
+// The raw client loads a dump into a database, with the test server's account.
+void restoreWithClient(const QString &dump, const QString &database)
+{
+    const ConnectionSettings s = test::serverSettings();
+    QTemporaryDir dir;
+    QFile options(dir.filePath(QStringLiteral("client.cnf")));
+    QVERIFY(options.open(QIODevice::WriteOnly));
+    options.write(QStringLiteral("[client]\npassword=\"%1\"\n").arg(s.password).toUtf8());
+    options.close();
+    QProcess client;
+    client.setStandardInputFile(dump);
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("mariadb"));
+    QVERIFY(!program.isEmpty());
+    client.start(program, {QStringLiteral("--defaults-extra-file=") + options.fileName(),
+                           QStringLiteral("--user=") + s.user, QStringLiteral("--host=") + s.host,
+                           QStringLiteral("--port=%1").arg(s.port), database});
+    QVERIFY(client.waitForFinished(60000));
+    QVERIFY2(client.exitCode() == 0, client.readAllStandardError().constData());
+}
+} // namespace
+
+class AdminMaintenanceTest : public QObject, public test::Desk {
+    Q_OBJECT
+
+    std::unique_ptr<FrmDBDump> window;
+    QTemporaryDir exports;
+
+    void openWindow(const QString &extraIni = {})
+    {
+        startDesk(false, extraIni);
+        window = std::make_unique<FrmDBDump>(*mod);
+        window->show();
+    }
+
+    // Runs the export through the window and waits for its end.
+    bool exportThroughWindow(const QString &file)
+    {
+        C<QLineEdit>(*window, "edtFile")->setText(file);
+        C<QLineEdit>(*window, "edtPwdExport")->setText(AdminPassword);
+        if (!C<QPushButton>(*window, "btnEsporta")->isEnabled())
+            return false;
+        QSignalSpy done(&window->exporter(), &DatabaseExport::finished);
+        C<QPushButton>(*window, "btnEsporta")->click();
+        if (!window->exporter().isRunning() && done.isEmpty())
+            return false;   // refused before starting
+        if (done.isEmpty() && !done.wait(60000))
+            return false;
+        return done.first().at(0).toBool();
+    }
+
+private slots:
+    void init()
+    {
+        test::recreateDatabase();
+        test::execOnOtherDesk({QStringLiteral("UPDATE password SET password = MD5('%1') WHERE app = 'ADMIN'")
+                                   .arg(AdminPassword)});
+    }
+    void cleanup()
+    {
+        window.reset();
+        stopDesk();
+    }
+
+    void checkFindsTheGaps_data()
+    {
+        QTest::addColumn<QList<int>>("numbers");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("holes before the following sheets")
+            << QList<int>{1, 2, 4, 7}
+            << QStringList{"Manca la scheda numero: 3 (Vicino all'id 3)", "Manca la scheda numero: 5 (Vicino all'id 4)",
+                           "Manca la scheda numero: 6 (Vicino all'id 4)"};
+        QTest::newRow("lowest number 3") << QList<int>{3}
+                                         << QStringList{"Manca la scheda numero: 1 (Vicino all'id 1)",
+                                                        "Manca la scheda numero: 2 (Vicino all'id 1)"};
+        QTest::newRow("empty register") << QList<int>{} << QStringList{};
+    }
+    void checkFindsTheGaps()
+    {
+        QFETCH(QList<int>, numbers);
+        QFETCH(QStringList, lines);
+        insertServices(numbers);
+        openWindow();
+        C<QPushButton>(*window, "btnAvvia")->click();
+        QStringList shown;
+        for (int i = 0; i < C<QListWidget>(*window, "lstRisultati")->count(); ++i)
+            shown << C<QListWidget>(*window, "lstRisultati")->item(i)->text();
+        QCOMPARE(shown.mid(0, shown.size() - 1), lines);
+        QCOMPARE(shown.last(), lines.isEmpty() ? QStringLiteral("Non sono stati rilevati problemi.")
+                                               : QStringLiteral("I numeri di schede non sono sequenziali, si "
+                                                                "consiglia di correggere l'errore"));
+    }
+
+    void repairInsertsEachPlaceholderOnceAndLocks()
+    {
+        insertServices({1, 2, 4, 7});
+        test::execOnOtherDesk({QStringLiteral("UPDATE sequence SET id = 7")});
+        openWindow();
+        C<QPushButton>(*window, "btnAvvia")->click();
+        QVERIFY(!C<QPushButton>(*window, "btnCorreggi")->isEnabled());   // no password yet
+        C<QLineEdit>(*window, "edtPwdCheck")->setText(QStringLiteral("sbagliata"));
+        QVERIFY(!C<QPushButton>(*window, "btnCorreggi")->isEnabled());
+        C<QLineEdit>(*window, "edtPwdCheck")->setText(AdminPassword);
+        QVERIFY(C<QPushButton>(*window, "btnCorreggi")->isEnabled());
+
+        C<QPushButton>(*window, "btnCorreggi")->click();
+        QCOMPARE(prompts->texts(), QStringList{"Tutti gli errori sono stati corretti."});
+        QCOMPARE(count("SELECT COUNT(*) FROM servizi WHERE tipo = 'RIALLINEAMENTO' AND deleted = 1 "
+                       "AND centralino = 'SYSTEM' AND vnote = 'True'"),
+                 3);
+        QVERIFY(!C<QPushButton>(*window, "btnCorreggi")->isEnabled());
+        C<QPushButton>(*window, "btnCorreggi")->click();   // a second press does nothing
+        QCOMPARE(count("SELECT COUNT(*) FROM servizi"), 7);
+
+        C<QPushButton>(*window, "btnAvvia")->click();
+        QCOMPARE(C<QListWidget>(*window, "lstRisultati")->item(C<QListWidget>(*window, "lstRisultati")->count() - 1)->text(),
+                 QStringLiteral("Non sono stati rilevati problemi."));
+        QVERIFY(!C<QPushButton>(*window, "btnCorreggi")->isEnabled());
+        QCOMPARE(mod->drawSequenceNumber(), 8);   // numbering goes on unaffected
+    }
+
+    void repairSkipsNumbersStoredMeanwhile()
+    {
+        insertServices({1, 4});
+        openWindow();
+        const std::vector<SheetGap> missing = findMissingNumbers(mod->connection());
+        insertServices({2});   // another desk fills one gap
+        QCOMPARE(insertPlaceholders(mod->connection(), missing), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM servizi WHERE num = 2"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM servizi WHERE num = 3"), 1);
+    }
+
+    void resetEmptiesTheRegisterOnlyWithPasswordAndConfirmations()
+    {
+        fillRegister();
+        test::execOnOtherDesk({
+            QStringLiteral("INSERT INTO orari_disponibilita_mezzi (mezzo, inizio, stato) VALUES ('A1', NOW(), 'LIBERO')"),
+            QStringLiteral("INSERT INTO ospedali (ospedale, paese) VALUES ('H. NORD', 'BORLIN')"),
+        });
+        openWindow();
+        QVERIFY(!C<QLineEdit>(*window, "edtPwdReset")->isEnabled());
+        QVERIFY(!C<QPushButton>(*window, "btnSvuota")->isEnabled());
+        C<QCheckBox>(*window, "chkConoscenza1")->click();
+        QVERIFY(!C<QLineEdit>(*window, "edtPwdReset")->isEnabled());
+        C<QCheckBox>(*window, "chkConoscenza2")->click();
+        QVERIFY(C<QLineEdit>(*window, "edtPwdReset")->isEnabled());
+        C<QLineEdit>(*window, "edtPwdReset")->setText(QStringLiteral("sbagliata"));
+        QVERIFY(!C<QPushButton>(*window, "btnSvuota")->isEnabled());
+        C<QLineEdit>(*window, "edtPwdReset")->setText(AdminPassword);
+        QVERIFY(C<QPushButton>(*window, "btnSvuota")->isEnabled());
+        C<QCheckBox>(*window, "chkConoscenza1")->click();   // unticking locks again
+        QVERIFY(!C<QPushButton>(*window, "btnSvuota")->isEnabled());
+        C<QCheckBox>(*window, "chkConoscenza1")->click();
+        C<QLineEdit>(*window, "edtPwdReset")->setText(AdminPassword);
+
+        C<QPushButton>(*window, "btnSvuota")->click();
+        QCOMPARE(prompts->texts(), QStringList{"Database reinizializzato."});
+        for (const QString &table : registerTables())
+            if (table != QLatin1String("sequence"))
+                QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM sequence WHERE id = 0"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM sequence"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM ospedali"), 1);   // other tables stay
+        QCOMPARE(mod->drawSequenceNumber(), 1);
+        QVERIFY(!C<QPushButton>(*window, "btnSvuota")->isEnabled());
+    }
+
+    void exportRestoresIntoAFreshDatabase()
+    {
+        fillRegister();
+        openWindow();
+        const QString file = exports.filePath(QStringLiteral("registro.sql"));
+        QVERIFY(exportThroughWindow(file));
+        QCOMPARE(prompts->texts(),
+                 QStringList{"Tabelle esportate, verificare i dati prima di cancellare il database"});
+        QVERIFY(QFileInfo(file).size() > 0);
+        QVERIFY(!QFile::exists(file + QStringLiteral(".part")));
+
+        test::execOnOtherDesk({QStringLiteral("DROP DATABASE IF EXISTS quadrillo_restore"),
+                               QStringLiteral("CREATE DATABASE quadrillo_restore")});
+        restoreWithClient(file, QStringLiteral("quadrillo_restore"));
+        const QList<QPair<QString, QString>> tables = {
+            {"servizi", "id_servizio, num, tipo, luogo, note, deleted"},
+            {"trasport", "id, id_servizio, num, nominativo, indirizzo, paese"},
+            {"sequence", "id"},
+        };
+        for (const auto &[table, columns] : tables) {
+            const QString original = rowsOf(QStringLiteral("quadrillo_5"), table, columns);
+            QVERIFY(!original.isEmpty());
+            QCOMPARE(rowsOf(QStringLiteral("quadrillo_restore"), table, columns), original);
+        }
+        test::execOnOtherDesk({QStringLiteral("DROP DATABASE quadrillo_restore")});
+    }
+
+    void exportKeepsThePasswordOffTheProcessList()
+    {
+        fillRegister();
+        openWindow();
+        const QString password = test::serverSettings().password;
+        QVERIFY(!password.isEmpty());
+        QByteArray commandLine, environment;
+        connect(&window->exporter(), &DatabaseExport::started, this, [&](qint64 pid) {
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (cmdline.open(QIODevice::ReadOnly))
+                commandLine = cmdline.readAll();
+            QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+            if (environ.open(QIODevice::ReadOnly))
+                environment = environ.readAll();
+        });
+        QVERIFY(exportThroughWindow(exports.filePath(QStringLiteral("p.sql"))));
+        QVERIFY(commandLine.contains("--defaults-extra-file="));
+        QVERIFY(!commandLine.contains(password.toUtf8()));
+        QVERIFY(!environment.contains(password.toUtf8()));
+        for (const QString &argument : window->exporter().arguments())
+            QVERIFY(!argument.contains(password));
+    }
+
+    void exportFailuresAreReported_data()
+    {
+        QTest::addColumn<QString>("dbexport");
+        QTest::addColumn<QString>("expected");
+        const ConnectionSettings s = test::serverSettings();
+        QTest::newRow("wrong password") << QStringLiteral("USERNAME=%1\nPASSWORD=not-the-password\n").arg(s.user)
+                                        << QStringLiteral("Access denied");
+        QTest::newRow("missing tool") << QStringLiteral("MYSQLDUMP=/nonexistent/mariadb-dump\n")
+                                      << QStringLiteral("Programma di esportazione non trovato");
+    }
+    void exportFailuresAreReported()
+    {
+        QFETCH(QString, dbexport);
+        QFETCH(QString, expected);
+        openWindow(QStringLiteral("[DBEXPORT]\n") + dbexport);
+        const QString file = exports.filePath(QStringLiteral("fallita.sql"));
+        QFile earlier(file);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("-- an earlier export\n");
+        earlier.close();
+
+        QVERIFY(!exportThroughWindow(file));
+        QCOMPARE(prompts->messages.size(), 1);
+        QCOMPARE(prompts->messages.first().kind, PromptKind::Error);
+        QVERIFY(prompts->messages.first().text.startsWith(QStringLiteral("Errore nell'esportazione")));
+        QVERIFY2(prompts->messages.first().text.contains(expected), qPrintable(prompts->messages.first().text));
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("-- an earlier export\n"));   // the earlier file survives
+    }
+
+    void exportRefusesNamesThatAreNotPlain()
+    {
+        DatabaseExport exporter;
+        ExportSettings settings;
+        settings.database = QStringLiteral("quadrillo_5; DROP");
+        QVERIFY_THROWS_EXCEPTION(Error, exporter.start(settings, exports.filePath("x.sql"), {}));
+        settings.database = QStringLiteral("quadrillo_5");
+        QVERIFY_THROWS_EXCEPTION(Error, exporter.start(settings, exports.filePath("x.sql"), {"servizi --all"}));
+        QVERIFY(!exporter.isRunning());
+    }
+
+    void serviziGroupNamesWhatTheRegisterNeeds()
+    {
+        const QStringList tables = exportTables({ExportGroup::Servizi, ExportGroup::Traportati});
+        for (const char *needed : {"servizi", "trasport", "sequence", "bolle", "cliente", "park", "tipo_serv"})
+            QVERIFY2(tables.contains(QLatin1String(needed)), needed);
+        QCOMPARE(tables.count(QStringLiteral("trasport")), 1);
+    }
+
+    void proposesLastYearsFile()
+    {
+        QCOMPARE(proposedExportFile(QStringLiteral("/srv/backup"), 2009), QStringLiteral("/srv/backup/db_2008.sql"));
+        openWindow(QStringLiteral("[DBEXPORT]\nDEFAULT PATH=%1\n").arg(exports.path()));
+        QCOMPARE(C<QLineEdit>(*window, "edtFile")->text(),
+                 QDir(exports.path()).filePath(QStringLiteral("db_%1.sql").arg(QDate::currentDate().year() - 1)));
+    }
+};
+
+QTEST_MAIN(AdminMaintenanceTest)
+#include "test_admin_maintenance.moc"

@@ -1,0 +1,221 @@
+// The program's own session rules, whatever the server is configured with: a
+// strict session mode on every session, the first and every later one (the
+// client library never reconnects by itself), and the ranges the program
+// checks itself before a record is saved.
+#include "data/Errors.h"
+#include "services/ServiceRecord.h"
+#include "tests/support/TestSupport.h"
+
+#include <QSqlError>
+#include <QtTest>
+
+using namespace quadrillo;
+
+namespace {
+int number(const QString &sql) { return test::scalarOnOtherDesk(sql).toInt(); }
+
+// A transport (code 3) with one person that passes every check.
+std::unique_ptr<ServiceRecord> transport()
+{
+    auto record = ServiceRecord::create(QStringLiteral("frmServizi"));
+    if (!record)
+        return record;
+    dmdServizi &dm = record->dm();
+    dm.setValue(QStringLiteral("tipo"), QStringLiteral("TRASPORTO"));
+    record->frameBuilt(record->typeChosen(false));
+    const QVariantMap values{{"mezzo", "A2"}, {"autista", "BIANCHI LUCA"}, {"luogo", "VIA ROMA N. 5"},
+                             {"luogo_citta", "TRADATE (VA)"}, {"motivo", "DIALISI"}, {"cliente", "RSA VILLA SERENA"},
+                             {"destinaz", "H. CIVILE"}, {"destinaz_citta", "VARESE (VA)"}, {"km", 32}};
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        dm.setValue(it.key(), it.value());
+    const int row = dm.addTrasportato();
+    dm.DataSetTrasport->setValue(row, QStringLiteral("nominativo"), QStringLiteral("NERI ADA"));
+    dm.DataSetTrasport->setValue(row, QStringLiteral("indirizzo"), QStringLiteral("VIA MANZONI 3"));
+    dm.DataSetTrasport->setValue(row, QStringLiteral("paese"), QStringLiteral("TRADATE"));
+    return record;
+}
+
+void setOn(dmdServizi &dm, const QString &table, const QString &field, const QVariant &value)
+{
+    if (table == QLatin1String("trasport"))
+        dm.DataSetTrasport->setValue(0, field, value);
+    else
+        dm.setValue(field, value);
+}
+} // namespace
+
+class ConnectionTest : public QObject, test::Desk {
+    Q_OBJECT
+    QString m_globalMode;
+
+private slots:
+    void initTestCase()
+    {
+        test::recreateDatabase();
+        m_globalMode = test::scalarOnOtherDesk(QStringLiteral("SELECT @@GLOBAL.sql_mode")).toString();
+    }
+    void init() { test::recreateDatabase(true); }
+    void cleanup()
+    {
+        stopDesk();
+        test::execOnOtherDesk({QStringLiteral("SET GLOBAL sql_mode = '%1'").arg(m_globalMode)});
+    }
+
+    // A server set up with an empty mode, as older installations are: a raw
+    // session there cuts and coerces; the program's session refuses.
+    void nonStrictServerRefusesLikeAStrictOne_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("bad");
+        QTest::addColumn<QVariant>("good");
+        QTest::newRow("60 characters in 50") << "servizi" << "luogo" << QVariant(QString(60, u'X')) << QVariant("VIA ROMA 1");
+        QTest::newRow("km not a number") << "servizi" << "km" << QVariant("abc") << QVariant(12);
+        QTest::newRow("31/02") << "servizi" << "data_serv" << QVariant("2026-02-31") << QVariant(QDate(2026, 2, 28));
+        QTest::newRow("person's name too long") << "trasport" << "nominativo" << QVariant(QString(41, u'N'))
+                                                << QVariant("NERI ADA");
+        QTest::newRow("postcode not a number") << "trasport" << "cap" << QVariant("abc") << QVariant(21049);
+    }
+
+    void nonStrictServerRefusesLikeAStrictOne()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(QVariant, bad);
+        QFETCH(QVariant, good);
+        test::execOnOtherDesk({QStringLiteral("SET GLOBAL sql_mode = ''")});
+        // The control: a session that sets nothing stores the cut value and says OK.
+        test::execOnOtherDesk({QStringLiteral("INSERT INTO servizi (num, tipo, luogo) VALUES (900, 'TRASPORTO', '%1')")
+                                   .arg(QString(60, u'X'))});
+        QCOMPARE(number(QStringLiteral("SELECT LENGTH(luogo) FROM servizi WHERE num = 900")), 50);
+
+        startDesk(false);
+        QVERIFY(mod->connection().scalar(QStringLiteral("SELECT @@SESSION.sql_mode")).toString().contains(
+            QStringLiteral("STRICT_ALL_TABLES")));
+        auto record = transport();
+        QVERIFY(record);
+        setOn(record->dm(), table, field, bad);
+        prompts->clear();
+        QVERIFY(!record->Save());
+        QCOMPARE(prompts->messages.size(), 1);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM servizi WHERE num = %1").arg(record->getNumeroScheda())), 0);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM trasport")), 0);
+
+        // The same record with the value mended is stored as typed.
+        setOn(record->dm(), table, field, good);
+        QVERIFY2(record->Save(), qPrintable(prompts->texts().join('\n')));
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM servizi WHERE num = %1").arg(record->getNumeroScheda())), 1);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM trasport")), 1);
+    }
+
+    // A session killed by the server (or cut) is reported once as lost; the
+    // next statement runs on a new session that went through every
+    // after-connect step again: strict mode, character set, schema check.
+    void lostSessionIsReplacedThroughTheAfterConnectSteps()
+    {
+        test::execOnOtherDesk({QStringLiteral("SET GLOBAL sql_mode = ''")});
+        startDesk(false);
+        Connection &c = mod->connection();
+        const qlonglong first = c.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        test::execOnOtherDesk({QStringLiteral("KILL %1").arg(first)});
+        try {
+            c.scalar(QStringLiteral("SELECT COUNT(*) FROM servizi"));
+            QFAIL("a killed session answered");
+        } catch (const DbError &e) {
+            QVERIFY2(e.connectionLost(), qPrintable(e.message()));
+        }
+        QVERIFY(!c.isConnected());
+        const qlonglong second = c.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        QVERIFY(second != first);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT @@SESSION.sql_mode")).toString(), Connection::sessionSqlMode());
+        QCOMPARE(c.scalar(QStringLiteral("SELECT @@SESSION.character_set_client")).toString(), QStringLiteral("utf8mb4"));
+
+        // A reconnect runs the schema check too: a schema changed meanwhile ends the program.
+        test::execOnOtherDesk({QStringLiteral("UPDATE versione SET minorRelease = 1")});
+        QVERIFY_THROWS_EXCEPTION(Error, c.reconnect());
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Attenzione, lo schema di questo database non è supportato.")});
+
+        // Other errors leave the session alone.
+        test::execOnOtherDesk({QStringLiteral("UPDATE versione SET minorRelease = 0")});
+        c.reconnect();
+        try {
+            c.exec(QStringLiteral("SELECT no_such_column FROM servizi"));
+            QFAIL("a bad statement ran");
+        } catch (const DbError &e) {
+            QVERIFY(!e.connectionLost());
+        }
+        QVERIFY(c.isConnected());
+    }
+
+    // A session lost inside a transaction is not silently replaced: the rest
+    // of the body would run outside the transaction.
+    void sessionLostInsideATransactionIsNotReplaced()
+    {
+        startDesk(false);
+        Connection &c = mod->connection();
+        const qlonglong id = c.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        bool secondRan = false;
+        try {
+            c.transaction([&] {
+                c.exec(QStringLiteral("INSERT INTO servizi (num, tipo) VALUES (901, 'TRASPORTO')"));
+                test::execOnOtherDesk({QStringLiteral("KILL %1").arg(id)});
+                try {
+                    c.exec(QStringLiteral("INSERT INTO servizi (num, tipo) VALUES (902, 'TRASPORTO')"));
+                } catch (const DbError &) {
+                }
+                c.exec(QStringLiteral("INSERT INTO servizi (num, tipo) VALUES (903, 'TRASPORTO')"));
+                secondRan = true;
+            });
+            QFAIL("the transaction went on without its session");
+        } catch (const DbError &e) {
+            QVERIFY(e.connectionLost());
+        }
+        QVERIFY(!secondRan);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM servizi WHERE num >= 901")), 0);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM servizi WHERE num >= 901")).toInt(), 0);   // a new session
+    }
+
+    // What the windows accept is checked by the program too, at the edges.
+    void valuesOutOfRangeAreRefusedBeforeTheServer_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("km 0") << "servizi" << "km" << QVariant(0) << true;
+        QTest::newRow("km -1") << "servizi" << "km" << QVariant(-1) << false;
+        QTest::newRow("00.00") << "servizi" << "ora_fine" << QVariant("00.00") << true;
+        QTest::newRow("23.59") << "servizi" << "ora_fine" << QVariant("23.59") << true;
+        QTest::newRow("24.00") << "servizi" << "ora_fine" << QVariant("24.00") << false;
+        QTest::newRow("12.60") << "servizi" << "ora_part" << QVariant("12.60") << false;
+        QTest::newRow("no time") << "servizi" << "ora_rientro" << QVariant("ieri") << false;
+        QTest::newRow("service in 1899") << "servizi" << "data_serv" << QVariant(QDate(1899, 12, 31)) << false;
+        QTest::newRow("service far ahead") << "servizi" << "data_serv" << QVariant(QDate(QDate::currentDate().year() + 2, 1, 1)) << false;
+        QTest::newRow("born tomorrow") << "trasport" << "datan" << QVariant(QDate::currentDate().addDays(1)) << false;
+        QTest::newRow("born in 1900") << "trasport" << "datan" << QVariant(QDate(1900, 1, 1)) << true;
+    }
+
+    void valuesOutOfRangeAreRefusedBeforeTheServer()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(bool, accepted);
+        startDesk(false);
+        auto record = transport();
+        QVERIFY(record);
+        setOn(record->dm(), table, field, value);
+        prompts->clear();
+        QCOMPARE(record->Save(), accepted);
+        if (!accepted) {
+            QCOMPARE(prompts->messages.size(), 1);
+            QCOMPARE(prompts->messages[0].kind, PromptKind::Warning);
+            QVERIFY2(prompts->messages[0].text.startsWith(InvalidValuesPrefix), qPrintable(prompts->messages[0].text));
+            QVERIFY(prompts->messages[0].text.contains(field));
+        }
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM servizi")), accepted ? 1 : 0);
+    }
+};
+
+QTEST_MAIN(ConnectionTest)
+#include "test_data_connection.moc"

@@ -1,0 +1,301 @@
+// The conversion engine on a small version-4 register: creating the new
+// catalog from the creation script, every table's rule checked in the new
+// catalog, refused rows logged, bounded batches, and a rerun that doubles
+// nothing.
+#include "data/Errors.h"
+#include "data/ScriptRunner.h"
+#include "tests/support/TestSupport.h"
+#include "wizard/Catalog.h"
+#include "wizard/ImportSession.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+using namespace quadrillo;
+using namespace quadrillo::wizard;
+
+namespace {
+const QString OldCatalog = QStringLiteral("db_qmt_4");
+const QString NewCatalog = QStringLiteral("transmira_test_5");
+
+QString samplePath(const QString &file)
+{
+    return QStringLiteral(QUADRILLO_SOURCE_DIR "/wizard/sample/") + file;
+}
+
+ConnectionSettings login(const QString &catalog)
+{
+    ConnectionSettings s = test::serverSettings();
+    s.catalog = catalog;
+    return s;
+}
+
+// Loads the version-4 sample into db_qmt_4, replacing any earlier one.
+void loadSample(CatalogConnection &server)
+{
+    server.open(login(QString()));
+    QSqlQuery(server.database()).exec(QStringLiteral("DROP DATABASE IF EXISTS db_qmt_4"));
+    runSqlScript(server.database(), creationScript(OldCatalog, readScriptFile(samplePath(QStringLiteral("db_qmt_4_schema.sql"))))
+                                        + QStringLiteral("\n\n") + readScriptFile(samplePath(QStringLiteral("db_qmt_4_data.sql"))));
+}
+
+// The values of the first row, NULL shown as "NULL", joined with "|".
+QString rowText(QSqlDatabase db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        return QStringLiteral("ERROR ") + q.lastError().text();
+    if (!q.next())
+        return QStringLiteral("NO ROW");
+    QStringList values;
+    for (int i = 0; i < q.record().count(); ++i)
+        values << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+    return values.join(u'|');
+}
+
+const QStringList ConvertedTables{
+    QStringLiteral("sq_feriale"), QStringLiteral("sq_festivi"), QStringLiteral("personale"), QStringLiteral("vestiario"),
+    QStringLiteral("ortelio"), QStringLiteral("ospedali"), QStringLiteral("colonnine"), QStringLiteral("modelli"),
+    QStringLiteral("soci"), QStringLiteral("soci_rinnovi"), QStringLiteral("soci_familiari"), QStringLiteral("park"),
+    QStringLiteral("cliente"), QStringLiteral("servizi"), QStringLiteral("trasport"), QStringLiteral("sequence")};
+} // namespace
+
+class WizardConversionTest : public QObject {
+    Q_OBJECT
+
+    CatalogConnection m_old{QStringLiteral("old")};
+    CatalogConnection m_new{QStringLiteral("new")};
+    QStringList m_log;
+    QStringList m_asked;
+    ConversionResult m_first;
+
+    ConversionHooks hooks()
+    {
+        ConversionHooks h;
+        h.log = [this](const QString &line) { m_log << line; };
+        // AM: the nurse grade; TT: the militia grade.
+        h.chooseQualification = [this](const QString &nominativo, const QList<Grade> &grades) {
+            m_asked << nominativo;
+            const QString wanted = nominativo == QLatin1String("GIULIA D'ARCO") ? QStringLiteral("INFERMIERE")
+                                                                                : QStringLiteral("MILITE");
+            for (int i = 0; i < grades.size(); ++i)
+                if (grades.at(i).grado == wanted)
+                    return i;
+            return -1;
+        };
+        return h;
+    }
+
+    ImportRequest request(bool create, int batchRows = 1000)
+    {
+        ImportRequest r;
+        r.oldLogin = login(OldCatalog);
+        r.newLogin = login(NewCatalog);
+        r.createCatalog = create;
+        r.scriptPath = test::schemaPath();
+        r.tables = allTableBoxes();
+        r.batchRows = batchRows;
+        return r;
+    }
+
+    QString checksums()
+    {
+        QStringList sums;
+        for (const QString &table : ConvertedTables)
+            sums << rowText(m_new.database(), QStringLiteral("CHECKSUM TABLE ") + table);
+        return sums.join(u'\n');
+    }
+
+private slots:
+    void initTestCase()
+    {
+        loadSample(m_new);
+        QSqlQuery(m_new.database()).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + NewCatalog);
+        // Small batches, so that every table spans several transactions.
+        m_first = runImport(request(true, 2), m_old, m_new, hooks());
+    }
+
+    void createsTheCatalogAndConvertsEveryTable()
+    {
+        QVERIFY2(!m_first.stopped, qPrintable(m_first.stopMessage));
+        QCOMPARE(rowText(m_new.database(), QStringLiteral("SELECT majorRelease, minorRelease FROM versione")), QStringLiteral("5|0"));
+        QCOMPARE(rowText(m_new.database(), QStringLiteral("SELECT DEFAULT_CHARACTER_SET_NAME FROM information_schema.SCHEMATA "
+                                                          "WHERE SCHEMA_NAME = '%1'").arg(NewCatalog)),
+                 QStringLiteral("utf8mb4"));
+        QCOMPARE(m_log.first(), QStringLiteral("Creating database catalog and structures transmira_test_5"));
+        QVERIFY(m_log.contains(QStringLiteral("Importing and converting from db_qmt_4 to transmira_test_5")));
+        for (const QString &line : {QStringLiteral("Table personale imported 8 records"),
+                                    QStringLiteral("Creating table vestiario entry (8 records)"),
+                                    QStringLiteral("Table vestiario imported 8 records"),
+                                    QStringLiteral("Table servizi imported 4 records"),
+                                    QStringLiteral("Table trasport imported 5 records"),
+                                    QStringLiteral("Table soci imported 2 records"),
+                                    QStringLiteral("Table sequence imported 1 records")})
+            QVERIFY2(m_log.contains(line), qPrintable(line));
+        QCOMPARE(m_asked, (QStringList{QStringLiteral("GIULIA D'ARCO"), QStringLiteral("FABBRI LUCA")}));
+        QVERIFY(m_log.contains(QStringLiteral("Scelta qualifica INFERMIERE per GIULIA D'ARCO")));
+    }
+
+    void rulesPerTable_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        const auto person = [](const char *name, const char *expected) {
+            QTest::newRow(name) << QStringLiteral("SELECT matricola, id_qualifica, id_autista, id_studio, id_feriale, id_festivo "
+                                                  "FROM personale WHERE nominativo = '%1'").arg(QString::fromUtf8(name).replace(u'\'', QStringLiteral("''")))
+                                << QString::fromLatin1(expected);
+        };
+        // Grade, school and team codes, the card number.
+        person("ROSSI MARIO", "101|4|1|5|4|1");
+        person("NICCOLÒ BERTÈ", "102|5|4|6|8|8");
+        person("ZOÈ ÇELIK", "0|1|1|1|1|1");         // lower-case "am", "Dilpoma di laurea", "s1", "R8"
+        person("GIULIA D'ARCO", "0|6|2|2|1|2");     // AM: chosen grade; NULL card number
+        person("FABBRI LUCA", "105|4|3|3|2|3");     // TT: chosen grade
+        person("BIANCHI ANNA", "107|2|1|4|1|1");    // NULL teams
+        person("VERDI PAOLO", "108|5|1|1|3|4");
+        person("NERI CARLO", "109|3|1|1|5|3");      // NULL school
+        QTest::newRow("personale copied columns")
+            << QStringLiteral("SELECT id_volontario, sesso, nato_a, nato_il, professione, note, ecg, serv_int FROM personale "
+                              "WHERE nominativo = 'ROSSI MARIO'")
+            << QStringLiteral("1|M|FORLÌ|1970-03-05|IMPIEGATO|Capo squadra del martedì|0|0");
+        QTest::newRow("personale renumbered in reading order")
+            << QStringLiteral("SELECT GROUP_CONCAT(id_volontario ORDER BY id_volontario) FROM personale")
+            << QStringLiteral("1,2,3,4,5,6,7,8");
+        QTest::newRow("vestiario one row per person")
+            << QStringLiteral("SELECT GROUP_CONCAT(id_volontario ORDER BY id_volontario), COUNT(*) FROM vestiario")
+            << QStringLiteral("1,2,3,4,5,6,7,8|8");
+        QTest::newRow("sq_feriale renumbered") << QStringLiteral("SELECT id_feriale, squadra FROM sq_feriale WHERE id_feriale = 2")
+                                               << QStringLiteral("2|SQUADRA 1 LUNEDÌ");
+        QTest::newRow("sq_festivi count") << QStringLiteral("SELECT COUNT(*) FROM sq_festivi") << QStringLiteral("3");
+        QTest::newRow("ortelio") << QStringLiteral("SELECT provincia, citta, CAP, via, tavola, cord, ortelio, note FROM ortelio WHERE id = 1")
+                                 << QStringLiteral("|FORLÌ||VIA DELL'ARCO|12|B4|123|Accesso da piazzale Solieri");
+        QTest::newRow("ortelio NULL street") << QStringLiteral("SELECT citta, via, CAP FROM ortelio WHERE id = 4")
+                                             << QStringLiteral("BERTINORO|NULL|");
+        QTest::newRow("ospedali by position, ids kept") << QStringLiteral("SELECT * FROM ospedali WHERE id = 5")
+                                                        << QStringLiteral("5|SANTA MARIA DELLE CROCI|RAVENNA|NULL|NULL");
+        QTest::newRow("colonnine") << QStringLiteral("SELECT * FROM colonnine WHERE id = 3")
+                                   << QStringLiteral("3|PONTE DEI MULINI|BERTINORO|44.1480|12.1340");
+        QTest::newRow("park") << QStringLiteral("SELECT * FROM park WHERE id = 5")
+                              << QStringLiteral("5|P1|PULMINO|DOBLÒ|GH012IL|2009-03-03|NULL|1|2020-01-01");
+        QTest::newRow("modelli datan is day 0") << QStringLiteral("SELECT GROUP_CONCAT(DISTINCT datan), COUNT(*) FROM modelli")
+                                                << QStringLiteral("1899-12-30|2");
+        QTest::newRow("modelli copied") << QStringLiteral("SELECT identificativo, nominativo, costo, viaggio, ora_fine FROM modelli WHERE id = 1")
+                                        << QStringLiteral("DIALISI LUNEDÌ|MARÌA LÀZZARI|25.5|A/R|12.00");
+        QTest::newRow("soci keep their id") << QStringLiteral("SELECT id_socio, nominativo, cap, luogo_di_nascita, email FROM soci WHERE id_socio = 3")
+                                            << QStringLiteral("3|LÀZZARI MARÌA|47121|FAENZA|NULL");
+        QTest::newRow("soci_rinnovi point at their member") << QStringLiteral("SELECT * FROM soci_rinnovi WHERE id_rinnovo = 4")
+                                                            << QStringLiteral("7|4|2024|30|2024-02-01");
+        QTest::newRow("soci_familiari") << QStringLiteral("SELECT * FROM soci_familiari WHERE id_familiari = 1")
+                                        << QStringLiteral("1|3|LÀZZARI GIÒ");
+        QTest::newRow("cliente keeps cod") << QStringLiteral("SELECT cod, ragsoc, indirizzo, comune, fax FROM cliente WHERE cod = 1")
+                                           << QStringLiteral("1|CENTRALE 118 FORLÌ|VIA CARLO FORLANINI 34|NULL|NULL");
+        // bolla, bolla2, num_fatt with its date and the last old column dropped.
+        QTest::newRow("servizi mission") << QStringLiteral("SELECT id_servizio, id_fattura, num, tipo, num118, stato, luogo, "
+                                                           "ora_lib, km, data_serv, note, costo, pagato, riferimenti, dae, msa, msb, luogo_partenza "
+                                                           "FROM servizi WHERE num = 1001")
+                                         << QStringLiteral("1|NULL|1001|118|M1234|REGOLARE|VIA DELL'ARCO 4|10.55|12|2024-03-01|"
+                                                           "Paziente collaborante, però agitato|NULL|0|NULL|True|False|True|SEDE");
+        QTest::newRow("servizi transport") << QStringLiteral("SELECT id_servizio, costo, pagato, riferimenti, cod_serv, ora_fine FROM servizi WHERE num = 1002")
+                                           << QStringLiteral("2|52.3|1|PRENOTAZIONE 22|3|12.00");
+        QTest::newRow("trasport to its service") << QStringLiteral("SELECT id, id_servizio, num, nominativo, cap, paese, datan, socio, luogon FROM trasport WHERE id = 1")
+                                                 << QStringLiteral("1|1|1001|ANTONIO GÀLLI|47121|FORLÌ|1940-01-01|0|NULL");
+        QTest::newRow("trasport with a repeated number: the first service")
+            << QStringLiteral("SELECT GROUP_CONCAT(id_servizio ORDER BY id) FROM trasport WHERE num = 1005") << QStringLiteral("3,3");
+        QTest::newRow("trasport without a service") << QStringLiteral("SELECT id_servizio, nominativo FROM trasport WHERE id = 6")
+                                                    << QStringLiteral("NULL|SENZA SERVIZIO");
+        QTest::newRow("sequence") << QStringLiteral("SELECT GROUP_CONCAT(id), COUNT(*) FROM sequence") << QStringLiteral("1005|1");
+    }
+
+    void rulesPerTable()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        QCOMPARE(rowText(m_new.database(), sql), expected);
+    }
+
+    void refusedRowsAreLoggedAndCounted()
+    {
+        QCOMPARE(m_first.skipped(), qint64(2));
+        QVERIFY(m_log.contains(QStringLiteral("Row skipped: table personale, key 6: Column 'sesso' cannot be null")));
+        QVERIFY(m_log.contains(QStringLiteral("Row skipped: table soci, key 9: Column 'indirizzo' cannot be null")));
+        QVERIFY(m_log.contains(QStringLiteral("Table trasport: 1 transported persons match no service number and have no id_servizio")));
+        const ImportOutcome outcome = describeOutcome(m_first);
+        QVERIFY(!outcome.complete);
+        QVERIFY2(outcome.message.contains(QStringLiteral("2 rows skipped")), qPrintable(outcome.message));
+        QVERIFY(!outcome.status.contains(QStringLiteral("succefuly")));
+    }
+
+    void rerunDoublesNothing()
+    {
+        const QString before = checksums();
+        m_log.clear();
+        const ConversionResult again = runImport(request(false), m_old, m_new, hooks());
+        QVERIFY2(!again.stopped, qPrintable(again.stopMessage));
+        QCOMPARE(checksums(), before);
+        QCOMPARE(again.stored(), m_first.stored());
+    }
+
+    void catalogNameIsCheckedAndQuoted_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("plain") << QStringLiteral("quadrillo_5") << true;
+        QTest::newRow("64 characters") << QString(64, u'a') << true;
+        QTest::newRow("65 characters") << QString(65, u'a') << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("statement") << QStringLiteral("x; DROP DATABASE db_qmt_4") << false;
+        QTest::newRow("backquote") << QStringLiteral("a`b") << false;
+        QTest::newRow("accented") << QStringLiteral("prova_è") << false;
+    }
+
+    void catalogNameIsCheckedAndQuoted()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, valid);
+        QCOMPARE(isValidCatalogName(name), valid);
+        if (valid) {
+            QCOMPARE(catalogCreationScript(name, QStringLiteral("CREATE TABLE t (a INT);")),
+                     QStringLiteral("CREATE DATABASE `%1`;\n\nUSE `%1`;\n\nCREATE TABLE t (a INT);").arg(name));
+            return;
+        }
+        ImportRequest r = request(true);
+        r.newLogin.catalog = name;
+        QVERIFY_THROWS_EXCEPTION(Error, runImport(r, m_old, m_new, hooks()));
+        // Nothing reached the server: the old catalog is still there.
+        QCOMPARE(rowText(m_old.database(), QStringLiteral("SELECT COUNT(*) FROM gestvol")), QStringLiteral("9"));
+    }
+
+    // A row the server refuses in a table without a per-row guard stops the
+    // import; the batches before it stay committed and the log says where.
+    void refusedServiceStopsAfterCommittedBatches()
+    {
+        QSqlQuery old(m_old.database());
+        QVERIFY(old.exec(QStringLiteral("ALTER TABLE servizi MODIFY mezzo VARCHAR(20) NULL")));
+        QVERIFY(old.exec(QStringLiteral("UPDATE servizi SET mezzo = 'TROPPO LUNGO' WHERE id_servizio = 13")));
+        m_log.clear();
+        ImportRequest r = request(false, 2);
+        r.tables = {TableBox::Servizi, TableBox::Trasportati};
+        const ConversionResult result = runImport(r, m_old, m_new, hooks());
+        QVERIFY(result.stopped);
+        QVERIFY2(result.stopMessage.startsWith(QStringLiteral("Import stopped at table servizi, key 13: Data too long for column 'mezzo'")),
+                 qPrintable(result.stopMessage));
+        QVERIFY(result.stopMessage.contains(QStringLiteral("(2 records of the table were committed before)")));
+        QCOMPARE(m_log.last(), result.stopMessage);
+        // The first batch (old ids 10, 11) is in; the failing batch is not; trasport never ran.
+        QCOMPARE(rowText(m_new.database(), QStringLiteral("SELECT GROUP_CONCAT(num ORDER BY id_servizio) FROM servizi")),
+                 QStringLiteral("1001,1002"));
+        QVERIFY(!describeOutcome(result).complete);
+        loadSample(m_old);
+    }
+
+    void cleanupTestCase()
+    {
+        QSqlQuery q(m_new.database());
+        q.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + NewCatalog);
+    }
+};
+
+QTEST_GUILESS_MAIN(WizardConversionTest)
+#include "test_wizard_conversion.moc"

@@ -1,0 +1,865 @@
+#include "wizard/Conversion.h"
+
+#include "data/Errors.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <map>
+#include <optional>
+
+#include <vector>
+
+namespace quadrillo::wizard {
+
+namespace {
+
+QString quoted(const QString &identifier)
+{
+    QString inner = identifier;
+    inner.replace(u'`', QStringLiteral("``"));
+    return u'`' + inner + u'`';
+}
+
+QString label(TableBox box)
+{
+    switch (box) {
+    case TableBox::Personale: return QStringLiteral("Personale (gestvol), ");
+    case TableBox::Soci: return QStringLiteral("Soci (soci - soci_rinnovi - soci_familiari), ");
+    case TableBox::Servizi: return QStringLiteral("Servizi (servizi), ");
+    case TableBox::Trasportati: return QStringLiteral("Trasportati (trasport), ");
+    case TableBox::TurniFeriali: return QStringLiteral("Squadre feriali (sq_fer), ");
+    case TableBox::TurniFestivi: return QStringLiteral("Squadre festivi (sq_fes), ");
+    case TableBox::Autoparco: return QStringLiteral("Autoparco (park), ");
+    case TableBox::Clienti: return QStringLiteral("Clienti (clienti), ");
+    case TableBox::Ospedali: return QStringLiteral("Ospedali (ospedali), ");
+    case TableBox::Colonnine: return QStringLiteral("Colonnine (colonnine), ");
+    case TableBox::Modelli: return QStringLiteral("Modelli (modelli), ");
+    case TableBox::Ortelio: return QStringLiteral("Ortelio (ortelio), ");
+    case TableBox::Sequence: return QStringLiteral("Progressivo missioni (sequence), ");
+    }
+    return {};
+}
+
+// A failure that ends the import; its message is already complete.
+class Stopped : public Error {
+public:
+    using Error::Error;
+};
+
+QString keyText(const QVariant &key)
+{
+    return key.isNull() ? QStringLiteral("NULL") : key.toString();
+}
+
+} // namespace
+
+const QList<TableBox> &allTableBoxes()
+{
+    static const QList<TableBox> boxes{
+        TableBox::Personale, TableBox::Soci, TableBox::Servizi, TableBox::Trasportati,
+        TableBox::TurniFeriali, TableBox::TurniFestivi, TableBox::Autoparco, TableBox::Clienti,
+        TableBox::Ospedali, TableBox::Colonnine, TableBox::Modelli, TableBox::Ortelio, TableBox::Sequence};
+    return boxes;
+}
+
+QString summaryLabel(TableBox box)
+{
+    return label(box);
+}
+
+QString tablesToImportLine(const QList<TableBox> &checked)
+{
+    QString line;
+    for (TableBox box : allTableBoxes())
+        if (checked.contains(box))
+            line += label(box);
+    return line;
+}
+
+GradeCodes gradeCodes(const QString &grado)
+{
+    static const QHash<QString, GradeCodes> codes{
+        {QStringLiteral("CN"), {2, 1, false}}, {QStringLiteral("AL"), {3, 1, false}},
+        {QStringLiteral("ML"), {4, 1, false}}, {QStringLiteral("CS"), {5, 1, false}},
+        {QStringLiteral("AM"), {1, 2, true}},  {QStringLiteral("TT"), {1, 3, true}},
+        {QStringLiteral("AT"), {5, 4, false}}};
+    return codes.value(grado, GradeCodes{});
+}
+
+int studioCode(const QString &studio)
+{
+    static const QHash<QString, int> codes{
+        {QStringLiteral("NESSUNO"), 1}, {QStringLiteral("ELEMENTARI"), 2}, {QStringLiteral("MEDIE INFERIORI"), 3},
+        {QStringLiteral("DIPLOMA"), 4}, {QStringLiteral("LAUREA"), 5}, {QStringLiteral("DILPOMA DI LAUREA"), 6}};
+    return codes.value(studio, 1);
+}
+
+int teamCode(const QString &code, QChar prefix)
+{
+    if (code.size() == 2 && code[0] == prefix && code[1] >= u'0' && code[1] <= u'7')
+        return code[1].unicode() - u'0' + 1;
+    return 1;
+}
+
+qint64 ConversionResult::stored() const
+{
+    qint64 total = 0;
+    for (const TableCount &t : tables)
+        total += t.stored;
+    return total;
+}
+
+qint64 ConversionResult::skipped() const
+{
+    qint64 total = 0;
+    for (const TableCount &t : tables)
+        total += t.skipped;
+    return total;
+}
+
+// How one table is converted: where its rows come from, which columns of the
+// new table are written, and how an old row becomes the new values.
+struct Converter::Rule {
+    QString oldTable;
+    QString newTable;
+    QSqlDatabase source;   // the old catalog unless the rule reads the new one
+    bool guarded = true;   // a refused row is skipped; otherwise it stops the import
+    bool skipDuplicateKeys = false;   // unguarded, but a row refused for a repeated key is skipped
+    // Given the old columns, the new columns written (and any index set up).
+    std::function<QStringList(const QStringList &oldColumns)> columns;
+    // Runs on each page of old rows before they are mapped.
+    std::function<void(const std::vector<QVariantList> &page)> beforePage;
+    std::function<void(const QVariantList &row, QVariantList &out)> map;
+};
+
+namespace {
+
+// Reads a table page by page in the order of its primary key (one read when
+// it has no single-column key: the small code tables).
+class PageReader {
+public:
+    PageReader(QSqlDatabase db, const QString &table, const QStringList &columns, int pageRows)
+        : m_db(db), m_table(table), m_pageRows(pageRows)
+    {
+        QSqlQuery keys(db);
+        keys.prepare(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE "
+                                    "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? AND CONSTRAINT_NAME = 'PRIMARY'"));
+        keys.addBindValue(table);
+        if (!keys.exec())
+            throw DbError(keys.lastError().text(), keys.lastQuery());
+        QStringList keyColumns;
+        while (keys.next())
+            keyColumns << keys.value(0).toString();
+        if (keyColumns.size() == 1) {
+            m_keyIndex = int(columns.indexOf(keyColumns.first()));
+            m_keyName = keyColumns.first();
+        }
+        m_columnCount = int(columns.size());
+    }
+
+    int keyIndex() const { return m_keyIndex; }
+
+    // The next page, empty at the end.
+    std::vector<QVariantList> next()
+    {
+        std::vector<QVariantList> page;
+        if (m_done)
+            return page;
+        QSqlQuery query(m_db);
+        query.setForwardOnly(true);
+        const QString from = QStringLiteral("SELECT * FROM %1").arg(quoted(m_table));
+        if (m_keyIndex < 0) {
+            query.prepare(from);
+            m_done = true;
+        } else {
+            const QString key = quoted(m_keyName);
+            if (m_last.isValid()) {
+                query.prepare(from + QStringLiteral(" WHERE %1 > ? ORDER BY %1 LIMIT %2").arg(key).arg(m_pageRows));
+                query.addBindValue(m_last);
+            } else {
+                query.prepare(from + QStringLiteral(" ORDER BY %1 LIMIT %2").arg(key).arg(m_pageRows));
+            }
+        }
+        if (!query.exec())
+            throw DbError(query.lastError().text(), query.lastQuery());
+        page.reserve(m_keyIndex < 0 ? 64 : m_pageRows);
+        while (query.next()) {
+            QVariantList row;
+            row.reserve(m_columnCount);
+            for (int i = 0; i < m_columnCount; ++i)
+                row << query.value(i);
+            page.push_back(std::move(row));
+        }
+        if (m_keyIndex >= 0) {
+            if (int(page.size()) < m_pageRows)
+                m_done = true;
+            if (!page.empty())
+                m_last = page.back().at(m_keyIndex);
+        }
+        return page;
+    }
+
+private:
+    QSqlDatabase m_db;
+    QString m_table;
+    int m_pageRows;
+    int m_keyIndex = -1;
+    int m_columnCount = 0;
+    QString m_keyName;
+    QVariant m_last;
+    bool m_done = false;
+};
+
+// Appends rows to a table in transactions of a bounded size. A batch goes to
+// the server as multi-row INSERTs of up to StatementRows rows (which keeps
+// each statement well under the server's packet limit); when the server
+// refuses one, the batch is rolled back and tried again row by row so that
+// each refused row is known.
+class BatchWriter {
+public:
+    static constexpr size_t StatementRows = 100;
+
+    BatchWriter(QSqlDatabase db, const QString &table, const QStringList &columns, bool guarded, bool skipDuplicateKeys,
+                int batchRows, const ConversionHooks &hooks, TableCount &count)
+        : m_db(db), m_table(table), m_columns(columns), m_guarded(guarded), m_skipDuplicateKeys(skipDuplicateKeys),
+          m_hooks(hooks), m_count(count)
+    {
+        m_batchRows = qMax(1, batchRows);
+        QStringList names;
+        for (const QString &c : columns)
+            names << quoted(c);
+        m_head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quoted(table), names.join(u','));
+        m_tuple = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
+        m_pending.reserve(m_batchRows);
+    }
+
+    void add(QVariantList &&values, QVariant key)
+    {
+        m_pending.push_back({std::move(values), std::move(key)});
+        if (int(m_pending.size()) >= m_batchRows)
+            flush();
+    }
+
+    void flush()
+    {
+        if (m_pending.empty())
+            return;
+        begin();
+        qint64 stored = 0;
+        bool ok = true;
+        for (size_t first = 0; ok && first < m_pending.size(); first += StatementRows) {
+            const size_t last = std::min(m_pending.size(), first + StatementRows);
+            QSqlQuery &batch = statementFor(int(last - first));
+            int position = 0;
+            for (size_t r = first; r < last; ++r)
+                for (const QVariant &v : m_pending[r].values)
+                    batch.bindValue(position++, v);
+            ok = batch.exec();
+        }
+        if (ok) {
+            stored = qint64(m_pending.size());
+        } else {
+            m_db.rollback();
+            restartIds();
+            begin();
+            stored = rowByRow();
+        }
+        commit();
+        m_count.stored += stored;
+        m_done += qint64(m_pending.size());
+        m_pending.clear();
+        if (m_hooks.progress)
+            m_hooks.progress(m_done);
+    }
+
+private:
+    struct Pending {
+        QVariantList values;
+        QVariant key;
+    };
+
+    void commit()
+    {
+        if (!m_db.commit()) {
+            const QString error = m_db.lastError().text();
+            m_db.rollback();
+            throw Stopped(QStringLiteral("Import stopped at table %1, keys %2 to %3: %4 (%5 records of the table were committed before)")
+                              .arg(m_table, keyText(m_pending.front().key), keyText(m_pending.back().key), error)
+                              .arg(m_count.stored));
+        }
+    }
+
+    // A refused insert still uses up generated ids; giving them back keeps
+    // the new rows numbered 1, 2, ... in reading order, run after run.
+    void restartIds()
+    {
+        QSqlQuery alter(m_db);
+        if (!alter.exec(QStringLiteral("ALTER TABLE %1 AUTO_INCREMENT = 1").arg(quoted(m_table))))
+            throw DbError(alter.lastError().text(), alter.lastQuery());
+    }
+
+    void begin()
+    {
+        if (!m_db.transaction())
+            throw Stopped(QStringLiteral("Import stopped at table %1: %2 (%3 records of the table were committed before)")
+                              .arg(m_table, m_db.lastError().text())
+                              .arg(m_count.stored));
+    }
+
+    QSqlQuery &statementFor(int rows)
+    {
+        std::unique_ptr<QSqlQuery> &slot = m_statements[rows];
+        if (!slot) {
+            slot = std::make_unique<QSqlQuery>(m_db);
+            QString sql = m_head;
+            sql.reserve(m_head.size() + rows * (m_tuple.size() + 1));
+            for (int i = 0; i < rows; ++i) {
+                if (i)
+                    sql += u',';
+                sql += m_tuple;
+            }
+            if (!slot->prepare(sql))
+                throw DbError(slot->lastError().text(), m_head);
+        }
+        return *slot;
+    }
+
+    qint64 rowByRow()
+    {
+        QSqlQuery &single = statementFor(1);
+        qint64 stored = 0;
+        for (const Pending &p : m_pending) {
+            for (int i = 0; i < p.values.size(); ++i)
+                single.bindValue(i, p.values.at(i));
+            if (single.exec()) {
+                ++stored;
+                continue;
+            }
+            const QString error = single.lastError().databaseText().isEmpty() ? single.lastError().text()
+                                                                               : single.lastError().databaseText();
+            static const QString DuplicateKey = QStringLiteral("1062");
+            if (m_guarded || (m_skipDuplicateKeys && single.lastError().nativeErrorCode() == DuplicateKey)) {
+                ++m_count.skipped;
+                if (m_hooks.log)
+                    m_hooks.log(QStringLiteral("Row skipped: table %1, key %2: %3").arg(m_table, keyText(p.key), error));
+                commit();
+                m_count.stored += stored;
+                stored = 0;
+                restartIds();
+                begin();
+                continue;
+            }
+            m_db.rollback();
+            throw Stopped(QStringLiteral("Import stopped at table %1, key %2: %3 (%4 records of the table were committed before)")
+                              .arg(m_table, keyText(p.key), error)
+                              .arg(m_count.stored));
+        }
+        return stored;
+    }
+
+    QSqlDatabase m_db;
+    QString m_table;
+    QStringList m_columns;
+    bool m_guarded;
+    bool m_skipDuplicateKeys;
+    const ConversionHooks &m_hooks;
+    TableCount &m_count;
+    int m_batchRows = 1;
+    QString m_head;
+    QString m_tuple;
+    std::vector<Pending> m_pending;
+    std::map<int, std::unique_ptr<QSqlQuery>> m_statements;
+    qint64 m_done = 0;
+};
+
+int requireColumn(const QStringList &columns, const QString &name, const QString &table)
+{
+    const int index = columns.indexOf(name);
+    if (index < 0)
+        throw Error(QStringLiteral("The old table %1 has no column %2").arg(table, name));
+    return index;
+}
+
+} // namespace
+
+Converter::Converter(QSqlDatabase oldDb, QSqlDatabase newDb, ConversionHooks hooks)
+    : m_old(oldDb), m_new(newDb), m_hooks(std::move(hooks))
+{
+}
+
+void Converter::log(const QString &line) const
+{
+    if (m_hooks.log)
+        m_hooks.log(line);
+}
+
+QStringList Converter::columnsOf(QSqlDatabase db, const QString &table) const
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoted(table))))
+        throw DbError(query.lastError().text(), query.lastQuery());
+    const QSqlRecord record = query.record();
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    return names;
+}
+
+qint64 Converter::countOf(QSqlDatabase db, const QString &table) const
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(table))) || !query.next())
+        throw DbError(query.lastError().text(), query.lastQuery());
+    return query.value(0).toLongLong();
+}
+
+void Converter::truncate(const QString &table)
+{
+    QSqlQuery query(m_new);
+    if (!query.exec(QStringLiteral("TRUNCATE TABLE %1").arg(quoted(table))))
+        throw DbError(query.lastError().text(), query.lastQuery());
+}
+
+void Converter::openTablePair(const QString &oldTable, const QString &newTable, qint64 count)
+{
+    if (m_hooks.progressRange)
+        m_hooks.progressRange(count);
+    if (m_hooks.progress)
+        m_hooks.progress(0);
+    if (m_hooks.status)
+        m_hooks.status(QStringLiteral("Importing from %1 to %2 (%3 records)").arg(oldTable, newTable).arg(count));
+}
+
+void Converter::closeTablePair(const QString &newTable, TableCount &count)
+{
+    log(QStringLiteral("Table %1 imported %2 records").arg(newTable).arg(countOf(m_new, newTable)));
+    if (count.skipped > 0)
+        log(QStringLiteral("Table %1: %2 rows skipped (listed above)").arg(newTable).arg(count.skipped));
+}
+
+void Converter::convert(Rule &rule)
+{
+    QSqlDatabase source = rule.source.isValid() ? rule.source : m_old;
+    const QStringList oldColumns = columnsOf(source, rule.oldTable);
+    const QStringList newColumns = rule.columns(oldColumns);
+    truncate(rule.newTable);
+    const qint64 total = countOf(source, rule.oldTable);
+    openTablePair(rule.oldTable, rule.newTable, total);
+
+    m_result.tables.append(TableCount{rule.newTable});
+    TableCount &count = m_result.tables.last();
+    PageReader reader(source, rule.oldTable, oldColumns, m_batchRows);
+    BatchWriter writer(m_new, rule.newTable, newColumns, rule.guarded, rule.skipDuplicateKeys, m_batchRows, m_hooks, count);
+    qint64 rowNumber = 0;
+    for (std::vector<QVariantList> page = reader.next(); !page.empty(); page = reader.next()) {
+        if (rule.beforePage)
+            rule.beforePage(page);
+        for (QVariantList &row : page) {
+            ++rowNumber;
+            QVariantList out;
+            out.reserve(newColumns.size());
+            rule.map(row, out);
+            const QVariant key = reader.keyIndex() >= 0 ? row.at(reader.keyIndex())
+                                                        : QVariant(QStringLiteral("row %1").arg(rowNumber));
+            writer.add(std::move(out), key);
+        }
+    }
+    writer.flush();
+    closeTablePair(rule.newTable, count);
+}
+
+void Converter::teams(const QString &table)
+{
+    if (countOf(m_new, QStringLiteral("personale")) > 0)
+        truncate(QStringLiteral("personale"));
+    Rule rule;
+    rule.oldTable = rule.newTable = table;
+    rule.guarded = false;
+    int squadra = -1;
+    rule.columns = [&](const QStringList &old) {
+        squadra = requireColumn(old, QStringLiteral("squadra"), table);
+        return QStringList{QStringLiteral("squadra")};
+    };
+    rule.map = [&](const QVariantList &row, QVariantList &out) { out << row.at(squadra); };
+    convert(rule);
+}
+
+void Converter::personnel()
+{
+    // The grades offered for "AM" and "TT", as the new catalog lists them.
+    QList<Grade> grades;
+    {
+        QSqlQuery query(m_new);
+        if (!query.exec(QStringLiteral("SELECT id_qualifica, grado FROM qualifiche_soccorritori ORDER BY id_qualifica")))
+            throw DbError(query.lastError().text(), query.lastQuery());
+        while (query.next())
+            grades.append(Grade{query.value(0).toInt(), query.value(1).toString()});
+    }
+    static const QStringList copied{
+        QStringLiteral("sesso"), QStringLiteral("id_posizione"), QStringLiteral("dae"), QStringLiteral("servizio"),
+        QStringLiteral("aspett"), QStringLiteral("dimiss"), QStringLiteral("serv_int"), QStringLiteral("indisposto"),
+        QStringLiteral("nato_a"), QStringLiteral("nato_il"), QStringLiteral("residenza"), QStringLiteral("abitazione"),
+        QStringLiteral("cf"), QStringLiteral("ci"), QStringLiteral("patente"), QStringLiteral("data_acc"),
+        QStringLiteral("data_dim"), QStringLiteral("data_pres"), QStringLiteral("note"), QStringLiteral("foto")};
+    Rule rule;
+    rule.oldTable = QStringLiteral("gestvol");
+    rule.newTable = QStringLiteral("personale");
+    QList<int> from;
+    int tessera = -1, cognome = -1, profession = -1, grado = -1, studio = -1, sqFer = -1, sqFes = -1;
+    rule.columns = [&](const QStringList &old) {
+        const QString &t = rule.oldTable;
+        tessera = requireColumn(old, QStringLiteral("tessera"), t);
+        cognome = requireColumn(old, QStringLiteral("cognome"), t);
+        profession = requireColumn(old, QStringLiteral("profession"), t);
+        for (const QString &c : copied)
+            from << requireColumn(old, c, t);
+        grado = requireColumn(old, QStringLiteral("grado"), t);
+        studio = requireColumn(old, QStringLiteral("studio"), t);
+        sqFer = requireColumn(old, QStringLiteral("sq_fer"), t);
+        sqFes = requireColumn(old, QStringLiteral("sq_fes"), t);
+        return QStringList{QStringLiteral("matricola"), QStringLiteral("nominativo"), QStringLiteral("professione")}
+               + copied
+               + QStringList{QStringLiteral("id_qualifica"), QStringLiteral("id_autista"), QStringLiteral("id_studio"),
+                             QStringLiteral("id_feriale"), QStringLiteral("id_festivo")};
+    };
+    rule.map = [&](const QVariantList &row, QVariantList &out) {
+        out << row.at(tessera).toInt() << row.at(cognome) << row.at(profession);
+        for (int i : from)
+            out << row.at(i);
+        GradeCodes codes = gradeCodes(row.at(grado).toString());
+        if (codes.askQualifica && m_hooks.chooseQualification && !grades.isEmpty()) {
+            const QString nominativo = row.at(cognome).toString();
+            const int chosen = m_hooks.chooseQualification(nominativo, grades);
+            if (chosen >= 0 && chosen < grades.size()) {
+                codes.qualifica = grades.at(chosen).id;
+                log(QStringLiteral("Scelta qualifica %1 per %2").arg(grades.at(chosen).grado, nominativo));
+            }
+        }
+        out << codes.qualifica << codes.autista << studioCode(row.at(studio).toString())
+            << teamCode(row.at(sqFer).toString(), u'S') << teamCode(row.at(sqFes).toString(), u'R');
+    };
+    convert(rule);
+    clothing();
+}
+
+void Converter::clothing()
+{
+    // One clothing row per person, made again from scratch: the people were
+    // just renumbered, so rows of an earlier run would point at others.
+    log(QStringLiteral("Creating table vestiario entry (%1 records)").arg(countOf(m_new, QStringLiteral("personale"))));
+    Rule rule;
+    rule.oldTable = QStringLiteral("personale");
+    rule.newTable = QStringLiteral("vestiario");
+    rule.source = m_new;
+    int id = -1;
+    rule.columns = [&](const QStringList &old) {
+        id = requireColumn(old, QStringLiteral("id_volontario"), rule.oldTable);
+        return QStringList{QStringLiteral("id_volontario")};
+    };
+    rule.map = [&](const QVariantList &row, QVariantList &out) { out << row.at(id); };
+    convert(rule);
+}
+
+void Converter::streets()
+{
+    Rule rule;
+    rule.oldTable = rule.newTable = QStringLiteral("ortelio");
+    const QStringList names{QStringLiteral("citta"), QStringLiteral("via"), QStringLiteral("tavola"),
+                            QStringLiteral("cord"), QStringLiteral("ortelio"), QStringLiteral("note")};
+    QList<int> from;
+    rule.columns = [&](const QStringList &old) {
+        for (const QString &c : names)
+            from << requireColumn(old, c, rule.oldTable);
+        return QStringList{QStringLiteral("provincia"), QStringLiteral("citta"), QStringLiteral("CAP")}
+               + names.mid(1);
+    };
+    rule.map = [&](const QVariantList &row, QVariantList &out) {
+        out << QString(QStringLiteral("")) << row.at(from.at(0)) << QString(QStringLiteral(""));
+        for (int i = 1; i < from.size(); ++i)
+            out << row.at(from.at(i));
+    };
+    convert(rule);
+}
+
+void Converter::copyByPosition(const QString &table)
+{
+    Rule rule;
+    rule.oldTable = rule.newTable = table;
+    rule.guarded = false;
+    int width = 0;
+    rule.columns = [&](const QStringList &old) {
+        const QStringList target = columnsOf(m_new, table);
+        if (old.size() > target.size())
+            throw Error(QStringLiteral("The old table %1 has %2 columns, the new one only %3")
+                            .arg(table).arg(old.size()).arg(target.size()));
+        width = int(old.size());
+        return target.mid(0, width);
+    };
+    rule.map = [&](const QVariantList &row, QVariantList &out) { out = row; };
+    convert(rule);
+}
+
+namespace {
+// A rule that copies the named columns to the columns of the same name.
+void copyByName(Converter::Rule &rule, const QStringList &names, QList<int> &from)
+{
+    rule.columns = [&rule, names, &from](const QStringList &old) {
+        for (const QString &c : names)
+            from << requireColumn(old, c, rule.oldTable);
+        return names;
+    };
+    rule.map = [&from](const QVariantList &row, QVariantList &out) {
+        for (int i : from)
+            out << row.at(i);
+    };
+}
+} // namespace
+
+void Converter::templates()
+{
+    Rule rule;
+    rule.oldTable = rule.newTable = QStringLiteral("modelli");
+    const QStringList names{
+        QStringLiteral("identificativo"), QStringLiteral("nominativo"), QStringLiteral("indirizzo"), QStringLiteral("cap"),
+        QStringLiteral("paese"), QStringLiteral("motivo"), QStringLiteral("luogo"), QStringLiteral("luogo_citta"),
+        QStringLiteral("destinaz"), QStringLiteral("destinaz_citta"), QStringLiteral("km"), QStringLiteral("costo"),
+        QStringLiteral("viaggio"), QStringLiteral("richiedente"), QStringLiteral("ora_serv"), QStringLiteral("ora_fine")};
+    QList<int> from;
+    copyByName(rule, names, from);
+    auto byName = rule.columns;
+    rule.columns = [byName](const QStringList &old) { return byName(old) << QStringLiteral("datan"); };
+    auto copy = rule.map;
+    const QDate zero(1899, 12, 30);   // the date-time value 0
+    rule.map = [copy, zero](const QVariantList &row, QVariantList &out) {
+        copy(row, out);
+        out << zero;
+    };
+    convert(rule);
+}
+
+void Converter::members()
+{
+    Rule rule;
+    rule.oldTable = rule.newTable = QStringLiteral("soci");
+    QList<int> from;
+    copyByName(rule,
+               {QStringLiteral("id_socio"), QStringLiteral("tessera"), QStringLiteral("nominativo"),
+                QStringLiteral("indirizzo"), QStringLiteral("cap"), QStringLiteral("citta"), QStringLiteral("prov"),
+                QStringLiteral("luogo_di_nascita"), QStringLiteral("data_di_nascita"), QStringLiteral("cf"),
+                QStringLiteral("data_tesseramento"), QStringLiteral("trattamento_dati"), QStringLiteral("telefono"),
+                QStringLiteral("professione"), QStringLiteral("zona")},
+               from);
+    convert(rule);
+    copyByPosition(QStringLiteral("soci_rinnovi"));
+    copyByPosition(QStringLiteral("soci_familiari"));
+}
+
+void Converter::clients()
+{
+    Rule rule;
+    rule.oldTable = rule.newTable = QStringLiteral("cliente");
+    QList<int> from;
+    copyByName(rule,
+               {QStringLiteral("cod"), QStringLiteral("ragsoc"), QStringLiteral("indirizzo"), QStringLiteral("telefono"),
+                QStringLiteral("part_iva"), QStringLiteral("fax")},
+               from);
+    convert(rule);
+}
+
+void Converter::services()
+{
+    Rule rule;
+    rule.oldTable = rule.newTable = QStringLiteral("servizi");
+    rule.guarded = false;
+    // A sheet number is unique in the new register: the repeat of a number is
+    // skipped and logged (its transported persons go to the first service).
+    rule.skipDuplicateKeys = true;
+    QList<int> from;
+    rule.columns = [&](const QStringList &old) {
+        const QStringList target = columnsOf(m_new, QStringLiteral("servizi"));
+        QStringList written;
+        // The ids are skipped (new ones are generated in reading order), the
+        // old table's last column is never copied, bolla, bolla2, num_fatt
+        // and the column after num_fatt are dropped, id_fattura stays empty.
+        int o = 1, n = 1;
+        while (o < old.size() - 1) {
+            if (old.at(o) == QLatin1String("bolla") || old.at(o) == QLatin1String("bolla2"))
+                ++o;
+            if (o < old.size() && old.at(o) == QLatin1String("num_fatt"))
+                o += 2;
+            if (n < target.size() && target.at(n) == QLatin1String("id_fattura"))
+                ++n;
+            if (o >= old.size())
+                break;
+            if (n >= target.size())
+                throw Error(QStringLiteral("The old table servizi has more columns than the new one (from %1)").arg(old.at(o)));
+            from << o;
+            written << target.at(n);
+            ++o;
+            ++n;
+        }
+        return written;
+    };
+    rule.map = [&](const QVariantList &row, QVariantList &out) {
+        for (int i : from)
+            out << row.at(i);
+    };
+    convert(rule);
+}
+
+void Converter::transported()
+{
+    Rule rule;
+    rule.oldTable = rule.newTable = QStringLiteral("trasport");
+    rule.guarded = false;
+    constexpr int Lookup = -1;
+    QList<int> from;   // old index per written column, Lookup for id_servizio
+    int num = -1;
+    QHash<qint64, QVariant> serviceOf;
+    qint64 unmatched = 0;
+    rule.columns = [&](const QStringList &old) {
+        const QStringList target = columnsOf(m_new, QStringLiteral("trasport"));
+        num = requireColumn(old, QStringLiteral("num"), rule.oldTable);
+        QStringList written;
+        int o = 0, n = 0;
+        while (n < target.size() - 1) {
+            if (target.at(n) == QLatin1String("id_servizio")) {
+                from << Lookup;
+                written << target.at(n);
+                if (o >= old.size())
+                    throw Error(QStringLiteral("The old table trasport has too few columns"));
+                from << o;
+                written << target.at(n + 1);
+                n += 2;
+                ++o;
+                continue;
+            }
+            if (target.at(n) == QLatin1String("luogon"))
+                ++n;
+            if (o >= old.size())
+                throw Error(QStringLiteral("The old table trasport has too few columns"));
+            from << o;
+            written << target.at(n);
+            ++n;
+            ++o;
+        }
+        return written;
+    };
+    // The first new service with the old number: the lowest id.
+    rule.beforePage = [&](const std::vector<QVariantList> &page) {
+        serviceOf.clear();
+        QSet<qint64> numbers;
+        for (const QVariantList &row : page)
+            if (!row.at(num).isNull())
+                numbers.insert(row.at(num).toLongLong());
+        if (numbers.isEmpty())
+            return;
+        QSqlQuery query(m_new);
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral("SELECT num, MIN(id_servizio) FROM servizi WHERE num IN (%1) GROUP BY num")
+                          .arg(QStringList(numbers.size(), QStringLiteral("?")).join(u',')));
+        int position = 0;
+        for (qint64 number : numbers)
+            query.bindValue(position++, number);
+        if (!query.exec())
+            throw DbError(query.lastError().text(), query.lastQuery());
+        while (query.next())
+            serviceOf.insert(query.value(0).toLongLong(), query.value(1));
+    };
+    rule.map = [&](const QVariantList &row, QVariantList &out) {
+        for (int i : from) {
+            if (i != Lookup) {
+                out << row.at(i);
+                continue;
+            }
+            const QVariant id = row.at(num).isNull() ? QVariant() : serviceOf.value(row.at(num).toLongLong());
+            if (!id.isValid() || id.isNull()) {
+                ++unmatched;
+                out << QVariant(QMetaType::fromType<int>());
+            } else {
+                out << id;
+            }
+        }
+    };
+    convert(rule);
+    if (unmatched > 0)
+        log(QStringLiteral("Table trasport: %1 transported persons match no service number and have no id_servizio")
+                .arg(unmatched));
+}
+
+void Converter::missionSequence()
+{
+    truncate(QStringLiteral("sequence"));
+    openTablePair(QStringLiteral("sequence"), QStringLiteral("sequence"), 1);
+    QSqlQuery read(m_old);
+    if (!read.exec(QStringLiteral("SELECT id FROM sequence LIMIT 1")))
+        throw DbError(read.lastError().text(), read.lastQuery());
+    const int id = read.next() ? read.value(0).toInt() : 0;
+    QSqlQuery write(m_new);
+    write.prepare(QStringLiteral("INSERT INTO sequence (id) VALUES (?)"));
+    write.addBindValue(id);
+    if (!write.exec())
+        throw DbError(write.lastError().text(), write.lastQuery());
+    write.prepare(QStringLiteral("UPDATE sequence SET id = ?"));
+    write.addBindValue(id);
+    if (!write.exec())
+        throw DbError(write.lastError().text(), write.lastQuery());
+    m_result.tables.append(TableCount{QStringLiteral("sequence"), 1, 0});
+    if (m_hooks.progress)
+        m_hooks.progress(1);
+    closeTablePair(QStringLiteral("sequence"), m_result.tables.last());
+}
+
+ConversionResult Converter::run(const QList<TableBox> &checked)
+{
+    m_result = ConversionResult{};
+    const auto on = [&](TableBox box) { return checked.contains(box); };
+    try {
+        if (on(TableBox::TurniFeriali))
+            teams(QStringLiteral("sq_feriale"));
+        if (on(TableBox::TurniFestivi))
+            teams(QStringLiteral("sq_festivi"));
+        if (on(TableBox::Personale))
+            personnel();
+        if (on(TableBox::Ortelio))
+            streets();
+        if (on(TableBox::Ospedali))
+            copyByPosition(QStringLiteral("ospedali"));
+        if (on(TableBox::Colonnine))
+            copyByPosition(QStringLiteral("colonnine"));
+        if (on(TableBox::Modelli))
+            templates();
+        if (on(TableBox::Soci))
+            members();
+        if (on(TableBox::Autoparco))
+            copyByPosition(QStringLiteral("park"));
+        if (on(TableBox::Clienti))
+            clients();
+        if (on(TableBox::Servizi))
+            services();
+        if (on(TableBox::Trasportati))
+            transported();
+        if (on(TableBox::Sequence))
+            missionSequence();
+    } catch (const Stopped &e) {
+        m_result.stopped = true;
+        m_result.stopMessage = e.message();
+    } catch (const DbError &e) {
+        m_result.stopped = true;
+        m_result.stopMessage = QStringLiteral("Import stopped: %1").arg(e.message());
+        if (!e.statement().isEmpty())
+            m_result.stopMessage += QStringLiteral(" (%1)").arg(e.statement().left(200));
+    } catch (const Error &e) {
+        m_result.stopped = true;
+        m_result.stopMessage = QStringLiteral("Import stopped: %1").arg(e.message());
+    }
+    if (m_result.stopped)
+        log(m_result.stopMessage);
+    return m_result;
+}
+
+} // namespace quadrillo::wizard

@@ -1,0 +1,36 @@
+#pragma once
+// What "Import" does: optionally create the new catalog from the creation
+// script, connect both catalogs and convert the checked tables.
+#include "data/Settings.h"
+#include "wizard/Catalog.h"
+#include "wizard/Conversion.h"
+
+namespace quadrillo::wizard {
+
+struct ImportRequest {
+    ConnectionSettings oldLogin;   // catalog: the version-4 catalog
+    ConnectionSettings newLogin;   // catalog: the version-5 catalog
+    bool createCatalog = false;
+    QString scriptPath;            // the creation script, when the catalog is created
+    QList<TableBox> tables;
+    int batchRows = 1000;
+};
+
+// The lines the summary page starts with.
+QStringList summaryLog(const ImportRequest &request);
+
+// Runs the import on the wizard's two connections, which stay open after it.
+// Throws Error (DbError) when the catalog cannot be created or a connection
+// cannot be opened; a failure during the conversions is in the result.
+ConversionResult runImport(const ImportRequest &request, CatalogConnection &oldDb, CatalogConnection &newDb,
+                           const ConversionHooks &hooks);
+
+// The end of an import in words: the status line and the closing message.
+struct ImportOutcome {
+    QString status;
+    QString message;
+    bool complete = false;   // every row converted and nothing stopped
+};
+ImportOutcome describeOutcome(const ConversionResult &result);
+
+} // namespace quadrillo::wizard
