@@ -22,6 +22,13 @@ BIN="$BUILD/bin"
 DATA_HOME=${XDG_DATA_HOME:-$HOME/.local/share}/quadrillo
 DBDIR="$DATA_HOME/mariadb"
 PORT=${QUADRILLO_DB_PORT:-33061}
+DEMO_PORT=${QUADRILLO_DEMO_PORT:-8118}
+
+# The demo's feeds and stand-in map page, on 127.0.0.1 only; left running.
+if ! python3 -c "import socket,sys; s=socket.socket(); sys.exit(s.connect_ex(('127.0.0.1', $DEMO_PORT)) != 0)"; then
+    mkdir -p "$DATA_HOME"
+    setsid nohup python3 "$ROOT/scripts/demoserver.py" "$DEMO_PORT" >/dev/null 2>&1 < /dev/null &
+fi
 
 if [ -d "$DBDIR/data" ]; then
     # The private server of an earlier run: start it again if it stopped.
@@ -70,7 +77,10 @@ HOSTNAME=127.0.0.1
 PORT=$PORT
 
 [FEED]
-FEEDRSS=False
+FEEDRSS=True
+OSPEDALI=http://127.0.0.1:$DEMO_PORT/rss/118Ospedali.xml
+TRAFFICO=http://127.0.0.1:$DEMO_PORT/rss/118Traffico.xml
+NEWS=http://127.0.0.1:$DEMO_PORT/rss/118News.xml
 
 [OPTIONS]
 AUTOCOMPLETE=True
@@ -84,7 +94,10 @@ SMSD=False
 NUMEROSMS=
 
 [MAPPE]
-BASE_COMUNE=BORLIN
+BASE_COMUNE=TRADATE
+BASE_INDIRIZZO=VIA GARIBALDI 1
+BASE_PROVINCIA=VARESE
+MAPPA_URL=http://127.0.0.1:$DEMO_PORT/maps?f=q
 
 [DEBUG]
 USECLIENT=False
@@ -95,6 +108,10 @@ fi
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "Nessun display grafico: imposta DISPLAY o QT_QPA_PLATFORM (per esempio offscreen)." >&2
+fi
+# The street window's web engine refuses to start as root inside its sandbox.
+if [ "$(id -u)" -eq 0 ]; then
+    export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
 if [ "$WITH_SMS" = 1 ]; then
     if [ ! -d "$DBDIR/data" ]; then

@@ -20,6 +20,7 @@ int main(int argc, char **argv)
 {
     const QString version = QLatin1String(ProgramVersion);
 
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);   // the street window's web view
     Application app(argc, argv);
     SingleInstance instance{QString::fromLatin1(ApplicationTitle)};
     if (instance.raiseRunningCopy())

@@ -327,7 +327,7 @@ private slots:
                      .toInt(),
                  1);
         // The main window refills its map menus through this handler.
-        if (!actionHandler(QStringLiteral("FrmAuto.refreshMapMenus")))
+        if (!actionHandler(Hook::RefreshMainMapMenus))
             QSKIP("the main window's map menus cannot be refilled in this build");
         auto captions = [&](const char *menu) {
             QStringList names;

@@ -9,7 +9,6 @@
 #include "data/Prompt.h"
 #include "data/SectionPasswords.h"
 #include "data/Utils.h"
-#include "shell/ui/Extensions.h"
 
 #include <QDate>
 #include <QDir>
@@ -17,13 +16,6 @@
 #include <QLocale>
 
 namespace quadrillo {
-
-namespace {
-const bool registered = registerAction(QStringLiteral("FrmAuto.AcnMangeDB"), [](QWidget &origin) {
-    FrmDBDump window(ModServ::instance(), &origin);
-    window.exec();
-});
-} // namespace
 
 FrmDBDump::FrmDBDump(ModServ &mod, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::FrmDBDump>()), m_mod(mod)

@@ -7,6 +7,7 @@
 #include "data/ErrorHandler.h"
 #include "data/Errors.h"
 #include "data/ModServ.h"
+#include "data/UnitOfWork.h"
 #include "data/Prompt.h"
 #include "data/Utils.h"
 #include "shell/ui/Extensions.h"
@@ -18,10 +19,6 @@
 namespace quadrillo {
 
 namespace {
-const bool registered = registerAction(QStringLiteral("FrmAuto.acnImpostazioni"), [](QWidget &origin) {
-    openAdminSettings(ModServ::instance(), origin);
-});
-
 const QString Options = QStringLiteral("OPTIONS");
 const QString Database = QStringLiteral("DATABASE");
 const QString DbExport = QStringLiteral("DBEXPORT");
@@ -255,7 +252,7 @@ void frmImpostazioni::savePrice()
         prices.setValue(QLatin1String(price.field), (m_ui.get()->*price.spin)->value());
     prices.setValue(QStringLiteral("sconto_soci"), m_ui->spnSconto->value());
     try {
-        m_mod.applyInTransaction({&prices});
+        UnitOfWork::apply(m_mod.connection(), {&prices});
     } catch (...) {
         prices.cancelUpdates();
         prices.locate(QStringLiteral("cod"), cod);

@@ -12,7 +12,6 @@
 #include "data/Prompt.h"
 #include "data/Utils.h"
 #include "data/ui/Utils.h"
-#include "admin/ui/PendingSeams.h"
 #include "shell/ui/Extensions.h"
 
 #include <QFileInfo>
@@ -24,10 +23,6 @@ namespace quadrillo {
 frmOpzioni *frmOpzioni::s_instance = nullptr;
 
 namespace {
-const bool registered = registerAction(QStringLiteral("FrmAuto.mnuOpzioni"), [](QWidget &origin) {
-    frmOpzioni::ensureInstance(ModServ::instance(), &origin).exec();
-});
-
 QString flagText(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");

@@ -157,4 +157,16 @@ void SetCurrentTabCaption(const QString &vehicle, const QVariant &sheet)
                      QStringLiteral(" ") + sigla + vehicle + QStringLiteral("  (") + sheet.toString() + u')');
 }
 
+void enterUpperCase(QLineEdit *box)
+{
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        const int cursor = box->cursorPosition();
+        box->setText(upper);
+        box->setCursorPosition(cursor);
+    });
+}
+
 } // namespace quadrillo

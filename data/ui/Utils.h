@@ -29,6 +29,10 @@ QStringList attachedSuggestions(const QLineEdit *box);
 void followSuggestions(Suggestions &lists, const QString &table, const QList<QPair<QLineEdit *, QString>> &boxes,
                        QObject *context);
 
+// Every edit the operator makes in the box is turned to upper case at once,
+// the cursor staying where it was.
+void enterUpperCase(QLineEdit *box);
+
 // Puts the parts of a stored address into the boxes (SplitAddress of
 // data/Utils.h); only the boxes of the part found are written. Without a
 // crossing box the crossing is dropped and the street still filled.

@@ -8,6 +8,7 @@
 #include "data/ui/ColumnProxy.h"
 #include "data/Prompt.h"
 #include "fleet/VehicleStates.h"
+#include "fleet/VehiclePeriods.h"
 #include "fleet/ui/FleetIcons.h"
 #include "fleet/ui/FrmCambiaSostaColonnina.h"
 #include "fleet/ui/FrmModificaStato.h"
@@ -63,6 +64,7 @@ frmDispoMezzi::frmDispoMezzi(QWidget *parent) : QDialog(parent), m_ui(std::make_
     ModServ &mod = ModServ::instance();
     m_availability = new VehicleAvailability(mod, this);
     m_attendance = new Attendance(mod, this);
+    m_attendance->setCrewCheck(VehiclePeriods::crewCheck(mod.connection()));
     m_crews = new Crews(mod, m_attendance->QryPersonalePresente(), this);
     m_week = QDate::currentDate();
     bindActions();

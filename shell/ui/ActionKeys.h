@@ -59,6 +59,13 @@ struct DashboardEntry {
     static inline const QString ModificaMissione = dashboardEntryKey(QStringLiteral("mnuModificaMissione"));
 };
 
+// Hooks one window offers another: re-read the feeds, refill the map menus.
+struct Hook {
+    static inline const QString RefreshFeeds = dashboardEntryKey(QStringLiteral("RefreshRss"));
+    static inline const QString RefreshMainMapMenus = mainActionKey(QStringLiteral("refreshMapMenus"));
+    static inline const QString RefreshStreetMapMenus = QStringLiteral("FrmStrade.refreshMapMenus");
+};
+
 struct StartupWindow {
     static inline const QString FrmMain = QStringLiteral("FrmMain");
     static inline const QString FrmPassword = QStringLiteral("FrmPassword");

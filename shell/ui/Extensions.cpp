@@ -50,6 +50,27 @@ void refreshDashboard()
 }
 
 namespace {
+void runIfRegistered(const QString &key)
+{
+    if (ActionHandler handler = actionHandler(key)) {
+        QWidget none;
+        handler(none);
+    }
+}
+} // namespace
+
+void refreshMapMenus()
+{
+    runIfRegistered(Hook::RefreshMainMapMenus);
+    runIfRegistered(Hook::RefreshStreetMapMenus);
+}
+
+void refreshFeeds()
+{
+    runIfRegistered(Hook::RefreshFeeds);
+}
+
+namespace {
 CoordinatesViewer &viewer()
 {
     static CoordinatesViewer registered;

@@ -46,6 +46,17 @@ using DashboardRefresh = std::function<void()>;
 bool registerDashboardRefresh(DashboardRefresh refresh);
 void refreshDashboard();
 
+// Refills the "Trova Colonnina" and "Trova Ospedale" menus of the main window
+// and of the street window from the standby points and hospitals stored now
+// (the hooks Hook::RefreshMainMapMenus and Hook::RefreshStreetMapMenus);
+// for a dialog that changed those tables. Does nothing for a window that does
+// not exist yet.
+void refreshMapMenus();
+
+// Starts the dashboard's feed refresh (RefreshRss, the hook
+// Hook::RefreshFeeds), for a dialog that changed the feed settings.
+void refreshFeeds();
+
 // Shows a pair of coordinates on the street window's map; used by the main
 // window's standby-point and hospital entries once the coordinates are known.
 using CoordinatesViewer = std::function<void(QWidget &origin, const QString &latitude, const QString &longitude)>;

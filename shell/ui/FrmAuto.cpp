@@ -12,11 +12,11 @@
 #include "shell/ui/Extensions.h"
 #include "shell/ui/FrmIntro.h"
 #include "shell/ui/FrmMain.h"
+#include "shell/ui/MapMenus.h"
 #include "shell/ui/Printing.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QSqlQuery>
 #include <QToolButton>
 
 namespace quadrillo {
@@ -35,11 +35,10 @@ const char *const KeyedActions[] = {
 // Actions after which the dashboard lists are re-read.
 const char *const RefreshingActions[] = {"acnDispoMezzi", "acnMissioneMancante"};
 
-QString menuCaption(const QString &text)
-{
-    QString caption = CapitaliseFirst(text);
-    return caption.replace(u'&', QStringLiteral("&&"));   // a name's "&" is no shortcut
-}
+const bool registered = registerAction(Hook::RefreshMainMapMenus, [](QWidget &) {
+    if (FrmAuto *main = FrmAuto::instance())
+        main->fillMapMenus();
+});
 } // namespace
 
 FrmAuto::FrmAuto(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique<Ui::FrmAuto>())
@@ -199,29 +198,11 @@ void FrmAuto::fillMapMenus()
 
 void FrmAuto::fillMapMenu(QMenu *menu, const QString &table, const QString &column)
 {
-    menu->clear();
-    // Table and column are fixed pairs of this window.
-    QSqlQuery query = ModServ::instance().connection().exec(
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(column, table));
-    while (query.next()) {
-        const QString name = query.value(0).toString();
-        QAction *entry = menu->addAction(menuCaption(name));
-        entry->setData(name);   // the look-up uses the stored name, not the caption
-        connect(entry, &QAction::triggered, this,
-                [this, table, column, name] { guarded([&] { findOnMap(table, column, name); }); });
-    }
-}
-
-void FrmAuto::findOnMap(const QString &table, const QString &column, const QString &name)
-{
-    const Coordinates found = FindCoordinates(table, column, name);
-    if (!found.valid()) {
-        showWarning(QStringLiteral("Coordinate non valide, impossibile continuare"));
-        return;
-    }
-    // The map shows them once the street window is part of the program.
-    if (CoordinatesViewer show = coordinatesViewer())
-        show(*this, found.latitude, found.longitude);
+    fillPlaceMenu(menu, ModServ::instance().connection(), table, column,
+                  QStringLiteral("Coordinate non valide, impossibile continuare"), [this](const Coordinates &found) {
+                      if (CoordinatesViewer show = coordinatesViewer())
+                          show(*this, found.latitude, found.longitude);
+                  });
 }
 
 // ---------------------------------------------------------------- clock

@@ -37,9 +37,8 @@ public:
     // The caption and status panel 0 after the association's name.
     void applyAssociationName(const QString &name);
 
-    // The standby-point or hospital entry: the coordinates of the stored name,
-    // shown on the street window's map; a warning when they are missing.
-    void findOnMap(const QString &table, const QString &column, const QString &name);
+    // Refills "Trova Colonnina" and "Trova Ospedale" from the stored places.
+    void fillMapMenus();
 
     // Sets the date label to today and arms the alarm for the next midnight.
     void midnightAlarm();
@@ -52,7 +51,6 @@ private:
     void bindActions();
     void bindToHandler(QAction *action);
     void mirror(QAction *entry, QAction *target);
-    void fillMapMenus();
     void fillMapMenu(QMenu *menu, const QString &table, const QString &column);
     void tick();
 

@@ -7,6 +7,7 @@
 #include "data/Prompt.h"
 #include "shell/ui/DashboardModel.h"
 #include "shell/ui/Extensions.h"
+#include "shell/ui/FeedBand.h"
 #include "shell/ui/FrmAuto.h"
 #include "shell/ui/SectionAccess.h"
 
@@ -60,6 +61,13 @@ FrmMain::FrmMain(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::F
     m_ui->splitter->setStretchFactor(1, 1);
 
     bindEntries();
+
+    m_feeds = new FeedBand(mod, {m_ui->TreeSegnalazioni, m_ui->lblTitolo, m_ui->lblData, m_ui->lblLink, m_ui->memoSegnalazione},
+                           this);
+    connect(m_feeds, &FeedBand::statusChanged, this, [](const QString &text) {
+        if (FrmAuto *main = FrmAuto::instance())
+            main->statusPanel(1)->setText(text);
+    });
 
     m_timer.setInterval(RefreshIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &FrmMain::timedRefresh);
@@ -213,6 +221,7 @@ void FrmMain::RefreshQuery()
 
 void FrmMain::timedRefresh()
 {
+    guarded([this] { m_feeds->RefreshRss(); });
     if (QApplication::activeModalWidget())
         return;
     guarded([this] { RefreshQuery(); });
@@ -224,6 +233,8 @@ void FrmMain::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
+    m_feeds->showWaiting();
+    guarded([this] { m_feeds->RefreshRss(); });
     guarded([this] { RefreshQuery(); });
 }
 

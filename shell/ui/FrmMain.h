@@ -18,6 +18,7 @@ namespace quadrillo {
 
 class DataSet;
 class DashboardModel;
+class FeedBand;
 
 class FrmMain : public QWidget {
     Q_OBJECT
@@ -35,10 +36,14 @@ public:
     // Statement errors are thrown to the caller.
     void RefreshQuery();
 
-    // The five-minute refresh; skipped while a modal window is open (that
-    // window's own closing refreshes the lists).
+    // The five-minute refresh: the feeds, then the lists; the lists are
+    // skipped while a modal window is open (that window's own closing
+    // refreshes them).
     void timedRefresh();
     QTimer &refreshTimer() { return m_timer; }
+
+    // The lower band of the live feeds.
+    FeedBand &feeds() const { return *m_feeds; }
 
     QTableView *grid(DashboardGrid grid) const;
     DashboardModel *model(DashboardGrid grid) const;
@@ -72,6 +77,7 @@ private:
 
     std::unique_ptr<Ui::FrmMain> m_ui;
     GridParts m_parts[3];
+    FeedBand *m_feeds = nullptr;
     QTimer m_timer;
     bool m_shown = false;
     static QPointer<FrmMain> s_instance;

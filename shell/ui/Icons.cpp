@@ -55,6 +55,13 @@ QIcon certificateIcon(int index)
     return fromList("cert", files, index);
 }
 
+QIcon feedIcon(int index)
+{
+    static const QStringList files = {QStringLiteral("altro"), QStringLiteral("ospedali"), QStringLiteral("traffico"),
+                                      QStringLiteral("news")};
+    return fromList("feed", files, index);
+}
+
 QIcon crewIcon()
 {
     return resourceIcon(QStringLiteral(":/icons/crew.svg"));

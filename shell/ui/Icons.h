@@ -18,6 +18,8 @@ QIcon flagIcon(int index);
 // Certificates: 0 "120", 1 "40", 2 "0".
 QIcon certificateIcon(int index);
 QIcon crewIcon();
+// Feeds by their icon index: 0 any other feed, 1 hospitals, 2 traffic, 3 news.
+QIcon feedIcon(int index);
 // Pictures of the main window's actions, by file name (":/icons/actions/<name>.svg").
 QIcon actionIcon(const QString &name);
 

@@ -1,0 +1,290 @@
+// The live feeds: downloads from a local server, the tree, the texts and the
+// status, the errors, the refresh that drops the replies of the one before,
+// and the printed report through a shipped template.
+#include "shell/FeedReport.h"
+#include "shell/LiveFeeds.h"
+#include "shell/ui/FeedBand.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/Modal.h"
+#include "tests/support/TestSupport.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace quadrillo;
+
+namespace {
+
+QByteArray rss(const QByteArray &channel, const QList<std::array<QByteArray, 3>> &items)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel><title>" + channel +
+                     "</title><link>http://centrale.invalid/</link>"
+                     "<lastBuildDate>Tue, 10 Jun 2025 08:00:00 +0200</lastBuildDate>";
+    for (const auto &[title, description, link] : items)
+        xml += "<item><title>" + title + "</title><link>" + link + "</link><description>" + description +
+               "</description><pubDate>Tue, 10 Jun 2025 09:30:00 +0200</pubDate></item>";
+    return xml + "</channel></rss>";
+}
+
+// Texts as the centre writes them: accents, HTML kept as escaped text.
+const QByteArray Ospedali = rss("Segnalazioni Ospedali", {
+    {"Segnalazione Ospedale : CIRCOLO VARESE", "Pronto soccorso &lt;b&gt;chiuso&lt;/b&gt;&lt;br&gt;Città: più attesa",
+     "http://centrale.invalid/h/1"},
+    {"segnalazione ospedale : SAN DONATO", "Sovraffollato", "javascript:alert(1)"},
+});
+const QByteArray Traffico = rss("Info Traffico", {
+    {"Chiusura &lt;A8&gt; &amp; svincolo", "Code fino a Gallarate", "https://centrale.invalid/t/1"},
+});
+const QByteArray News = rss("News 118", {
+    {"Esercitazione", "Perché è già lunedì", "http://centrale.invalid/n/1"},
+    {"Nuova sede", "Inaugurazione", "http://centrale.invalid/n/2"},
+    {"Corso BLS", "Iscrizioni aperte", "http://centrale.invalid/n/3"},
+});
+
+struct Band {
+    QWidget window;
+    QTreeWidget *tree = new QTreeWidget(&window);
+    QLabel *title = new QLabel(&window), *date = new QLabel(&window), *link = new QLabel(&window);
+    QPlainTextEdit *text = new QPlainTextEdit(&window);
+    FeedBand band;
+
+    explicit Band(ModServ &mod) : band(mod, {tree, title, date, link, text}) { window.show(); }
+
+    QStringList branches() const
+    {
+        QStringList names;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            names << QStringLiteral("%1:%2").arg(tree->topLevelItem(i)->text(0)).arg(tree->topLevelItem(i)->childCount());
+        names.sort();
+        return names;
+    }
+    QTreeWidgetItem *branch(const QString &name) const
+    {
+        const auto found = tree->findItems(name, Qt::MatchExactly);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+};
+
+const QStringList AllBranches = {QStringLiteral("Info Traffico:1"), QStringLiteral("News 118:3"),
+                                 QStringLiteral("Segnalazioni Ospedali:2")};
+
+} // namespace
+
+class TestShellFeeds : public QObject, public test::Desk {
+    Q_OBJECT
+
+    std::unique_ptr<test::LocalHttpServer> server;
+
+    void useFeeds(const QString &ospedali, const QString &traffico, const QString &news)
+    {
+        mod->settings.feedRss = true;
+        mod->settings.feedOspedali = server->url(ospedali);
+        mod->settings.feedTraffico = server->url(traffico);
+        mod->settings.feedNews = server->url(news);
+    }
+
+private slots:
+    void initTestCase() { test::recreateDatabase(); }
+
+    void init()
+    {
+        startDesk(false);
+        server = std::make_unique<test::LocalHttpServer>();
+        server->set("/rss/118Ospedali.xml", {200, Ospedali});
+        server->set("/rss/118Traffico.xml", {200, Traffico});
+        server->set("/rss/118News.xml", {200, News});
+        server->set("/rss/vuoto.xml", {200, {}});
+        server->set("/rss/rotto.xml", {200, "<?xml version=\"1.0\"?><rss><channel><title>Rotto</title><item>"});
+        server->silence("/rss/muto.xml");
+        useFeeds(QStringLiteral("/rss/118Ospedali.xml"), QStringLiteral("/rss/118Traffico.xml"),
+                 QStringLiteral("/rss/118News.xml"));
+    }
+    void cleanup()
+    {
+        server.reset();
+        stopDesk();
+    }
+
+    void treeTextsAndStatus()
+    {
+        Band b(*mod);
+        QStringList statuses;
+        connect(&b.band, &FeedBand::statusChanged, this, [&](const QString &text) { statuses << text; });
+        b.band.RefreshRss();
+        QCOMPARE(statuses.value(0), QStringLiteral("Aggiornamento segnalazioni in corso"));
+        QTRY_COMPARE(b.branches(), AllBranches);
+        QVERIFY(statuses.constLast().startsWith(QStringLiteral("Ultimo aggiornamento  ")));
+        QVERIFY(b.link->isVisible());
+
+        // The hospital feed's titles, whatever the letter case of the marker.
+        QTreeWidgetItem *hospitals = b.branch(QStringLiteral("Segnalazioni Ospedali"));
+        QCOMPARE(hospitals->icon(0).isNull(), false);
+        QCOMPARE(hospitals->child(0)->text(0), QStringLiteral("H. CIRCOLO VARESE"));
+        QCOMPARE(hospitals->child(1)->text(0), QStringLiteral("H. SAN DONATO"));
+
+        // A leaf: plain text with its line break, escaped link, full date.
+        b.tree->setCurrentItem(hospitals->child(0));
+        QCOMPARE(b.title->text(), QStringLiteral("Titolo: H. CIRCOLO VARESE"));
+        QCOMPARE(b.text->toPlainText(), QStringLiteral("Pronto soccorso chiuso\nCittà: più attesa"));
+        QCOMPARE(b.link->text(), QStringLiteral("<a href=\"http://centrale.invalid/h/1\">Visualizza dal sito</a>"));
+        const QDateTime published = QDateTime::fromString(QStringLiteral("2025-06-10T09:30:00+02:00"), Qt::ISODate);
+        QCOMPARE(b.date->text(), QStringLiteral("Data: ") + QLocale().toString(published.toLocalTime(),
+                                                                               QStringLiteral("dddd d MMMM yyyy - hh.mm")));
+
+        // A title with markup stays text; a branch links to its feed.
+        QTreeWidgetItem *traffic = b.branch(QStringLiteral("Info Traffico"));
+        QCOMPARE(traffic->child(0)->text(0), QStringLiteral("Chiusura <A8> & svincolo"));
+        b.tree->setCurrentItem(traffic);
+        QCOMPARE(b.link->text(), QStringLiteral("<a href=\"%1\">Visualizza dal sito</a>").arg(mod->settings.feedTraffico));
+        QCOMPARE(b.text->toPlainText(), QStringLiteral("Info Traffico (%1)").arg(mod->settings.feedTraffico));
+
+        // TblMemory holds every item with its feed, numbered.
+        QCOMPARE(b.band.TblMemory().all().size(), 6);
+        QCOMPARE(b.band.TblMemory().rows(mod->settings.feedNews).size(), 3);
+        QCOMPARE(b.band.TblMemory().rows(mod->settings.feedNews).first().indeximg, 3);
+    }
+
+    void twoQuickRefreshesGiveOneBranchPerFeed()
+    {
+        Band b(*mod);
+        b.band.RefreshRss();
+        b.band.RefreshRss();
+        QTRY_COMPARE(b.branches(), AllBranches);
+        QTest::qWait(300);   // a reply of the first refresh would arrive by now
+        QCOMPARE(b.branches(), AllBranches);
+        QCOMPARE(b.band.TblMemory().all().size(), 6);
+    }
+
+    void downloadErrors_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty file") << "/rss/vuoto.xml" << "FileSize is zero";
+        QTest::newRow("not found") << "/rss/manca.xml" << "Not Found";
+        QTest::newRow("server silent") << "/rss/muto.xml" << "No answer from";
+    }
+    void downloadErrors()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, text);
+        useFeeds(path, path, path);
+        Band b(*mod);
+        b.band.downloader().setTimeout(700);
+        b.band.RefreshRss();
+        QTRY_COMPARE(b.band.status(), QStringLiteral("Errore durante l'aggiornamento delle segnalazioni"));
+        QTRY_VERIFY(!b.band.downloader().running());
+        QCOMPARE(b.tree->topLevelItemCount(), 1);
+        QCOMPARE(b.tree->topLevelItem(0)->text(0), QStringLiteral("Errore durante l'aggiornamento delle segnalazioni"));
+        QCOMPARE(b.title->text(), QStringLiteral("Error"));
+        QVERIFY2(b.text->toPlainText().contains(text), qPrintable(b.text->toPlainText()));
+        QVERIFY(!b.link->isVisible());
+    }
+
+    void brokenXmlIsReportedAndTheOthersStay()
+    {
+        useFeeds(QStringLiteral("/rss/118Ospedali.xml"), QStringLiteral("/rss/rotto.xml"), QStringLiteral("/rss/118News.xml"));
+        Band b(*mod);
+        b.band.RefreshRss();
+        QTRY_VERIFY(!b.band.downloader().running());
+        QTRY_COMPARE(b.branches(), (QStringList{QStringLiteral("News 118:3"), QStringLiteral("Segnalazioni Ospedali:2")}));
+        QCOMPARE(prompts->messages.size(), 1);
+        QVERIFY2(prompts->messages.first().text.contains(mod->settings.feedTraffico), qPrintable(prompts->texts().join(u'|')));
+    }
+
+    void feedsOffStartNoDownload()
+    {
+        mod->settings.feedRss = false;
+        Band b(*mod);
+        b.band.RefreshRss();
+        QTest::qWait(200);
+        QVERIFY(server->requests.isEmpty());
+        QCOMPARE(b.tree->topLevelItemCount(), 1);
+        QCOMPARE(b.text->toPlainText(), QStringLiteral("Segnalazioni in tempo reale disattivate"));
+        QVERIFY(!b.link->isVisible());
+        // Printing the error node has nothing to print.
+        b.tree->setCurrentItem(b.tree->topLevelItem(0));
+        b.band.printAction()->trigger();
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Impossibile stampare una segnalazione nulla")});
+    }
+
+    void printedThroughTheShippedTemplate()
+    {
+        Band b(*mod);
+        b.band.RefreshRss();
+        QTRY_COMPARE(b.branches(), AllBranches);
+        const QString shipped = QStringLiteral(QUADRILLO_SOURCE_DIR "/resources/reports");
+        QCOMPARE(feedTemplatePath(shipped, mod->settings.feedTraffico), shipped + QStringLiteral("/118Traffico.html"));
+
+        QFile file(feedTemplatePath(shipped, mod->settings.feedTraffico));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString html = fillFeedReport(QString::fromUtf8(file.readAll()), QStringLiteral("Info Traffico 118Raravo"),
+                                            b.band.TblMemory().rows(mod->settings.feedTraffico));
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("traffico.pdf")));
+        printFeedReport(html, printer);
+
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {printer.outputFileName(), QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        // NFKC: the PDF's typographic ligatures ("ffi") read back as letters.
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        QVERIFY2(text.contains(QStringLiteral("Info Traffico 118Raravo")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Chiusura <A8> & svincolo")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Code fino a Gallarate")));
+        QVERIFY(!text.contains(QStringLiteral("Esercitazione")));   // only this feed's rows
+    }
+
+    void printLooksUpTheTemplateByFeedName()
+    {
+        QTemporaryDir reports;
+        QFile::copy(QStringLiteral(QUADRILLO_SOURCE_DIR "/resources/reports/118News.html"),
+                    reports.filePath(QStringLiteral("118News.html")));
+        folder->writeIni(QStringLiteral("[OPTIONS]\nREPORTDIRECTORY=%1\n").arg(reports.path()));
+        Band b(*mod);
+        b.band.RefreshRss();
+        QTRY_COMPARE(b.branches(), AllBranches);
+
+        bool previewed = false;
+        test::whenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog &preview) {
+            previewed = preview.windowTitle() == QLatin1String("News 118");
+            preview.reject();
+        });
+        b.tree->setCurrentItem(b.branch(QStringLiteral("News 118"))->child(1));   // a leaf prints its feed
+        b.band.printAction()->trigger();
+        QVERIFY(previewed);
+        QVERIFY(prompts->messages.isEmpty());
+
+        b.band.PrintFeedRss(QStringLiteral("Info Traffico 118Raravo"), mod->settings.feedTraffico);
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Impossibile trovare il modello la stampa:\n") +
+                                               reports.filePath(QStringLiteral("118Traffico.html"))});
+        QCOMPARE(prompts->messages.first().kind, PromptKind::Error);
+    }
+
+    void browsableLinks_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("browsable");
+        QTest::newRow("http") << "http://centrale.invalid/a" << true;
+        QTest::newRow("https upper case") << "HTTPS://centrale.invalid/a?b=1" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("no host") << "http://" << false;
+        QTest::newRow("relative") << "/rss/118News.xml" << false;
+    }
+    void browsableLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, browsable);
+        QCOMPARE(isBrowsableLink(link), browsable);
+    }
+};
+
+QTEST_MAIN(TestShellFeeds)
+#include "test_shell_feeds.moc"
