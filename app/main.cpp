@@ -2,6 +2,7 @@
 // window and the windows that live for the whole run.
 #include "data/ErrorHandler.h"
 #include "data/ModServ.h"
+#include "data/ui/Accessibility.h"
 #include "shell/SingleInstance.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/DialogPrompter.h"
@@ -38,6 +39,7 @@ int main(int argc, char **argv)
     options.addOption(promptLog);
     options.addOption(quitWhenReady);
     options.process(app);
+    installAccessibilityConventions();
 
     const bool scripted = options.isSet(promptLog);
     if (scripted) {

@@ -166,6 +166,8 @@ CellLook cellLook(DashboardGrid grid, const DashboardColumn &column, const RowVa
             if (!value.isNull()) {
                 look.iconSet = IconSet::Crew;
                 look.icon = 0;
+                look.word = QStringLiteral("Equipaggio");
+                look.hint = look.word;
             }
         } else if (column.field == QLatin1String("stato")) {
             if (const int index = dashboardStateIndex(look.text); index >= 0) {
@@ -180,6 +182,7 @@ CellLook cellLook(DashboardGrid grid, const DashboardColumn &column, const RowVa
         if (flagColumns().contains(column.field)) {
             look.iconSet = IconSet::Flag;
             look.icon = FlagIconIndex(column.field, look.text);
+            look.word = look.hint;
             break;
         }
         if ((column.field == QLatin1String("trasp_a") || column.field == QLatin1String("trasp_r")) &&
@@ -195,6 +198,9 @@ CellLook cellLook(DashboardGrid grid, const DashboardColumn &column, const RowVa
         break;
     }
     }
+    // A picture of a word says that word.
+    if (look.hasIcon() && look.word.isEmpty() && look.iconSet != IconSet::Flag)
+        look.word = look.text;
     return look;
 }
 

@@ -36,6 +36,7 @@ struct CellLook {
     Background background = Background::None;
     bool centred = false;
     QString hint;                 // empty: no hint
+    QString word;                 // what a picture says (screen readers, hint)
     bool hasIcon() const { return iconSet != IconSet::None && icon >= 0; }
 };
 

@@ -35,7 +35,7 @@ FrmDBDump::FrmDBDump(ModServ &mod, QWidget *parent)
         });
     }
     for (QCheckBox *aware : {m_ui->chkConoscenza1, m_ui->chkConoscenza2}) {
-        connect(aware, &QCheckBox::clicked, this, [this] {
+        connect(aware, &QCheckBox::toggled, this, [this] {
             m_ui->edtPwdReset->clear();
             updateLocks();
             if (m_ui->edtPwdReset->isEnabled())

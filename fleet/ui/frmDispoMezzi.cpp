@@ -230,8 +230,8 @@ void frmDispoMezzi::setupMezzi()
         m_ui->dtpGiorno->setDate(now.date());
         m_ui->tmeOra->setTime(QTime(now.time().hour(), now.time().minute()));
     });
-    connect(m_ui->chkSettimana, &QCheckBox::clicked, this, &frmDispoMezzi::RefreshPeriod);
-    connect(m_ui->chkSoloOperative, &QCheckBox::clicked, this, &frmDispoMezzi::RefreshPeriod);
+    connect(m_ui->chkSettimana, &QCheckBox::toggled, this, &frmDispoMezzi::RefreshPeriod);
+    connect(m_ui->chkSoloOperative, &QCheckBox::toggled, this, &frmDispoMezzi::RefreshPeriod);
     connect(m_ui->dtpSettimana, &QDateEdit::dateChanged, this, &frmDispoMezzi::SetWeek);
 
     m_ui->dtpSettimana->setEnabled(false);
@@ -510,7 +510,7 @@ void frmDispoMezzi::setupEquipaggi()
         m_roles.insert(g.group, rows);
     }
     m_ui->cmbDae->installEventFilter(this);
-    connect(m_ui->chkDae, &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_ui->chkDae, &QCheckBox::toggled, this, [this](bool on) {
         m_ui->grpDae->setEnabled(on);
         m_crews->setDaeEquipped(on);
     });

@@ -157,6 +157,7 @@ void FieldBinder::checkShown(QCheckBox *box, const QString &field, const QVarian
 {
     m_bindings << Binding{field, [this, box, field, on] {
                               const QVariant value = current(field);
+                              const QSignalBlocker block(box);
                               box->setChecked(!value.isNull() && value.toString() == on.toString());
                           }};
 }
@@ -164,7 +165,8 @@ void FieldBinder::checkShown(QCheckBox *box, const QString &field, const QVarian
 void FieldBinder::check(QCheckBox *box, const QString &field, const QVariant &on, const QVariant &off)
 {
     checkShown(box, field, on);
-    connect(box, &QCheckBox::clicked, this, [this, field, on, off](bool checked) { write(field, checked ? on : off); });
+    // Ticked by the operator, by assistive technology or by the program alike.
+    connect(box, &QCheckBox::toggled, this, [this, field, on, off](bool checked) { write(field, checked ? on : off); });
 }
 
 void FieldBinder::fillLookup(QComboBox *combo, DataSet *table, const QString &keyField, const QString &nameField)

@@ -124,19 +124,19 @@ void FrmInsertVol::bindPerson()
         m_ui->edtDataDim->setEnabled(m_records->isEditing() && isTicked(m_records->DataSetPersonale, "dimiss"));
     });
 
-    connect(m_ui->chkServizio, &QCheckBox::clicked, this, [this](bool on) { m_records->setServizio(on); m_person->refresh(); });
-    connect(m_ui->chkAspettativa, &QCheckBox::clicked, this, [this](bool on) { m_records->setAspettativa(on); m_person->refresh(); });
-    connect(m_ui->chkDimesso, &QCheckBox::clicked, this, [this](bool on) { m_records->setDimesso(on); m_person->refresh(); });
+    connect(m_ui->chkServizio, &QCheckBox::toggled, this, [this](bool on) { m_records->setServizio(on); m_person->refresh(); });
+    connect(m_ui->chkAspettativa, &QCheckBox::toggled, this, [this](bool on) { m_records->setAspettativa(on); m_person->refresh(); });
+    connect(m_ui->chkDimesso, &QCheckBox::toggled, this, [this](bool on) { m_records->setDimesso(on); m_person->refresh(); });
     const std::pair<QCheckBox *, const char *> certificates[] = {
         {m_ui->chkCert120, "120"}, {m_ui->chkCert40, "40"}, {m_ui->chkCertNessuna, "0"}};
     for (const auto &[box, value] : certificates) {
         const QString code = QLatin1String(value);
-        connect(box, &QCheckBox::clicked, this, [this, code](bool on) {
+        connect(box, &QCheckBox::toggled, this, [this, code](bool on) {
             m_records->setCertificate(code, on);
             m_person->refresh();
         });
     }
-    connect(m_ui->chkPatentato, &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_ui->chkPatentato, &QCheckBox::toggled, this, [this](bool on) {
         m_records->setPatentato(on);
         m_ui->edtPatente->setEnabled(on);
         m_ui->cmbAutista->setEnabled(on);
@@ -358,10 +358,10 @@ void FrmInsertVol::bindActions()
         m_records->ReloadQuery();
     });
 
-    connect(m_ui->chkEsclAspettativa, &QCheckBox::clicked, this, [this] {
+    connect(m_ui->chkEsclAspettativa, &QCheckBox::toggled, this, [this] {
         m_records->setExclusions(m_ui->chkEsclAspettativa->isChecked(), m_ui->chkEsclDimesso->isChecked());
     });
-    connect(m_ui->chkEsclDimesso, &QCheckBox::clicked, this, [this] {
+    connect(m_ui->chkEsclDimesso, &QCheckBox::toggled, this, [this] {
         m_records->setExclusions(m_ui->chkEsclAspettativa->isChecked(), m_ui->chkEsclDimesso->isChecked());
     });
     auto order = [this] {
@@ -435,7 +435,10 @@ void FrmInsertVol::syncPatentato()
     DataSet *person = m_records->DataSetPersonale;
     const bool licensed =
         person->currentRow() >= 0 && PersonnelRecords::isPatentato(person->value(QStringLiteral("patente")));
-    m_ui->chkPatentato->setChecked(licensed);
+    {
+        const QSignalBlocker block(m_ui->chkPatentato);
+        m_ui->chkPatentato->setChecked(licensed);
+    }
     m_ui->edtPatente->setEnabled(licensed);
     m_ui->cmbAutista->setEnabled(licensed);
 }

@@ -24,7 +24,7 @@ FrmShowSocio::FrmShowSocio(QWidget *owner, Connection &db, const QString &search
     connect(m_ui->edtCerca, &QLineEdit::textEdited, this, &FrmShowSocio::runSearch);
     connect(m_ui->edtCerca, &QLineEdit::returnPressed, this, &FrmShowSocio::runSearch);
     connect(m_ui->btnTrova, &QPushButton::clicked, this, &FrmShowSocio::runSearch);
-    connect(m_ui->chkNonInRegola, &QCheckBox::clicked, this, &FrmShowSocio::runSearch);
+    connect(m_ui->chkNonInRegola, &QCheckBox::toggled, this, &FrmShowSocio::runSearch);
     connect(m_ui->rbFamiliari, &QRadioButton::clicked, this, [this] {
         showInformation(QStringLiteral("La ricerca nei familiari non è ancora attiva"));
         m_ui->rbSoci->setChecked(true);

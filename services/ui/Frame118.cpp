@@ -8,6 +8,7 @@
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "data/Utils.h"
+#include "data/ui/Accessibility.h"
 #include "services/RecordChecks.h"
 #include "services/ServiceCodes.h"
 #include "services/ui/ColourCodeCombo.h"
@@ -146,7 +147,9 @@ void Frame118::wire()
     dmdServizi &data = dm();
 
     connect(s.STATO, &QComboBox::activated, this, [this] { guarded([this] { chooseOutcome(); }); });
-    connect(s.TRASP_A, &QComboBox::activated, this, [this] { chooseTransportTo(); });
+    // A forbidden dispatch code is refused when chosen, not while the
+    // operator walks past it with the keys.
+    onChoiceCommitted(s.TRASP_A, [this] { chooseTransportTo(); });
     connect(s.TRASP_R, &QComboBox::activated, this,
             [this] { paintColourCode(ui().TRASP_R, colourTone(dm().value(QStringLiteral("trasp_r")).toString())); });
     // A colour code set by the outcome rules is coloured as a chosen one.
@@ -160,31 +163,16 @@ void Frame118::wire()
             vehicleChanged();
         }
     });
-    connect(s.chkMSA, &QCheckBox::clicked, this, &Frame118::equipeRule);
-    connect(s.chkEli, &QCheckBox::clicked, this, &Frame118::equipeRule);
+    connect(s.chkMSA, &QCheckBox::toggled, this, &Frame118::equipeRule);
+    connect(s.chkEli, &QCheckBox::toggled, this, &Frame118::equipeRule);
 
     // Where the vehicle goes after the mission.
     QComboBox *standby = m_form->COLONNINA;
     DataSet *points = ModServ::instance().TblColonnine;
     if (!points->isOpen())
         points->open();
-    auto *view = new QTableView(standby);
-    view->horizontalHeader()->hide();
-    view->verticalHeader()->hide();
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    standby->setView(view);
-    standby->setModel(points);
-    auto columns = [standby, points, view] {
-        for (int c = 0; c < points->columnCount(); ++c) {
-            const QString field = points->fieldNames().value(c);
-            view->setColumnHidden(c, field != QLatin1String("colonnina") && field != QLatin1String("comune"));
-        }
-        view->resizeColumnsToContents();
-        standby->setModelColumn(std::max(0, points->fieldIndex(QStringLiteral("colonnina"))));
-        standby->setCurrentIndex(-1);
-    };
-    columns();
-    connect(points, &QAbstractItemModel::modelReset, this, columns);
+    showWordsOnly(standby, points, {QStringLiteral("colonnina"), QStringLiteral("comune")});
+    standby->setCurrentIndex(-1);
     m_form->POSIZIONE->setCurrentIndex(-1);
     connect(m_form->POSIZIONE, &QComboBox::activated, this, &Frame118::chooseAvailability);
     connect(standby, &QComboBox::activated, this, &Frame118::COLONNINAChoose);

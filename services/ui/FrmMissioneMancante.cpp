@@ -19,7 +19,7 @@ FrmMissioneMancante::FrmMissioneMancante(QWidget *owner, Connection &connection)
     m_ui->TIPO->setModel(&m_types);
     m_ui->CENTRALINO->setModel(&m_dispatchers);
     connect(m_ui->edtNumero, &QLineEdit::textChanged, this, &FrmMissioneMancante::updateOk);
-    connect(m_ui->chkConferma, &QCheckBox::clicked, this, &FrmMissioneMancante::updateOk);
+    connect(m_ui->chkConferma, &QCheckBox::toggled, this, &FrmMissioneMancante::updateOk);
     connect(m_ui->btnOK, &QPushButton::clicked, this, [this] { guarded([this] { btnOKClick(); }); });
     connect(m_ui->btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     updateOk();

@@ -54,7 +54,7 @@ FrmModificaMissione::FrmModificaMissione(QWidget *owner, std::unique_ptr<Mission
     m_binder->plainText(m_ui->note, QStringLiteral("note"));
 
     connect(m_ui->TIPO, &QComboBox::activated, this, [this] { guarded([this] { TIPOClick(); }); });
-    connect(m_ui->deleted, &QCheckBox::clicked, this, [this](bool checked) { guarded([&] { deletedClick(checked); }); });
+    connect(m_ui->deleted, &QCheckBox::toggled, this, [this](bool checked) { guarded([&] { deletedClick(checked); }); });
     connect(m_ui->btnSalva, &QPushButton::clicked, m_ui->acnSalva, &QAction::trigger);
     connect(m_ui->btnAnnulla, &QPushButton::clicked, m_ui->acnAnnulla, &QAction::trigger);
     connect(m_ui->btnEsci, &QPushButton::clicked, m_ui->acnExit, &QAction::trigger);
@@ -90,7 +90,10 @@ void FrmModificaMissione::showMode()
         m_tipoBinder->lookup(m_ui->TIPO, QStringLiteral("tipo"), dm.TblTipo_serv, QStringLiteral("tiposerv"));
     m_tipoBinder->load();
     m_ui->lblTipo->setText(cancelled ? QStringLiteral("&Motivo :") : QStringLiteral("&Tipologia :"));
-    m_ui->deleted->setChecked(cancelled);
+    {
+        const QSignalBlocker block(m_ui->deleted);
+        m_ui->deleted->setChecked(cancelled);
+    }
     m_ui->lblCentralino->setVisible(cancelled);
     m_ui->CENTRALINO->setVisible(cancelled);
     m_ui->grpNote->setVisible(cancelled);

@@ -1,6 +1,7 @@
 #include "services/ui/RecordBinder.h"
 
 #include "data/Formats.h"
+#include "data/ui/Accessibility.h"
 #include "data/ui/UpperCase.h"
 
 #include <QCheckBox>
@@ -268,23 +269,21 @@ void RecordBinder::flag(QCheckBox *box, const QString &field, const QVariant &on
         const QVariant v = current(field);
         box->setChecked(!v.isNull() && v.toString() == on.toString());
     };
-    connect(box, &QCheckBox::clicked, this, [this, field, on, off](bool checked) { store(field, checked ? on : off); });
+    // Ticked by the operator, by assistive technology or by the program alike.
+    connect(box, &QCheckBox::toggled, this, [this, field, on, off](bool checked) { store(field, checked ? on : off); });
     add(std::move(b));
 }
 
 void RecordBinder::lookup(QComboBox *combo, const QString &field, DataSet *list, const QString &listField)
 {
-    combo->setModel(list);
-    auto column = [list, listField] { return std::max(0, list->fieldIndex(listField)); };
-    combo->setModelColumn(column());
+    showWordsOnly(combo, list, {listField});
     Binding b;
     b.widget = combo;
     b.field = field;
     b.clearOnBackspace = true;
     b.canClear = [] { return true; };
-    b.load = [this, combo, field, list, listField, column] {
+    b.load = [this, combo, field, list, listField] {
         const QSignalBlocker block(combo);
-        combo->setModelColumn(column());
         const QVariant v = current(field);
         int index = -1;
         if (!v.isNull() && list->isOpen() && list->hasField(listField))

@@ -38,6 +38,9 @@ frmServizi *openMission118(const QVariant &idOrari, const QString &mezzo)
     if (idOrari.isNull() || !dm.chooseOperationalPeriod(idOrari.toInt(), true))
         dm.setValue(QStringLiteral("mezzo"), mezzo);
     window->vehicleChosen(mezzo);
+    // Vehicle and crew are set: the operator starts with the call's data.
+    if (QWidget *first = window->findChild<QWidget *>(QStringLiteral("NUM118")); first && first->isEnabled())
+        first->setFocus();
     return window;
 }
 

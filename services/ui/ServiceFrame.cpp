@@ -13,6 +13,7 @@
 #include "services/ServiceCodes.h"
 #include "data/Suggestions.h"
 #include "data/Utils.h"
+#include "data/ui/Accessibility.h"
 #include "data/ui/UpperCase.h"
 #include "data/ui/Utils.h"
 #include "services/ui/FrameDescription.h"
@@ -328,11 +329,13 @@ void ServiceFrame::applyDescription()
         if (!w)
             continue;
         const QString text = QString::fromUtf8(caption);
+        // A label or button is announced by the text it shows.
         if (auto *label = qobject_cast<QLabel *>(w))
             label->setText(text);
         else if (auto *button = qobject_cast<QAbstractButton *>(w))
             button->setText(text);
-        w->setAccessibleName(QString(text).remove(u'&').remove(QLatin1String(" :")).trimmed());
+        else
+            w->setAccessibleName(spokenCaption(text));
     }
     for (const auto &[name, hint] : m_desc.hints)
         if (QWidget *w = findChild<QWidget *>(QLatin1String(name)))
@@ -426,29 +429,12 @@ void ServiceFrame::copyMenus()
 
 void ServiceFrame::wireVehicles()
 {
-    // The operational list shows code, agreement and type in its drop-down.
-    auto *view = new QTableView(m_ui->MEZZIATTIVI);
-    view->horizontalHeader()->hide();
-    view->verticalHeader()->hide();
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_ui->MEZZIATTIVI->setView(view);
-    m_ui->MEZZIATTIVI->setModel(m_dm.qryMezziAttivi);
-    auto *parkView = new QTableView(m_ui->MEZZO);
-    parkView->horizontalHeader()->hide();
-    parkView->verticalHeader()->hide();
-    parkView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_ui->MEZZO->setView(parkView);
-    m_ui->MEZZO->setModel(m_dm.qryMezzi);
-    auto columns = [](QComboBox *combo, DataSet *list, QStringList shown) {
-        auto *table = static_cast<QTableView *>(combo->view());
-        for (int c = 0; c < list->columnCount(); ++c)
-            table->setColumnHidden(c, !shown.contains(list->fieldNames().value(c)));
-        table->resizeColumnsToContents();
-        combo->setModelColumn(std::max(0, list->fieldIndex(QStringLiteral("mezzo"))));
-    };
-    auto show = [this, columns] {
-        columns(m_ui->MEZZIATTIVI, m_dm.qryMezziAttivi, {"mezzo", "convenzione", "tipo"});
-        columns(m_ui->MEZZO, m_dm.qryMezzi, {"mezzo", "tipo", "modello"});
+    // The operational list shows code, agreement and type in its drop-down,
+    // the whole park code, type and model.
+    showWordsOnly(m_ui->MEZZIATTIVI, m_dm.qryMezziAttivi,
+                  {QStringLiteral("mezzo"), QStringLiteral("convenzione"), QStringLiteral("tipo")});
+    showWordsOnly(m_ui->MEZZO, m_dm.qryMezzi, {QStringLiteral("mezzo"), QStringLiteral("tipo"), QStringLiteral("modello")});
+    auto show = [this] {
         const QString mezzo = m_dm.hasRecord() ? m_dm.value(QStringLiteral("mezzo")).toString() : QString();
         for (QComboBox *combo : {m_ui->MEZZIATTIVI, m_ui->MEZZO}) {
             const QSignalBlocker block(combo);
@@ -663,7 +649,7 @@ void ServiceFrame::wirePrice()
         if (QWidget *w = findChild<QWidget *>(QLatin1String(name)))
             w->installEventFilter(this);
     if (m_desc.priceOnSconto)
-        connect(m_ui->chkScontoSoci, &QCheckBox::clicked, this, &ServiceFrame::CalcolaCosto);
+        connect(m_ui->chkScontoSoci, &QCheckBox::toggled, this, &ServiceFrame::CalcolaCosto);
     if (m_desc.priceOnClient)
         connect(m_ui->CLIENTE, &QComboBox::activated, this, &ServiceFrame::CalcolaCosto);
     for (QRadioButton *radio : {m_ui->nPz1, m_ui->nPz2})

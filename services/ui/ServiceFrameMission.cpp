@@ -5,6 +5,8 @@
 // services/Mission118.h, with the parts these frames lack switched off.
 #include "services/ui/ServiceFrame.h"
 
+#include "data/ui/Accessibility.h"
+
 #include "ui_FrameExtras.h"
 #include "ui_ServiceFrame.h"
 
@@ -72,7 +74,7 @@ void ServiceFrame::wireMission()
     }
 
     if (m_desc.colourCodes) {
-        connect(m_ui->TRASP_A, &QComboBox::activated, this, &ServiceFrame::chooseTransportTo);
+        onChoiceCommitted(m_ui->TRASP_A, [this] { chooseTransportTo(); });
         // A colour code written by the outcome rules is coloured as a chosen one.
         connect(m_dm.DataSetServizi, &DataSet::valueChanged, this, [this](int, const QString &field) {
             if (field == QLatin1String("trasp_a") || field == QLatin1String("trasp_r"))
@@ -99,18 +101,7 @@ void ServiceFrame::wireMission()
             DataSet *points = ModServ::instance().TblColonnine;
             if (!points->isOpen())
                 points->open();
-            auto *view = new QTableView(x->COLONNINA);
-            view->horizontalHeader()->hide();
-            view->verticalHeader()->hide();
-            view->setSelectionBehavior(QAbstractItemView::SelectRows);
-            x->COLONNINA->setModel(points);
-            x->COLONNINA->setView(view);
-            for (int c = 0; c < points->columnCount(); ++c) {
-                const QString field = points->fieldNames().value(c);
-                view->setColumnHidden(c, field != QLatin1String("colonnina") && field != QLatin1String("comune"));
-            }
-            view->resizeColumnsToContents();
-            x->COLONNINA->setModelColumn(std::max(0, points->fieldIndex(QStringLiteral("colonnina"))));
+            showWordsOnly(x->COLONNINA, points, {QStringLiteral("colonnina"), QStringLiteral("comune")});
         }
         x->POSIZIONE->setCurrentIndex(-1);
         x->COLONNINA->setCurrentIndex(-1);

@@ -63,7 +63,11 @@ QVariant DashboardModel::data(const QModelIndex &index, int role) const
     case Qt::DecorationRole:
         return cell.hasIcon() ? QVariant(dashboardIcon(cell.iconSet, cell.icon)) : QVariant();
     case Qt::ToolTipRole:
-        return cell.hint.isEmpty() ? QVariant() : QVariant(cell.hint);
+        if (!cell.hint.isEmpty())
+            return cell.hint;
+        return cell.hasIcon() && !cell.word.isEmpty() ? QVariant(cell.word) : QVariant();
+    case Qt::AccessibleTextRole:
+        return cell.hasIcon() ? QVariant(cell.word) : QVariant();
     case Qt::FontRole: {
         if (cell.style == TextStyle::Normal)
             return {};

@@ -51,9 +51,6 @@ FrmAuto::FrmAuto(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique<U
         m_panels[i]->setTextFormat(Qt::PlainText);
         m_ui->SB->addWidget(m_panels[i], i == 2 ? 0 : 1);
     }
-    m_panels[0]->setAccessibleName(QStringLiteral("Associazione"));
-    m_panels[1]->setAccessibleName(QStringLiteral("Stato segnalazioni"));
-    m_panels[2]->setAccessibleName(QStringLiteral("Headline"));
     m_panels[2]->setText(QStringLiteral("Headline: Not update"));
 
     // The button column shows the everyday actions.

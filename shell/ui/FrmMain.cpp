@@ -5,6 +5,7 @@
 #include "data/ErrorHandler.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "data/ui/Accessibility.h"
 #include "shell/ui/DashboardModel.h"
 #include "shell/ui/Extensions.h"
 #include "shell/ui/FeedBand.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -65,8 +67,10 @@ FrmMain::FrmMain(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::F
     m_feeds = new FeedBand(mod, {m_ui->TreeSegnalazioni, m_ui->lblTitolo, m_ui->lblData, m_ui->lblLink, m_ui->memoSegnalazione},
                            this);
     connect(m_feeds, &FeedBand::statusChanged, this, [](const QString &text) {
-        if (FrmAuto *main = FrmAuto::instance())
+        if (FrmAuto *main = FrmAuto::instance()) {
             main->statusPanel(1)->setText(text);
+            announce(main->statusPanel(1), text);
+        }
     });
 
     m_timer.setInterval(RefreshIntervalMs);
@@ -120,6 +124,11 @@ void FrmMain::setUpGrid(DashboardGrid grid, QTableView *view, DataSet *list, con
         header->setSectionResizeMode(i, columns.at(i).stretch ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
     header->setMinimumSectionSize(24);
 
+    // Each entry also answers its shortcut (shown in the menu) while the grid
+    // has the focus; the Menu key or Shift+F10 opens the menu at the current
+    // row, Enter runs the default entry as a double-click does.
+    view->addActions(entries);
+    view->installEventFilter(this);
     p.menu = new QMenu(this);
     p.menu->addActions(entries);
     p.menu->setDefaultAction(defaultEntry);
@@ -240,6 +249,15 @@ void FrmMain::showEvent(QShowEvent *event)
 
 bool FrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier)
+            for (GridParts &p : m_parts)
+                if (watched == p.view && p.defaultEntry->isEnabled()) {
+                    p.defaultEntry->trigger();
+                    return true;
+                }
+    }
     if (event->type() == QEvent::MouseButtonDblClick) {
         for (GridParts &p : m_parts) {
             if (watched != p.view->viewport())

@@ -1,0 +1,269 @@
+#include "data/ui/Accessibility.h"
+
+#include "data/ui/ColumnProxy.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+
+namespace quadrillo {
+
+namespace {
+
+const char *const kNamedByLabel = "quadrilloNamedByLabel";
+
+QLabel *labelOf(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    for (QLabel *label : window->findChildren<QLabel *>())
+        if (label->buddy() == widget)
+            return label;
+    return nullptr;
+}
+
+// A drop-down keeps the name its label gave it in step with that label; a
+// name set by hand is left alone.
+void nameByLabel(QComboBox *combo)
+{
+    const bool ours = combo->property(kNamedByLabel).toBool();
+    if (!ours && !combo->accessibleName().isEmpty())
+        return;
+    QLabel *label = labelOf(combo);
+    if (!label)
+        return;
+    const QString name = spokenCaption(label->text());
+    if (name.isEmpty())
+        return;
+    combo->setAccessibleName(name);
+    combo->setProperty(kNamedByLabel, true);
+}
+
+void followStatusMessages(QStatusBar *bar)
+{
+    if (bar->property("quadrilloAnnounces").toBool())
+        return;
+    bar->setProperty("quadrilloAnnounces", true);
+    QObject::connect(bar, &QStatusBar::messageChanged, bar, [bar](const QString &text) {
+        if (!text.isEmpty())
+            announce(bar, text);
+    });
+}
+
+// A keyboard context menu for `widget`: in a grid at its current row (or its
+// top-left corner), elsewhere at the middle of the control.
+void openContextMenu(QWidget *widget, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *target = widget;
+    QPoint at = widget->rect().center();
+    if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
+        target = view->viewport();
+        const QRect cell = view->visualRect(view->currentIndex());
+        at = cell.isValid() ? cell.center() : QPoint(2, 2);
+    }
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, target->mapToGlobal(at), modifiers);
+    menu.setAccepted(false);
+    QApplication::sendEvent(target, &menu);
+}
+
+class Conventions : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+            if (auto *combo = qobject_cast<QComboBox *>(watched))
+                nameByLabel(combo);
+            break;
+        case QEvent::Polish:
+            if (auto *bar = qobject_cast<QStatusBar *>(watched))
+                followStatusMessages(bar);
+            break;
+        case QEvent::KeyPress: {
+            // Shift+F10 as the Menu key. The Menu key itself reaches the
+            // focused control as a keyboard context-menu event (below).
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier && watched->isWidgetType()) {
+                QWidget *focus = QApplication::focusWidget();
+                if (focus && focus == watched) {
+                    openContextMenu(focus, key->modifiers());
+                    return true;
+                }
+            }
+            break;
+        }
+        case QEvent::ContextMenu: {
+            // A keyboard menu delivered to a grid itself carries a point in
+            // the grid's frame, not in its rows: send it on at the current row.
+            auto *menu = static_cast<QContextMenuEvent *>(event);
+            auto *view = qobject_cast<QAbstractItemView *>(watched);
+            if (view && menu->reason() == QContextMenuEvent::Keyboard) {
+                openContextMenu(view, menu->modifiers());
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+// Tells apart a choice the operator commits from the entries he walks past.
+class ChoiceWatcher : public QObject {
+public:
+    ChoiceWatcher(QComboBox *combo, std::function<void()> commit)
+        : QObject(combo), m_combo(combo), m_commit(std::move(commit))
+    {
+        combo->installEventFilter(this);
+        connect(combo, &QComboBox::activated, this, [this] {
+            if (m_walking) {
+                m_pending = true;
+                return;
+            }
+            m_pending = false;
+            m_commit();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            switch (key->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                settle();
+                break;
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                walk(key);
+                break;
+            default:
+                if (!key->text().isEmpty() && key->text().at(0).isPrint() &&
+                    !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+                    walk(key);
+                break;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            settle();
+        } else if (event->type() == QEvent::Hide) {
+            m_pending = false;
+        }
+        return false;
+    }
+
+private:
+    // The key moves the selection now; the choice waits for its commit.
+    void walk(QKeyEvent *key)
+    {
+        if (key->modifiers() & Qt::AltModifier)
+            return;   // Alt+Down opens the list
+        m_walking = true;
+        QTimer::singleShot(0, this, [this] { m_walking = false; });
+    }
+    void settle()
+    {
+        if (!m_pending)
+            return;
+        m_pending = false;
+        m_commit();
+    }
+
+    QComboBox *m_combo;
+    std::function<void()> m_commit;
+    bool m_walking = false;
+    bool m_pending = false;
+};
+
+} // namespace
+
+void installAccessibilityConventions()
+{
+    static QPointer<Conventions> installed;
+    if (installed || !qApp)
+        return;
+    installed = new Conventions(qApp);
+    qApp->installEventFilter(installed);
+}
+
+QString spokenCaption(const QString &caption)
+{
+    QString text = caption;
+    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    text.remove(u'&');
+    text.replace(u'\x01', u'&');
+    text = text.trimmed();
+    while (text.endsWith(u':'))
+        text = text.chopped(1).trimmed();
+    return text;
+}
+
+void nameDropDownsByLabels(QWidget *root)
+{
+    for (QComboBox *combo : root->findChildren<QComboBox *>())
+        nameByLabel(combo);
+}
+
+void announce(QWidget *widget, const QString &text)
+{
+    // A label or button says its own text; any other control takes the text
+    // as its name, so reading the control again says it. The change is
+    // signalled as an alert.
+    if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QAbstractButton *>(widget))
+        widget->setAccessibleName(text);
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent changed(widget, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+    QAccessibleEvent alert(widget, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+void showWordsOnly(QComboBox *combo, DataSet *list, const QStringList &fields)
+{
+    QList<GridColumn> columns;
+    for (const QString &field : fields)
+        columns << GridColumn{field, QString()};
+    auto *words = new ColumnProxy(list, columns, combo);
+    if (fields.size() > 1) {
+        auto *view = new QTableView(combo);
+        view->horizontalHeader()->hide();
+        view->verticalHeader()->hide();
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setShowGrid(false);
+        combo->setView(view);
+        combo->setModel(words);
+        auto fit = [view] { view->resizeColumnsToContents(); };
+        fit();
+        QObject::connect(words, &QAbstractItemModel::modelReset, view, fit);
+    } else {
+        combo->setModel(words);
+    }
+    combo->setModelColumn(0);
+}
+
+void onChoiceCommitted(QComboBox *combo, std::function<void()> commit)
+{
+    new ChoiceWatcher(combo, std::move(commit));
+}
+
+} // namespace quadrillo

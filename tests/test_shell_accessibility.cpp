@@ -1,0 +1,457 @@
+// What a screen-reader user and a keyboard-only operator meet: every window
+// the program opens (walked through the main menu and the dashboard's
+// entries) names its labels, buttons and inputs by what they show; the code
+// drop-downs show and announce words, select by first letter and refuse a
+// forbidden code only when it is committed; the dashboard's pictures have
+// words; the grids' menus open from the keyboard at the current row; check
+// boxes ticked by the program or by assistive technology do what a click
+// does; status-bar messages are announced.
+#include "data/ui/Accessibility.h"
+#include "personnel/ui/FrmInsertVol.h"
+#include "services/ui/Frame118.h"
+#include "services/ui/frmServizi.h"
+#include "shell/ui/DashboardModel.h"
+#include "shell/ui/FrmAuto.h"
+#include "shell/ui/FrmMain.h"
+#include "shell/ui/FrmPassword.h"
+#include "shell/ui/Startup.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+using namespace quadrillo;
+
+namespace {
+
+int number(const QString &sql) { return test::scalarOnOtherDesk(sql).toInt(); }
+
+// Controls whose fixed name is right although it does not repeat what they
+// show, by window class and object name.
+struct FixedName {
+    const char *window;
+    const char *control;
+    const char *why;
+};
+const FixedName kFixedNames[] = {
+    {"FrmAuto", "TabControl1", "the tab strip is named by its pages"},
+};
+
+bool excepted(const QString &window, const QString &control)
+{
+    for (const FixedName &fixed : kFixedNames)
+        if (window == QLatin1String(fixed.window) && control == QLatin1String(fixed.control))
+            return true;
+    return false;
+}
+
+bool isInput(QWidget *w)
+{
+    QWidget *parent = w->parentWidget();
+    if (parent && (qobject_cast<QComboBox *>(parent) || qobject_cast<QAbstractSpinBox *>(parent)))
+        return false;   // the editor inside a drop-down or spin box
+    return qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w) ||
+           qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w);
+}
+
+QString shownText(QWidget *w)
+{
+    QString text;
+    if (auto *label = qobject_cast<QLabel *>(w))
+        text = label->text();
+    else if (auto *button = qobject_cast<QAbstractButton *>(w))
+        text = button->text();
+    if (Qt::mightBeRichText(text))
+        text = QTextDocumentFragment::fromHtml(text).toPlainText();
+    return spokenCaption(text).simplified();
+}
+
+// What a screen reader would say wrongly in `window`: a label or button
+// whose fixed name hides the text it shows, an input without a name, a
+// drop-down named by its value instead of its label.
+QStringList namingFaults(QWidget *window)
+{
+    QStringList faults;
+    const QString where = QString::fromLatin1(window->metaObject()->className());
+    nameDropDownsByLabels(window);
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(window) || excepted(where, w->objectName()))
+            continue;
+        const QString id = where + QLatin1Char('/') + w->objectName();
+        if (isInput(w)) {
+            QString name;
+            if (auto *combo = qobject_cast<QComboBox *>(w))
+                name = combo->accessibleName();   // without one, its value would be its name
+            else if (QAccessibleInterface *ai = QAccessible::queryAccessibleInterface(w))
+                name = ai->text(QAccessible::Name);
+            if (name.trimmed().isEmpty())
+                faults << id + QStringLiteral(": input without a name");
+            continue;
+        }
+        if (!qobject_cast<QLabel *>(w) && !qobject_cast<QAbstractButton *>(w))
+            continue;
+        const QString shown = shownText(w);
+        if (!shown.contains(QRegularExpression(QStringLiteral("\\w"))))
+            continue;   // a picture or a symbol: its fixed name says what it means
+        const QString name = w->accessibleName();
+        if (!name.isEmpty() && !name.contains(shown, Qt::CaseInsensitive))
+            faults << id + QStringLiteral(": named \"%1\" but shows \"%2\"").arg(name, shown);
+    }
+    return faults;
+}
+
+// The main window with the dashboard, shown and active.
+struct Desk {
+    test::ProgramFolder folder{"[OPTIONS]\nSIGLA ASSOCIAZIONE=CRV\n"};
+    std::unique_ptr<ModServ> mod;
+    std::unique_ptr<FrmAuto> main;
+
+    Desk()
+    {
+        mod = test::makeModServ(folder);
+        main.reset(createStartupWindows());
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("FrmIntro"))
+                w->close();
+        main->show();
+        main->activateWindow();
+    }
+    ~Desk()
+    {
+        while (tabs()->count() > 1)
+            delete tabs()->widget(1);
+        main.reset();
+    }
+    QTabWidget *tabs() const { return main->TabControl1(); }
+    FrmMain &dashboard() const { return *FrmMain::instance(); }
+    bool select(DashboardGrid grid, const QString &field, const QString &value) const
+    {
+        dashboard().RefreshQuery();
+        DataSet *list = dashboard().list(grid);
+        for (int row = 0; row < list->count(); ++row)
+            if (list->value(row, field).toString() == value) {
+                dashboard().grid(grid)->selectRow(row);
+                return true;
+            }
+        return false;
+    }
+};
+
+// While it lives: types the section password into the password window,
+// checks every other modal window that shows, then closes it.
+class ModalWalker : public QObject {
+public:
+    QStringList faults;
+    QStringList seen;
+
+    ModalWalker()
+    {
+        m_timer.setInterval(15);
+        connect(&m_timer, &QTimer::timeout, this, &ModalWalker::visit);
+        m_timer.start();
+    }
+
+private:
+    void visit()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (auto *password = qobject_cast<FrmPassword *>(modal)) {
+            password->passwordBox()->setText(QStringLiteral("chiave"));
+            password->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+            if (password->isVisible())
+                password->reject();
+            return;
+        }
+        seen << QString::fromLatin1(modal->metaObject()->className());
+        faults << namingFaults(modal);
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    QTimer m_timer;
+};
+
+QSet<QWidget *> shownWindows()
+{
+    QSet<QWidget *> shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            shown.insert(w);
+    return shown;
+}
+
+// A vehicle in service for "118" with a crew, waiting at the seat.
+void putInService(const QString &mezzo)
+{
+    test::execOnOtherDesk(
+        {QString("INSERT INTO orari_disponibilita_mezzi (inizio, tipo, convenzione, mezzo, stato, posizione) "
+                 "VALUES (NOW() - INTERVAL 1 HOUR, '118', 'H24', '%1', 'LIBERO', 'SEDE')")
+             .arg(mezzo),
+         "INSERT INTO orari_disponibilita_equipaggio (id_orari, autista, cs, milite, milite2, centralino, m_dae, inizio) "
+         "SELECT MAX(id_orari), 'BIANCHI LUCA', 'ROSSI MARIO', 'VERDI ANNA', NULL, 'RICCI PAOLO', 'DAE-0412', "
+         "NOW() - INTERVAL 1 HOUR FROM orari_disponibilita_mezzi"});
+}
+
+Frame118 *newMission(Desk &desk, const QString &mezzo)
+{
+    if (!desk.select(DashboardGrid::Mezzi, "mezzo", mezzo))
+        qFatal("vehicle %s not on the dashboard", qPrintable(mezzo));
+    desk.dashboard().entry("mnuNuovaMissione118")->trigger();
+    auto *record = qobject_cast<frmServizi *>(desk.tabs()->currentWidget());
+    return record ? qobject_cast<Frame118 *>(record->CurrentFrame()) : nullptr;
+}
+} // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+    std::shared_ptr<test::ScriptedPrompter> prompts;
+
+private slots:
+    void initTestCase() { installAccessibilityConventions(); }
+
+    void init()
+    {
+        test::recreateDatabase(true);
+        test::execOnOtherDesk({"UPDATE password SET password = MD5('chiave')"});
+        prompts = test::installScriptedPrompter();
+    }
+
+    // Every window the main menu and the dashboard's entries open, checked
+    // as it shows.
+    void everyWindowSaysWhatItShows()
+    {
+        putInService("A2");
+        Desk desk;
+        QVERIFY(QTest::qWaitForWindowActive(desk.main.get()));
+        QStringList faults = namingFaults(desk.main.get());
+
+        // Not opened here: the web views (map, manual), the calculator and
+        // the printer dialogs are the platform's, and "Esci" ends the program.
+        const QStringList skipped = {"acnMappa", "AcnTrovaSede", "mnuTrovaColonnina", "mnuTrovaOspedale",
+                                     "AcnManual", "acnCalc", "mnuStampa", "mnuImpostaStampante",
+                                     "mnuStampaOspedali", "mnuStampaNews", "mnuStampaTraffico", "mnuUscita",
+                                     "acnNotImplemented"};
+        QStringList opened;
+        auto walk = [&](QAction *action, std::function<void()> prepare) {
+            ModalWalker modals;
+            if (prepare)
+                prepare();
+            const QSet<QWidget *> before = shownWindows();
+            const int tabs = desk.tabs()->count();
+            action->trigger();
+            QTest::qWait(20);
+            faults << modals.faults;
+            opened << modals.seen;
+            for (QWidget *w : shownWindows() - before) {
+                opened << QString::fromLatin1(w->metaObject()->className());
+                faults << namingFaults(w);
+                w->close();
+            }
+            while (desk.tabs()->count() > tabs) {
+                QWidget *page = desk.tabs()->widget(desk.tabs()->count() - 1);
+                opened << QString::fromLatin1(page->metaObject()->className());
+                faults << namingFaults(page);
+                delete page;
+            }
+        };
+        for (QMenu *menu : desk.main->menuBar()->findChildren<QMenu *>())
+            for (QAction *action : menu->actions())
+                if (!action->menu() && !action->isSeparator() && action->isEnabled() &&
+                    !skipped.contains(action->objectName()))
+                    walk(action, {});
+
+        const QList<std::pair<DashboardGrid, QStringList>> entries = {
+            {DashboardGrid::Mezzi,
+             {"mnuDispoMezzi", "mnuModificaEquipaggio", "mnuCambiaColonnina", "mnuModificaStato",
+              "mnuFineDisponibilita"}},
+            {DashboardGrid::Personale, {"mnuDispoPersonale", "mnuNuovoIngresso"}},
+            {DashboardGrid::Servizi, {"mnuVisualizzaMissione", "mnuModificaMissione"}},
+        };
+        for (const auto &[grid, names] : entries)
+            for (const QString &name : names)
+                walk(desk.dashboard().entry(name), [&desk, grid = grid] {
+                    if (grid == DashboardGrid::Mezzi)
+                        desk.select(grid, "mezzo", "A2");
+                    else
+                        desk.dashboard().grid(grid)->selectRow(0);
+                });
+
+        // A 118 record with its values in sight, and its closing summary.
+        Frame118 *frame = newMission(desk, "A2");
+        QVERIFY(frame);
+        faults << namingFaults(desk.tabs()->currentWidget());
+        {
+            ModalWalker modals;
+            frame->showSummary();
+            faults << modals.faults;
+            opened << modals.seen;
+        }
+        delete desk.tabs()->currentWidget();
+
+        for (const char *expected : {"FrmInsertVol", "frmDispoMezzi", "FrmModificaStato", "FrmCambiaSostaColonnina",
+                                     "FrmStaccoMezzo", "FrmChiusuraMissione", "frmServizi"})
+            QVERIFY2(opened.contains(QLatin1String(expected)), qPrintable(opened.join(", ")));
+        faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    // The code drop-downs of a 118 record: words only, first letter, and a
+    // white dispatch code refused when committed, not while walking past.
+    void codeDropDownsSpeakWords()
+    {
+        putInService("A2");
+        Desk desk;
+        QVERIFY(QTest::qWaitForWindowActive(desk.main.get()));
+        Frame118 *frame = newMission(desk, "A2");
+        QVERIFY(frame);
+        auto *dispatch = frame->findChild<QComboBox *>("TRASP_A");
+        auto *outcome = frame->findChild<QComboBox *>("STATO");
+        for (QComboBox *combo : {dispatch, outcome, frame->findChild<QComboBox *>("TRASP_R")}) {
+            QCOMPARE(combo->model()->columnCount(), 1);
+            for (int row = 0; row < combo->count(); ++row)
+                QVERIFY2(!combo->itemText(row).at(0).isDigit(), qPrintable(combo->itemText(row)));
+        }
+        nameDropDownsByLabels(frame);
+        QCOMPARE(dispatch->accessibleName(), QStringLiteral("Codice invio"));
+        QCOMPARE(outcome->accessibleName(), QStringLiteral("Esito"));
+
+        dispatch->setFocus();
+        QTest::keyClicks(dispatch, "g");
+        QCOMPARE(dispatch->currentText(), QStringLiteral("GIALLO"));
+        QTest::keyClicks(dispatch, "v");
+        QCOMPARE(dispatch->currentText(), QStringLiteral("VERDE"));
+        // Walking up to the top passes BIANCO without a word.
+        QTest::keyClick(dispatch, Qt::Key_Home);
+        QCOMPARE(dispatch->currentText(), QStringLiteral("BIANCO"));
+        QTest::keyClick(dispatch, Qt::Key_Down);
+        QVERIFY2(prompts->messages.isEmpty(), qPrintable(prompts->texts().join('\n')));
+        // Leaving it on BIANCO commits it: refused, removed, focus back.
+        QTest::keyClick(dispatch, Qt::Key_Home);
+        QTest::keyClick(dispatch, Qt::Key_Tab);
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Il codice colore specificato non è valido")});
+        QVERIFY(frame->findChild<QComboBox *>("TRASP_A")->currentIndex() < 0);
+        QCOMPARE(QApplication::focusWidget(), dispatch);
+        // Enter commits a good one at once.
+        prompts->clear();
+        QTest::keyClicks(dispatch, "r");
+        QTest::keyClick(dispatch, Qt::Key_Return);
+        QCOMPARE(dispatch->currentText(), QStringLiteral("ROSSO"));
+        QVERIFY(prompts->messages.isEmpty());
+        delete desk.tabs()->currentWidget();
+    }
+
+    // The dashboard: pictures with words, menus and entries by keyboard.
+    void dashboardByKeyboard()
+    {
+        putInService("A2");
+        Desk desk;
+        QVERIFY(QTest::qWaitForWindowActive(desk.main.get()));
+        QVERIFY(desk.select(DashboardGrid::Mezzi, "mezzo", "A2"));
+        QTableView *grid = desk.dashboard().grid(DashboardGrid::Mezzi);
+        DashboardModel *model = desk.dashboard().model(DashboardGrid::Mezzi);
+        const int row = grid->currentIndex().row();
+        const QModelIndex state = model->index(row, model->columnOf("stato"));
+        const QModelIndex crew = model->index(row, model->columnOf("equipaggio"));
+        QCOMPARE(state.data(Qt::AccessibleTextRole).toString(), QStringLiteral("LIBERO"));
+        QCOMPARE(state.data(Qt::ToolTipRole).toString(), QStringLiteral("LIBERO"));
+        QCOMPARE(crew.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Equipaggio"));
+        QCOMPARE(crew.data(Qt::ToolTipRole).toString(), QStringLiteral("Equipaggio"));
+
+        // Every entry of every grid menu has a shortcut shown in the menu.
+        for (DashboardGrid g : {DashboardGrid::Personale, DashboardGrid::Mezzi, DashboardGrid::Servizi})
+            for (QAction *entry : desk.dashboard().popupMenu(g)->actions())
+                QVERIFY2(!entry->shortcut().isEmpty() &&
+                             desk.dashboard().grid(g)->actions().contains(entry),
+                         qPrintable(entry->text()));
+
+        // Shift+F10 and the Menu key's event open the menu at the current row.
+        QMenu *menu = desk.dashboard().popupMenu(DashboardGrid::Mezzi);
+        grid->setFocus();
+        for (int way = 0; way < 2; ++way) {
+            bool opened = false;
+            QTimer::singleShot(0, [&] {
+                opened = menu->isVisible() && grid->currentIndex().row() == row;
+                menu->close();
+            });
+            if (way == 0) {
+                QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier);
+            } else {
+                QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(3, 3));
+                QApplication::sendEvent(grid, &key);   // the point of the grid's frame, as the Menu key sends it
+            }
+            QVERIFY2(opened, way == 0 ? "Shift+F10" : "Menu key");
+        }
+
+        // "Nuova missione 118" by its shortcut opens the record.
+        QTest::keyClick(grid, Qt::Key_Insert);
+        QCOMPARE(desk.tabs()->count(), 2);
+        delete desk.tabs()->currentWidget();
+    }
+
+    // What depends on a check box follows its state, however it was ticked.
+    void checkBoxesFollowTheirState()
+    {
+        putInService("A2");
+        Desk desk;
+        QVERIFY(QTest::qWaitForWindowActive(desk.main.get()));
+        Frame118 *frame = newMission(desk, "A2");
+        QVERIFY(frame);
+        auto *outcome = frame->findChild<QComboBox *>("STATO");
+        outcome->setCurrentIndex(outcome->findText("REGOLARE"));
+        emit outcome->activated(outcome->currentIndex());
+        auto *msa = frame->findChild<QCheckBox *>("chkMSA");
+        auto *equipe = frame->findChild<QCheckBox *>("chkBoxEquipe");
+        QVERIFY(!equipe->isEnabled());
+        msa->setChecked(true);
+        QVERIFY(equipe->isEnabled());
+        QCOMPARE(frame->dm().value("msa").toString(), QStringLiteral("True"));
+        msa->setChecked(false);
+        QVERIFY(!equipe->isEnabled());
+        delete desk.tabs()->currentWidget();
+
+        FrmInsertVol window;
+        window.show();
+        window.findChild<QAction *>("acnNew")->trigger();
+        auto *licensed = window.findChild<QCheckBox *>("chkPatentato");
+        QVERIFY(!window.findChild<QWidget *>("edtPatente")->isEnabled());
+        licensed->setChecked(true);
+        QVERIFY(window.findChild<QWidget *>("edtPatente")->isEnabled());
+        QVERIFY(window.findChild<QWidget *>("cmbAutista")->isEnabled());
+        licensed->setChecked(false);
+        QVERIFY(!window.findChild<QWidget *>("cmbAutista")->isEnabled());
+    }
+
+    // A status-bar message reaches assistive technology.
+    void statusMessagesAreAnnounced()
+    {
+        QMainWindow window;
+        window.statusBar();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.statusBar()->showMessage(QStringLiteral("Sono presenti 1 vaccinazioni scadute"));
+        QCOMPARE(window.statusBar()->accessibleName(), QStringLiteral("Sono presenti 1 vaccinazioni scadute"));
+    }
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "test_shell_accessibility.moc"
