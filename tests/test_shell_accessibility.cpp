@@ -220,6 +220,36 @@ Frame118 *newMission(Desk &desk, const QString &mezzo)
     auto *record = qobject_cast<frmServizi *>(desk.tabs()->currentWidget());
     return record ? qobject_cast<Frame118 *>(record->CurrentFrame()) : nullptr;
 }
+
+// Keys pressed where the focus is, as the operator presses them, counted:
+// a key (with its modifiers) is one, a typed text is one.
+struct KeyPad {
+    QWidget *window;
+    int count = 0;
+    QStringList sequence;
+
+    QWidget *focused() const
+    {
+        for (int attempt = 0; QApplication::activeWindow() != window && attempt < 100; ++attempt) {
+            window->activateWindow();
+            QTest::qWait(10);
+        }
+        return QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        ++count;
+        sequence << QKeySequence(QKeyCombination(modifiers, key)).toString();
+        QTest::keyClick(focused(), key, modifiers);
+    }
+    void type(const QString &text)
+    {
+        ++count;
+        sequence << QLatin1Char('"') + text + QLatin1Char('"');
+        QTest::keyClicks(focused(), text);
+    }
+    QString focusName() const { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+};
 } // namespace
 
 class AccessibilityTest : public QObject {
@@ -358,6 +388,70 @@ private slots:
         QCOMPARE(dispatch->currentText(), QStringLiteral("ROSSO"));
         QVERIFY(prompts->messages.isEmpty());
         delete desk.tabs()->currentWidget();
+    }
+
+    // A complete 118 mission from the dashboard by keys alone: the key events
+    // go to the focused control, nothing is set directly, and no pop-up
+    // takes the focus.
+    void mission118ByKeysAlone()
+    {
+        putInService("A2");
+        Desk desk;
+        QVERIFY(QTest::qWaitForWindowActive(desk.main.get()));
+        QVERIFY(desk.select(DashboardGrid::Mezzi, "mezzo", "A2"));
+        desk.dashboard().grid(DashboardGrid::Mezzi)->setFocus();
+        const int a2 = number("SELECT MAX(id_orari) FROM orari_disponibilita_mezzi");
+        KeyPad keys{desk.main.get()};
+
+        keys.key(Qt::Key_Insert);                         // "Nuova missione 118"
+        QCOMPARE(desk.tabs()->count(), 2);
+        auto *record = qobject_cast<frmServizi *>(desk.tabs()->currentWidget());
+        QVERIFY(record);
+        const int num = record->getNumeroScheda();
+        QCOMPARE(keys.focusName(), QStringLiteral("NUM118"));
+        keys.type("a123");
+        keys.key(Qt::Key_C, Qt::AltModifier);            // "Codice invio"
+        QCOMPARE(keys.focusName(), QStringLiteral("TRASP_A"));
+        keys.type("g");
+        keys.key(Qt::Key_I, Qt::AltModifier);            // "Indirizzo"
+        QCOMPARE(keys.focusName(), QStringLiteral("INDIRIZZO"));
+        keys.type("via roma");
+        keys.key(Qt::Key_U, Qt::AltModifier);            // "Comune"
+        QCOMPARE(keys.focusName(), QStringLiteral("luogo_citta"));
+        keys.type("tradate (va)");
+        keys.key(Qt::Key_E, Qt::AltModifier);            // "Tipo di evento"
+        QCOMPARE(keys.focusName(), QStringLiteral("MOTIVO"));
+        keys.type("malore");
+        keys.key(Qt::Key_F6);
+        QCOMPARE(test::scalarOnOtherDesk(QString("SELECT stato FROM orari_disponibilita_mezzi WHERE id_orari=%1").arg(a2)).toString(),
+                 QStringLiteral("PARTITO"));
+        keys.key(Qt::Key_F7);
+        keys.key(Qt::Key_T, Qt::AltModifier);            // "Esito"
+        QCOMPARE(keys.focusName(), QStringLiteral("STATO"));
+        keys.type("n");                                   // NON TRASPORTATO
+        keys.key(Qt::Key_F10);
+        keys.key(Qt::Key_F11);
+        keys.key(Qt::Key_H, Qt::AltModifier);            // "Chilometri"
+        QCOMPARE(keys.focusName(), QStringLiteral("KM"));
+        keys.type("4");
+        keys.key(Qt::Key_D, Qt::AltModifier);            // "Disponibilità"
+        QCOMPARE(keys.focusName(), QStringLiteral("POSIZIONE"));
+        keys.type("d");                                   // DISPONIBILE IN SEDE
+        keys.key(Qt::Key_F12);
+        keys.key(Qt::Key_R, Qt::ControlModifier);        // "Registra"
+
+        qInfo().noquote() << "118 mission:" << keys.count << "keys:" << keys.sequence.join(QStringLiteral(", "));
+        QVERIFY2(prompts->messages.isEmpty(), qPrintable(prompts->texts().join('\n')));
+        QCOMPARE(desk.tabs()->count(), 1);
+        QCOMPARE(test::scalarOnOtherDesk(
+                     QString("SELECT CONCAT_WS('|', num118, mezzo, cs, trasp_a, luogo, luogo_citta, motivo, stato, trasp_r, km, "
+                             "ora_part IS NOT NULL, ora_posto IS NOT NULL, ora_lib IS NOT NULL, ora_rientro IS NOT NULL, "
+                             "ora_fine IS NOT NULL) FROM servizi WHERE num=%1").arg(num)).toString(),
+                 QStringLiteral("A123|A2|ROSSI MARIO|GIALLO|VIA ROMA|TRADATE (VA)|MALORE|NON TRASPORTATO|BIANCO|4|1|1|1|1|1"));
+        QCOMPARE(test::scalarOnOtherDesk(QString("SELECT CONCAT_WS('|', stato, posizione) FROM orari_disponibilita_mezzi "
+                                                 "WHERE id_orari=%1").arg(a2)).toString(),
+                 QStringLiteral("LIBERO|SEDE"));
+        QVERIFY2(keys.count <= 25, qPrintable(keys.sequence.join(", ")));
     }
 
     // The dashboard: pictures with words, menus and entries by keyboard.
