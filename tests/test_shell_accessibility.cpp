@@ -29,6 +29,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -452,6 +454,23 @@ private slots:
                                                  "WHERE id_orari=%1").arg(a2)).toString(),
                  QStringLiteral("LIBERO|SEDE"));
         QVERIFY2(keys.count <= 25, qPrintable(keys.sequence.join(", ")));
+    }
+
+    // The 118 record on a 1366x768 desk screen: no sideways scrolling.
+    void recordFitsTheDeskScreen()
+    {
+        putInService("A2");
+        Desk desk;
+        desk.main->setWindowState(Qt::WindowNoState);
+        desk.main->resize(1366, 768);
+        QVERIFY(QTest::qWaitForWindowActive(desk.main.get()));
+        Frame118 *frame = newMission(desk, "A2");
+        QVERIFY(frame);
+        auto *area = desk.tabs()->currentWidget()->findChild<QScrollArea *>("CONTENITORE");
+        QVERIFY(area);
+        QTest::qWait(50);
+        QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+        delete desk.tabs()->currentWidget();
     }
 
     // The dashboard: pictures with words, menus and entries by keyboard.

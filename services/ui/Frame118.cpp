@@ -17,6 +17,8 @@
 #include "shell/ui/Extensions.h"
 
 #include <QBoxLayout>
+#include <QEvent>
+#include <QStyle>
 #include <QHeaderView>
 #include <QMenu>
 #include <QRegularExpression>
@@ -81,6 +83,59 @@ Frame118::Frame118(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm,
 Frame118::~Frame118() = default;
 
 // ---------------------------------------------------------------- layout
+
+bool Frame118::event(QEvent *event)
+{
+    // The record's scroll area puts the frame in its viewport: its width is
+    // the width the columns have.
+    if (event->type() == QEvent::ParentChange && parentWidget() != m_viewport) {
+        if (m_viewport)
+            m_viewport->removeEventFilter(this);
+        m_viewport = parentWidget();
+        if (m_viewport) {
+            m_viewport->installEventFilter(this);
+            reflowColumns(m_viewport->width());
+        }
+    }
+    return ServiceFrame::event(event);
+}
+
+bool Frame118::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_viewport && event->type() == QEvent::Resize)
+        reflowColumns(m_viewport->width());
+    return ServiceFrame::eventFilter(watched, event);
+}
+
+void Frame118::reflowColumns(int width)
+{
+    Ui::Frame118 &f = *m_form;
+    auto *third = qobject_cast<QBoxLayout *>(f.col118c->layout());
+    auto *outer = qobject_cast<QBoxLayout *>(f.frame118Layout);
+    if (!third || !outer)
+        return;
+    const int spacing = std::max(0, f.columns118Layout->spacing());
+    const int margins = layout() ? layout()->contentsMargins().left() + layout()->contentsMargins().right() : 0;
+    // The third column as it stands in a column, whatever its shape now.
+    const QBoxLayout::Direction was = third->direction();
+    third->setDirection(QBoxLayout::TopToBottom);
+    const int needed = f.col118a->minimumSizeHint().width() + f.col118b->minimumSizeHint().width() +
+                       f.col118c->minimumSizeHint().width() + 2 * spacing + margins;
+    third->setDirection(was);
+    const bool stack = width < needed;
+    if (stack == m_stacked)
+        return;
+    m_stacked = stack;
+    if (stack) {
+        f.columns118Layout->removeWidget(f.col118c);
+        third->setDirection(QBoxLayout::LeftToRight);
+        outer->insertWidget(1, f.col118c);
+    } else {
+        outer->removeWidget(f.col118c);
+        third->setDirection(QBoxLayout::TopToBottom);
+        f.columns118Layout->addWidget(f.col118c);
+    }
+}
 
 void Frame118::adoptSharedControls(QWidget *form)
 {

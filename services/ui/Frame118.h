@@ -49,7 +49,15 @@ public:
     // "Disponibilità :" as the summary reads it.
     QString availabilityShown() const;
 
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Three columns side by side when the record's area is wide enough;
+    // otherwise the third column goes below the first two, its groups in a
+    // row, so the record never scrolls sideways.
+    void reflowColumns(int width);
     void adoptSharedControls(QWidget *form);
     void setTabChain(QWidget *form);
     void copy118Menu(FrameHost &host);
@@ -70,6 +78,8 @@ private:
     VehicleAfterMission m_after;
     RecordBinder *m_periodBinder = nullptr;
     QPointer<FrmChiusuraMissione> m_summary;
+    QPointer<QWidget> m_viewport;
+    bool m_stacked = false;
 };
 
 } // namespace quadrillo
