@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -163,8 +164,11 @@ protected:
                     walk(key);
                 break;
             }
-        } else if (event->type() == QEvent::FocusOut) {
-            settle();
+        } else if (event->type() == QEvent::FocusOut &&
+                   static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+            // Once the focus has moved: a refusal may bring it back.
+            if (m_pending)
+                QTimer::singleShot(0, this, [this] { settle(); });
         } else if (event->type() == QEvent::Hide) {
             m_pending = false;
         }

@@ -5,12 +5,12 @@
 // services/Mission118.h, with the parts these frames lack switched off.
 #include "services/ui/ServiceFrame.h"
 
-#include "data/ui/Accessibility.h"
 
 #include "ui_FrameExtras.h"
 #include "ui_ServiceFrame.h"
 
 #include "data/ErrorHandler.h"
+#include "data/ui/Accessibility.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "data/Utils.h"
