@@ -84,15 +84,10 @@ std::optional<Hospital> FrmOspedali::pick(QWidget *parent, DataSet &hospitals, b
     return hospitalAt(hospitals, hospitals.currentRow());
 }
 
-std::optional<Hospital> FrmOspedali::pick(QWidget *parent)
+bool FrmOspedali::pickInto(QWidget *parent, DataSet &record, HospitalEnd end, DataSet &hospitals,
+                           bool preselectCurrent)
 {
-    return pick(parent, *ModServ::instance().tblOspedali, false);
-}
-
-bool FrmOspedali::pickInto(QWidget *parent, DataSet &record, HospitalEnd end, DataSet *hospitals)
-{
-    const std::optional<Hospital> hospital =
-        hospitals ? pick(parent, *hospitals, true) : pick(parent);
+    const std::optional<Hospital> hospital = pick(parent, hospitals, preselectCurrent);
     if (!hospital)
         return false;
     applyHospital(record, end, *hospital);

@@ -165,7 +165,7 @@ void Frame118::wire()
 
     // Where the vehicle goes after the mission.
     QComboBox *standby = m_form->COLONNINA;
-    DataSet *points = ModServ::instance().TblColonnine;
+    DataSet *points = dm().mod().TblColonnine;
     if (!points->isOpen())
         points->open();
     auto *view = new QTableView(standby);
@@ -373,7 +373,7 @@ void Frame118::chooseAvailability(int index)
 
 void Frame118::COLONNINAChoose(int row)
 {
-    DataSet *points = ModServ::instance().TblColonnine;
+    DataSet *points = dm().mod().TblColonnine;
     if (row < 0 || row >= points->count())
         return;
     const QString point = points->value(row, QStringLiteral("colonnina")).toString();
@@ -417,7 +417,7 @@ void Frame118::showMap()
 void Frame118::btnOspedaliToClick()
 {
     commitEdits();
-    if (FrmOspedali::pickInto(this, *dm().DataSetServizi, HospitalEnd::Destination, dm().tblOspedali))
+    if (FrmOspedali::pickInto(this, *dm().DataSetServizi, HospitalEnd::Destination, *dm().tblOspedali))
         ui().TRASP_R->setFocus();
 }
 

@@ -730,7 +730,7 @@ bool ServiceFrame::eventFilter(QObject *watched, QEvent *event)
 
 void ServiceFrame::ActiveAutoComplete(const QStringList &list)
 {
-    if (!ModServ::instance().settings.autoComplete)
+    if (!m_dm.mod().settings.autoComplete)
         return;
     for (QLineEdit *edit : {m_ui->MOTIVO, m_ui->luogo_citta, m_ui->destinaz_citta, m_ui->DESTINAZ, m_ui->LUOGO})
         AttachAutoComplete(edit, list);
@@ -738,7 +738,7 @@ void ServiceFrame::ActiveAutoComplete(const QStringList &list)
 
 void ServiceFrame::SendToAutocomplete(const QString &column, QLineEdit *edit)
 {
-    if (!ModServ::instance().settings.autoComplete)
+    if (!m_dm.mod().settings.autoComplete)
         return;
     QStringList &list = m_host.AutoCompleteList();
     FillAutoCompleteList(column, list);

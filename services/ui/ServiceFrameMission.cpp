@@ -96,7 +96,7 @@ void ServiceFrame::wireMission()
         m_periodBinder->lookup(x->MOTIVOSTACCO, QStringLiteral("motivo_stacco"), m_dm.TblMotiviStacco,
                                QStringLiteral("motivo"));
         if (m_desc.standbyPoints) {
-            DataSet *points = ModServ::instance().TblColonnine;
+            DataSet *points = m_dm.mod().TblColonnine;
             if (!points->isOpen())
                 points->open();
             auto *view = new QTableView(x->COLONNINA);

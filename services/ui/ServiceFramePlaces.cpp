@@ -73,7 +73,7 @@ void ServiceFrame::btnOspedaliFromClick()
 {
     guarded([this] {
         commitEdits();
-        FrmOspedali::pickInto(this, *m_dm.DataSetServizi, HospitalEnd::Departure, m_dm.tblOspedali);
+        FrmOspedali::pickInto(this, *m_dm.DataSetServizi, HospitalEnd::Departure, *m_dm.tblOspedali);
     });
 }
 
@@ -81,7 +81,7 @@ void ServiceFrame::btnOspedaliToClick()
 {
     guarded([this] {
         commitEdits();
-        if (FrmOspedali::pickInto(this, *m_dm.DataSetServizi, HospitalEnd::Destination, m_dm.tblOspedali) &&
+        if (FrmOspedali::pickInto(this, *m_dm.DataSetServizi, HospitalEnd::Destination, *m_dm.tblOspedali) &&
             m_ui->TRASP_R->isVisibleTo(this))
             m_ui->TRASP_R->setFocus();
     });
