@@ -4,6 +4,7 @@
 #include "ui_ServiceFrame.h"
 
 #include "admin/ui/FrmOspedali.h"
+#include "data/ui/ColumnProxy.h"
 #include "data/ErrorHandler.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
@@ -168,23 +169,9 @@ void Frame118::wire()
     DataSet *points = dm().mod().TblColonnine;
     if (!points->isOpen())
         points->open();
-    auto *view = new QTableView(standby);
-    view->horizontalHeader()->hide();
-    view->verticalHeader()->hide();
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    standby->setView(view);
-    standby->setModel(points);
-    auto columns = [standby, points, view] {
-        for (int c = 0; c < points->columnCount(); ++c) {
-            const QString field = points->fieldNames().value(c);
-            view->setColumnHidden(c, field != QLatin1String("colonnina") && field != QLatin1String("comune"));
-        }
-        view->resizeColumnsToContents();
-        standby->setModelColumn(std::max(0, points->fieldIndex(QStringLiteral("colonnina"))));
-        standby->setCurrentIndex(-1);
-    };
-    columns();
-    connect(points, &QAbstractItemModel::modelReset, this, columns);
+    bindTableDropDown(standby, points, {QStringLiteral("colonnina"), QStringLiteral("comune")});
+    standby->setCurrentIndex(-1);
+    connect(points, &QAbstractItemModel::modelReset, this, [standby] { standby->setCurrentIndex(-1); });
     m_form->POSIZIONE->setCurrentIndex(-1);
     connect(m_form->POSIZIONE, &QComboBox::activated, this, &Frame118::chooseAvailability);
     connect(standby, &QComboBox::activated, this, &Frame118::COLONNINAChoose);
