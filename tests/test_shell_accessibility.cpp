@@ -537,7 +537,7 @@ private slots:
         QVERIFY(!equipe->isEnabled());
         delete desk.tabs()->currentWidget();
 
-        FrmInsertVol window;
+        FrmInsertVol window(*desk.mod);
         window.show();
         window.findChild<QAction *>("acnNew")->trigger();
         auto *licensed = window.findChild<QCheckBox *>("chkPatentato");

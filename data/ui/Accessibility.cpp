@@ -244,24 +244,11 @@ void announce(QWidget *widget, const QString &text)
 
 void showWordsOnly(QComboBox *combo, DataSet *list, const QStringList &fields)
 {
-    QList<GridColumn> columns;
-    for (const QString &field : fields)
-        columns << GridColumn{field, QString()};
-    auto *words = new ColumnProxy(list, columns, combo);
     if (fields.size() > 1) {
-        auto *view = new QTableView(combo);
-        view->horizontalHeader()->hide();
-        view->verticalHeader()->hide();
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->setShowGrid(false);
-        combo->setView(view);
-        combo->setModel(words);
-        auto fit = [view] { view->resizeColumnsToContents(); };
-        fit();
-        QObject::connect(words, &QAbstractItemModel::modelReset, view, fit);
-    } else {
-        combo->setModel(words);
+        bindTableDropDown(combo, list, fields);
+        return;
     }
+    combo->setModel(new ColumnProxy(list, {GridColumn{fields.value(0), QString()}}, combo));
     combo->setModelColumn(0);
 }
 

@@ -35,7 +35,7 @@ void announce(QWidget *widget, const QString &text);
 
 // A drop-down over the rows of `list` that shows and announces only the
 // given fields (no hidden code or key column): the box shows the first, and
-// with more than one field the open list is a grid of them. Typing a first
+// with more than one field the open list is a grid of them (bindTableDropDown). Typing a first
 // letter selects the first entry whose word begins with it. The entry at
 // index i is row i of `list`.
 void showWordsOnly(QComboBox *combo, DataSet *list, const QStringList &fields);

@@ -4,6 +4,7 @@
 #include "ui_ServiceFrame.h"
 
 #include "admin/ui/FrmOspedali.h"
+#include "data/ui/ColumnProxy.h"
 #include "data/ErrorHandler.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
@@ -223,11 +224,12 @@ void Frame118::wire()
 
     // Where the vehicle goes after the mission.
     QComboBox *standby = m_form->COLONNINA;
-    DataSet *points = ModServ::instance().TblColonnine;
+    DataSet *points = dm().mod().TblColonnine;
     if (!points->isOpen())
         points->open();
-    showWordsOnly(standby, points, {QStringLiteral("colonnina"), QStringLiteral("comune")});
+    bindTableDropDown(standby, points, {QStringLiteral("colonnina"), QStringLiteral("comune")});
     standby->setCurrentIndex(-1);
+    connect(points, &QAbstractItemModel::modelReset, this, [standby] { standby->setCurrentIndex(-1); });
     m_form->POSIZIONE->setCurrentIndex(-1);
     connect(m_form->POSIZIONE, &QComboBox::activated, this, &Frame118::chooseAvailability);
     connect(standby, &QComboBox::activated, this, &Frame118::COLONNINAChoose);
@@ -416,7 +418,7 @@ void Frame118::chooseAvailability(int index)
 
 void Frame118::COLONNINAChoose(int row)
 {
-    DataSet *points = ModServ::instance().TblColonnine;
+    DataSet *points = dm().mod().TblColonnine;
     if (row < 0 || row >= points->count())
         return;
     const QString point = points->value(row, QStringLiteral("colonnina")).toString();
@@ -460,7 +462,7 @@ void Frame118::showMap()
 void Frame118::btnOspedaliToClick()
 {
     commitEdits();
-    if (FrmOspedali::pickInto(this, *dm().DataSetServizi, HospitalEnd::Destination, dm().tblOspedali))
+    if (FrmOspedali::pickInto(this, *dm().DataSetServizi, HospitalEnd::Destination, *dm().tblOspedali))
         ui().TRASP_R->setFocus();
 }
 

@@ -3,6 +3,7 @@
 #include "ui_FrameExtras.h"
 #include "ui_ServiceFrame.h"
 
+#include "data/ui/ColumnProxy.h"
 #include "data/Formats.h"
 #include "data/ModServ.h"
 #include "data/ErrorHandler.h"
@@ -429,11 +430,11 @@ void ServiceFrame::copyMenus()
 
 void ServiceFrame::wireVehicles()
 {
-    // The operational list shows code, agreement and type in its drop-down,
-    // the whole park code, type and model.
-    showWordsOnly(m_ui->MEZZIATTIVI, m_dm.qryMezziAttivi,
-                  {QStringLiteral("mezzo"), QStringLiteral("convenzione"), QStringLiteral("tipo")});
-    showWordsOnly(m_ui->MEZZO, m_dm.qryMezzi, {QStringLiteral("mezzo"), QStringLiteral("tipo"), QStringLiteral("modello")});
+    // The operational list shows code, agreement and type in its drop-down.
+    bindTableDropDown(m_ui->MEZZIATTIVI, m_dm.qryMezziAttivi,
+                      {QStringLiteral("mezzo"), QStringLiteral("convenzione"), QStringLiteral("tipo")});
+    bindTableDropDown(m_ui->MEZZO, m_dm.qryMezzi,
+                      {QStringLiteral("mezzo"), QStringLiteral("tipo"), QStringLiteral("modello")});
     auto show = [this] {
         const QString mezzo = m_dm.hasRecord() ? m_dm.value(QStringLiteral("mezzo")).toString() : QString();
         for (QComboBox *combo : {m_ui->MEZZIATTIVI, m_ui->MEZZO}) {
@@ -716,7 +717,7 @@ bool ServiceFrame::eventFilter(QObject *watched, QEvent *event)
 
 void ServiceFrame::ActiveAutoComplete(const QStringList &list)
 {
-    if (!ModServ::instance().settings.autoComplete)
+    if (!m_dm.mod().settings.autoComplete)
         return;
     for (QLineEdit *edit : {m_ui->MOTIVO, m_ui->luogo_citta, m_ui->destinaz_citta, m_ui->DESTINAZ, m_ui->LUOGO})
         AttachAutoComplete(edit, list);
@@ -724,7 +725,7 @@ void ServiceFrame::ActiveAutoComplete(const QStringList &list)
 
 void ServiceFrame::SendToAutocomplete(const QString &column, QLineEdit *edit)
 {
-    if (!ModServ::instance().settings.autoComplete)
+    if (!m_dm.mod().settings.autoComplete)
         return;
     QStringList &list = m_host.AutoCompleteList();
     FillAutoCompleteList(column, list);

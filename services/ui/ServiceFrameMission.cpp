@@ -9,6 +9,7 @@
 #include "ui_FrameExtras.h"
 #include "ui_ServiceFrame.h"
 
+#include "data/ui/ColumnProxy.h"
 #include "data/ErrorHandler.h"
 #include "data/ui/Accessibility.h"
 #include "data/ModServ.h"
@@ -98,10 +99,10 @@ void ServiceFrame::wireMission()
         m_periodBinder->lookup(x->MOTIVOSTACCO, QStringLiteral("motivo_stacco"), m_dm.TblMotiviStacco,
                                QStringLiteral("motivo"));
         if (m_desc.standbyPoints) {
-            DataSet *points = ModServ::instance().TblColonnine;
+            DataSet *points = m_dm.mod().TblColonnine;
             if (!points->isOpen())
                 points->open();
-            showWordsOnly(x->COLONNINA, points, {QStringLiteral("colonnina"), QStringLiteral("comune")});
+            bindTableDropDown(x->COLONNINA, points, {QStringLiteral("colonnina"), QStringLiteral("comune")});
         }
         x->POSIZIONE->setCurrentIndex(-1);
         x->COLONNINA->setCurrentIndex(-1);

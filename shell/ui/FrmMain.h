@@ -16,6 +16,8 @@ class QTableView;
 
 namespace quadrillo {
 
+class ModServ;
+
 class DataSet;
 class DashboardModel;
 class FeedBand;
@@ -23,7 +25,7 @@ class FeedBand;
 class FrmMain : public QWidget {
     Q_OBJECT
 public:
-    explicit FrmMain(QWidget *parent = nullptr);
+    explicit FrmMain(ModServ &mod, QWidget *parent = nullptr);
     ~FrmMain() override;
 
     // The dashboard of the running program (null before it is created).
