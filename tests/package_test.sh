@@ -43,8 +43,12 @@ for entry in quadrillo transmira; do
 done
 
 # The unpacked programs use the package's own libraries, not the build's.
-ldd "$R/usr/bin/quadrillo" | grep -q "=> $R/usr/bin/../lib/quadrillo/libquadrillo_ui.so" || fail "run path of quadrillo"
-ldd "$R/usr/lib/quadrillo/quadrillo-createdb" | grep -q "=> $R/usr/lib/quadrillo/libquadrillo_core.so" || fail "run path of quadrillo-createdb"
+# (ldd's whole answer first: grep -q stops reading at the first match, and
+# under pipefail ldd's broken pipe would fail the check.)
+LIBS=$(ldd "$R/usr/bin/quadrillo")
+grep -q "=> $R/usr/bin/../lib/quadrillo/libquadrillo_ui.so" <<<"$LIBS" || fail "run path of quadrillo"
+LIBS=$(ldd "$R/usr/lib/quadrillo/quadrillo-createdb")
+grep -q "=> $R/usr/lib/quadrillo/libquadrillo_core.so" <<<"$LIBS" || fail "run path of quadrillo-createdb"
 
 # Started offscreen: no configuration anywhere, then the user's file.
 export HOME="$SCRATCH/home" XDG_CONFIG_HOME="$SCRATCH/config" XDG_RUNTIME_DIR="$SCRATCH/run" QT_QPA_PLATFORM=offscreen
