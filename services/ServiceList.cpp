@@ -191,29 +191,52 @@ BoundStatement ServiceList::conditions(const ServiceFilter &f, bool perService)
     return {where.join(QStringLiteral(" AND ")), binds};
 }
 
-BoundStatement ServiceList::pageStatement(const ServiceFilter &filter, const PageKey &after, int size)
+BoundStatement ServiceList::rangeStatement(const ServiceFilter &filter)
 {
-    BoundStatement where = conditions(filter, false);
-    const bool joined = filter.joinsTransported();
-    QString sql = joined ? QStringLiteral("SELECT s.*, t.id AS id_trasport FROM servizi s "
-                                          "JOIN trasport t ON t.id_servizio = s.id_servizio WHERE ")
-                         : QStringLiteral("SELECT s.* FROM servizi s WHERE ");
-    sql += where.sql;
-    if (after != PageKey{}) {
-        if (joined) {
-            sql += QStringLiteral(" AND (s.id_servizio > :dopo_servizio OR "
-                                  "(s.id_servizio = :dopo_servizio_2 AND t.id > :dopo_trasport))");
-            where.binds.insert(QStringLiteral("dopo_servizio_2"), after.idServizio);
-            where.binds.insert(QStringLiteral("dopo_trasport"), after.idTrasport);
-        } else {
-            sql += QStringLiteral(" AND s.id_servizio > :dopo_servizio");
-        }
-        where.binds.insert(QStringLiteral("dopo_servizio"), after.idServizio);
-    }
-    sql += joined ? QStringLiteral(" ORDER BY s.id_servizio, t.id") : QStringLiteral(" ORDER BY s.id_servizio");
+    // The period alone: the index of data_serv answers it without the rows.
+    ServiceFilter period;
+    period.from = filter.from;
+    period.to = filter.to;
+    const BoundStatement where = conditions(period, true);
+    return {QStringLiteral("SELECT MIN(s.id_servizio), MAX(s.id_servizio) FROM servizi s WHERE ") + where.sql,
+            where.binds};
+}
+
+BoundStatement ServiceList::pageStatement(const ServiceFilter &filter, const IdRange &range, qint64 afterService,
+                                          int size)
+{
+    BoundStatement where = conditions(filter, true);
+    QString sql = QStringLiteral("SELECT s.* FROM servizi s WHERE s.id_servizio BETWEEN :primo AND :ultimo AND ") +
+                  where.sql;
+    where.binds.insert(QStringLiteral("primo"), qMax(range.first, afterService + 1));
+    where.binds.insert(QStringLiteral("ultimo"), range.last);
     // One row more than the page tells whether another page follows.
-    sql += QStringLiteral(" LIMIT %1").arg(qMax(1, size) + 1);
+    sql += QStringLiteral(" ORDER BY s.id_servizio LIMIT %1").arg(qMax(1, size) + 1);
     return {sql, where.binds};
+}
+
+BoundStatement ServiceList::personsStatement(const ServiceFilter &filter, const QList<qint64> &services)
+{
+    QStringList conditionsOnT;
+    QVariantMap binds;
+    for (const PersonFilter &p : kPersonFilters) {
+        const QString value = (filter.*p.value).trimmed();
+        if (value.isEmpty())
+            continue;
+        conditionsOnT << QStringLiteral("%1 LIKE :%2 ESCAPE '!'").arg(QLatin1String(p.column), QLatin1String(p.param));
+        binds.insert(QLatin1String(p.param), containsPattern(value));
+    }
+    QStringList ids;
+    for (int i = 0; i < services.size(); ++i) {
+        ids << QStringLiteral(":s%1").arg(i);
+        binds.insert(QStringLiteral("s%1").arg(i), services.at(i));
+    }
+    if (ids.isEmpty())
+        ids << QStringLiteral("NULL");
+    QString sql = QStringLiteral("SELECT t.id_servizio, t.id FROM trasport t WHERE t.id_servizio IN (%1)").arg(ids.join(u','));
+    if (!conditionsOnT.isEmpty())
+        sql += QStringLiteral(" AND ") + conditionsOnT.join(QStringLiteral(" AND "));
+    return {sql + QStringLiteral(" ORDER BY t.id_servizio, t.id"), binds};
 }
 
 BoundStatement ServiceList::totalsStatement(const ServiceFilter &filter)
@@ -232,26 +255,60 @@ BoundStatement ServiceList::totalsStatement(const ServiceFilter &filter)
             where.binds};
 }
 
-ServicePage ServiceList::page(const ServiceFilter &filter, const PageKey &after, int size)
+IdRange ServiceList::range(const ServiceFilter &filter)
+{
+    const BoundStatement statement = rangeStatement(filter);
+    QSqlQuery query = m_connection.exec(statement.sql, statement.binds);
+    if (!query.next() || query.value(0).isNull())
+        return {};
+    return {query.value(0).toLongLong(), query.value(1).toLongLong()};
+}
+
+ServicePage ServiceList::page(const ServiceFilter &filter, const IdRange &range, qint64 afterService, int size)
 {
     size = qMax(1, size);
-    const BoundStatement statement = pageStatement(filter, after, size);
-    QSqlQuery query = m_connection.exec(statement.sql, statement.binds);
     ServicePage page;
+    if (range.isEmpty() || afterService >= range.last)
+        return page;
+    const BoundStatement statement = pageStatement(filter, range, afterService, size);
+    QSqlQuery query = m_connection.exec(statement.sql, statement.binds);
     page.fields = fieldsOf(query.record());
     const int idColumn = page.fields.indexOf(QStringLiteral("id_servizio"));
-    const int personColumn = page.fields.indexOf(QStringLiteral("id_trasport"));
-    const int columns = page.fields.size();
+    const int columns = int(page.fields.size());
+    QList<QVector<QVariant>> services;
     while (query.next()) {
-        if (page.rows.size() == size) {
+        if (services.size() == size) {
             page.more = true;
             break;
         }
         QVector<QVariant> row(columns);
         for (int i = 0; i < columns; ++i)
             row[i] = query.value(i);
-        page.last = {row.at(idColumn).toLongLong(), personColumn >= 0 ? row.at(personColumn).toLongLong() : 0};
-        page.rows << row;
+        page.lastService = row.at(idColumn).toLongLong();
+        services << row;
+    }
+    if (!filter.joinsTransported()) {
+        page.rows = std::move(services);
+        return page;
+    }
+    // One row per matching person, in the order of the services and persons.
+    QList<qint64> ids;
+    for (const QVector<QVariant> &row : std::as_const(services))
+        ids << row.at(idColumn).toLongLong();
+    const BoundStatement persons = personsStatement(filter, ids);
+    QSqlQuery personQuery = m_connection.exec(persons.sql, persons.binds);
+    QList<QPair<qint64, QVariant>> ordered;
+    while (personQuery.next())
+        ordered << qMakePair(personQuery.value(0).toLongLong(), personQuery.value(1));
+    page.fields << QStringLiteral("id_trasport");
+    int next = 0;
+    for (const QVector<QVariant> &service : std::as_const(services)) {
+        const qint64 id = service.at(idColumn).toLongLong();
+        for (; next < ordered.size() && ordered.at(next).first == id; ++next) {
+            QVector<QVariant> row = service;
+            row << ordered.at(next).second;
+            page.rows << row;
+        }
     }
     return page;
 }

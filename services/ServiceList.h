@@ -1,6 +1,6 @@
 #pragma once
 // The search over the whole service register: the filters of the service
-// list turned into one bound statement, the result read in pages by key (the
+// list turned into bound statements, the result read in pages by key (the
 // register never comes into memory whole), the totals counted by the server,
 // and the read-only sheet of one service with its transported persons.
 // Every value the operator typed reaches the server as a bound value; the
@@ -44,18 +44,22 @@ struct BoundStatement {
     QVariantMap binds;
 };
 
-// Where a page ends: the last row's service and, when persons are joined,
-// the person's key.
-struct PageKey {
-    qint64 idServizio = 0;
-    qint64 idTrasport = 0;
-    bool operator==(const PageKey &) const = default;
+// The first and last id_servizio of the period: every page is read inside
+// them, so the server walks the services in key order from the period's
+// first one instead of from the register's first.
+struct IdRange {
+    qint64 first = 0;
+    qint64 last = -1;
+    bool isEmpty() const { return last < first; }
+    bool operator==(const IdRange &) const = default;
 };
 
+// Services in key order; with a transported-person filter each service comes
+// once per matching person (the person's key in "id_trasport").
 struct ServicePage {
     QStringList fields;                // every column of servizi (and "id_trasport" when joined)
     QList<QVector<QVariant>> rows;
-    PageKey last;                      // key of the last row (valid when rows is not empty)
+    qint64 lastService = 0;            // id_servizio of the page's last service
     bool more = false;                 // another page follows
 };
 
@@ -95,8 +99,11 @@ public:
 
     explicit ServiceList(Connection &connection) : m_connection(connection) {}
 
-    // The rows after `after` (from the first when it is default), at most `size`.
-    ServicePage page(const ServiceFilter &filter, const PageKey &after = {}, int size = PageSize);
+    // The period's first and last service. Throws DbError.
+    IdRange range(const ServiceFilter &filter);
+    // At most `size` services after `afterService` inside `range` (with their
+    // matching persons). Throws DbError.
+    ServicePage page(const ServiceFilter &filter, const IdRange &range, qint64 afterService = 0, int size = PageSize);
     ServiceTotals totals(const ServiceFilter &filter);
     // The persons transported on a service (all columns of trasport), by key.
     QList<QVariantMap> transported(qint64 idServizio);
@@ -109,7 +116,11 @@ public:
     ServiceSheet sheet(qint64 idServizio);
 
     // The statements themselves (the benchmark runs them through the raw client).
-    static BoundStatement pageStatement(const ServiceFilter &filter, const PageKey &after = {}, int size = PageSize);
+    static BoundStatement rangeStatement(const ServiceFilter &filter);
+    static BoundStatement pageStatement(const ServiceFilter &filter, const IdRange &range, qint64 afterService = 0,
+                                        int size = PageSize);
+    // The matching persons of the given services, by service and key.
+    static BoundStatement personsStatement(const ServiceFilter &filter, const QList<qint64> &services);
     static BoundStatement totalsStatement(const ServiceFilter &filter);
 
     // The filter's conditions over servizi (alias s), joined by AND. With

@@ -7,22 +7,37 @@ void ServiceResult::clear()
     m_rows.clear();
     m_fields.clear();
     m_totals = {};
-    m_last = {};
+    m_range = {};
+    m_lastService = 0;
     m_more = false;
     m_open = false;
 }
 
 void ServiceResult::search(const ServiceFilter &filter)
 {
+    searchFirstPage(filter);
+    readTotals();
+}
+
+void ServiceResult::searchFirstPage(const ServiceFilter &filter)
+{
     clear();
     m_filter = filter;
-    ServicePage first = m_list.page(filter, {}, m_pageSize);
-    m_totals = m_list.totals(filter);
+    m_range = m_list.range(filter);
+    ServicePage first = m_list.page(filter, m_range, 0, m_pageSize);
     m_fields = first.fields;
     m_rows = std::move(first.rows);
-    m_last = first.last;
+    m_lastService = first.lastService;
     m_more = first.more;
     m_open = true;
+}
+
+void ServiceResult::readTotals()
+{
+    if (!m_open)
+        return;
+    // An empty period matches nothing: nothing to count.
+    m_totals = m_range.isEmpty() ? ServiceTotals{} : m_list.totals(m_filter);
 }
 
 int ServiceResult::fetchMore()
@@ -37,17 +52,19 @@ ServicePage ServiceResult::readNextPage()
 {
     if (!canFetchMore())
         return {};
-    return m_list.page(m_filter, m_last, m_pageSize);
+    return m_list.page(m_filter, m_range, m_lastService, m_pageSize);
 }
 
 void ServiceResult::append(ServicePage page)
 {
     if (!m_open)
         return;
+    if (m_fields.isEmpty())
+        m_fields = page.fields;
     m_rows += page.rows;
-    if (!page.rows.isEmpty())
-        m_last = page.last;
-    m_more = page.more && !page.rows.isEmpty();
+    if (page.lastService > 0)
+        m_lastService = page.lastService;
+    m_more = page.more && page.lastService > 0;
 }
 
 void ServiceResult::forEachRow(const std::function<bool(const QVector<QVariant> &row)> &visit)
@@ -59,16 +76,15 @@ void ServiceResult::forEachRow(const std::function<bool(const QVector<QVariant> 
             return;
     // The rest is read page by page and not kept: printing a long result
     // does not fill the memory of the grid.
-    PageKey last = m_last;
+    qint64 last = m_lastService;
     bool more = m_more;
     while (more) {
-        const ServicePage next = m_list.page(m_filter, last, m_pageSize);
+        const ServicePage next = m_list.page(m_filter, m_range, last, m_pageSize);
         for (const QVector<QVariant> &row : next.rows)
             if (!visit(row))
                 return;
-        if (!next.rows.isEmpty())
-            last = next.last;
-        more = next.more && !next.rows.isEmpty();
+        more = next.more && next.lastService > last;
+        last = next.lastService;
     }
 }
 

@@ -19,9 +19,13 @@ public:
     {
     }
 
-    // Runs the search: the totals and the first page. Throws DbError (the
-    // result is then empty and closed).
+    // Runs the search: the first page, then the totals (searchFirstPage()
+    // and readTotals() are the two steps, for a window that shows the page
+    // before the server has counted everything). Throws DbError (the result
+    // is then empty and closed).
     void search(const ServiceFilter &filter);
+    void searchFirstPage(const ServiceFilter &filter);
+    void readTotals();
     // Empties and closes the result (before the first search it is closed).
     void clear();
     bool isOpen() const { return m_open; }
@@ -55,7 +59,8 @@ private:
     ServiceTotals m_totals;
     QStringList m_fields;
     QList<QVector<QVariant>> m_rows;
-    PageKey m_last;
+    IdRange m_range;
+    qint64 m_lastService = 0;
     bool m_more = false;
     bool m_open = false;
 };

@@ -55,7 +55,7 @@ ServiceFilter period()
 QList<int> nums(ServiceList &list, const ServiceFilter &filter)
 {
     QList<int> found;
-    const ServicePage page = list.page(filter, {}, 100);
+    const ServicePage page = list.page(filter, list.range(filter), 0, 100);
     const int column = page.fields.indexOf(QStringLiteral("num"));
     for (const QVector<QVariant> &row : page.rows)
         found << row.at(column).toInt();
@@ -171,15 +171,28 @@ private slots:
         QCOMPARE(all, (QList<int>{1, 2, 3, 4, 7}));
         QCOMPARE(result.rowOf(4), 3);
 
+        // A page of one service holds a row for each of its matching persons.
         ServiceResult persons(list, 1);
         ServiceFilter filter = period();
-        filter.nominativo = "ROSSI";
+        filter.nominativo = "O";
         persons.search(filter);
-        QCOMPARE(persons.count(), 1);
-        QCOMPARE(persons.fetchMore(), 1);
-        QCOMPARE(persons.fetchMore(), 0);
-        QCOMPARE(persons.value(0, "id_trasport").toInt(), 2);
-        QCOMPARE(persons.value(1, "id_trasport").toInt(), 3);
+        QCOMPARE(persons.totals().rows, 4);
+        QCOMPARE(persons.count(), 1);   // service 1
+        QCOMPARE(persons.fetchMore(), 2);
+        QCOMPARE(persons.value(1, "id_trasport").toInt(), 2);
+        QCOMPARE(persons.value(2, "id_trasport").toInt(), 3);
+        QCOMPARE(persons.value(2, "num").toInt(), 2);
+        QCOMPARE(persons.fetchMore(), 1);   // service 3
+        QVERIFY(!persons.canFetchMore());
+
+        // A period with no service reads nothing more.
+        ServiceResult empty(list);
+        ServiceFilter none = period();
+        none.from = none.to = QDate(2026, 1, 2);
+        empty.search(none);
+        QVERIFY(empty.isOpen());
+        QCOMPARE(empty.count(), 0);
+        QCOMPARE(empty.totals(), ServiceTotals{});
 
         // Walking the whole result reads the rest without keeping it.
         ServiceResult walk(list, 2);

@@ -314,11 +314,20 @@ void FrmElServ::AcnSearchExecute()
 {
     applyColumnGroups();
     m_trasportati->close();
-    guarded([this] { m_model->search(filter()); });
+    guarded([this] {
+        m_model->search(filter());
+        if (m_result.count() > 0)
+            selectRow(0);
+        updateActions();
+        // The first page shows while the server counts the whole result.
+        m_ui->lblTotali->setText(QStringLiteral("Totali : ..."));
+        m_ui->lblRiepilogo->clear();
+        m_ui->grdServizi->repaint();
+        m_ui->lblTotali->repaint();
+        m_result.readTotals();
+    });
     showTotals();
     updateActions();
-    if (m_result.count() > 0)
-        selectRow(0);
 }
 
 void FrmElServ::AcnClearExecute()

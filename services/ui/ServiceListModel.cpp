@@ -26,7 +26,7 @@ void ServiceListModel::search(const ServiceFilter &filter)
 {
     beginResetModel();
     try {
-        m_result.search(filter);
+        m_result.searchFirstPage(filter);
     } catch (...) {
         m_result.clear();
         mapColumns();

@@ -16,7 +16,8 @@ public:
     explicit ServiceListModel(ServiceResult &result, QObject *parent = nullptr);
 
     ServiceResult &result() const { return m_result; }
-    // Runs the search; the grid shows its first page. Throws DbError.
+    // Runs the search up to its first page (the totals are the result's
+    // readTotals()). Throws DbError.
     void search(const ServiceFilter &filter);
     void clear();
     // Reads pages until the service's row is read; its row or -1.
