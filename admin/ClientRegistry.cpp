@@ -3,6 +3,7 @@
 #include "data/Errors.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "data/UnitOfWork.h"
 
 #include <algorithm>
 
@@ -152,7 +153,7 @@ bool ClientRegistry::save()
     if (&m_record == mod.DataSetcliente && &m_list == mod.qryClienteList) {
         mod.applyClienti();   // stores and re-reads the shared client list
     } else {
-        mod.applyInTransaction({&m_record});
+        UnitOfWork::apply(mod.connection(), {&m_record});
         refreshLists();
     }
     const QVariant key = m_record.value(QStringLiteral("cod"));
@@ -182,7 +183,7 @@ bool ClientRegistry::remove()
     const int listRow = m_list.currentRow();
     m_record.deleteRow(m_record.currentRow());
     try {
-        ModServ::instance().applyInTransaction({&m_record});
+        UnitOfWork::apply(ModServ::instance().connection(), {&m_record});
     } catch (...) {
         m_record.cancelUpdates();   // the client is still there
         emit recordLoaded();

@@ -4,6 +4,7 @@
 #include "data/Formats.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "data/UnitOfWork.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -299,7 +300,7 @@ bool TemplateRegistry::save(bool outward)
         return false;
     m_record.setValue(QStringLiteral("viaggio"), tripWord(outward));
     try {
-        m_mod.applyInTransaction({&m_record});
+        UnitOfWork::apply(m_mod.connection(), {&m_record});
     } catch (const DbError &error) {
         prompter().show({PromptKind::Error, {}, storeFailedText(error.message()), PromptButtons::Ok});
         return false;
@@ -321,7 +322,7 @@ bool TemplateRegistry::remove()
     const int listRow = m_list->currentRow();
     m_record.deleteRow(m_record.currentRow());
     try {
-        m_mod.applyInTransaction({&m_record});
+        UnitOfWork::apply(m_mod.connection(), {&m_record});
     } catch (const DbError &error) {
         m_record.cancelUpdates();
         emit recordLoaded();

@@ -1,6 +1,7 @@
 #include "data/Connection.h"
 
 #include "data/Errors.h"
+#include "data/UnitOfWork.h"
 
 #include <QSqlError>
 
@@ -15,6 +16,9 @@ constexpr int kLostCodes[] = {2002, 2003, 2006, 2013, 2055, 1053, 1927, 4031};
 
 Connection::Connection(const QString &connectionName) : m_name(connectionName)
 {
+    // Several data modules (two desks in one test) each keep their own session.
+    for (int n = 2; QSqlDatabase::contains(m_name); ++n)
+        m_name = connectionName + u'-' + QString::number(n);
     QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_name);
 }
 
@@ -187,40 +191,7 @@ QVariant Connection::scalar(const QString &sql, const QVariantMap &binds)
 
 void Connection::transaction(const std::function<void()> &body)
 {
-    if (m_depth > 0) {
-        body();
-        return;
-    }
-    checkIdleSession();
-    ensureConnected();
-    QSqlDatabase db = database();
-    if (!db.transaction()) {
-        // Nothing has been sent yet: a session found gone is replaced once.
-        if (!isConnectionLost(db.lastError()))
-            fail(db.lastError(), QStringLiteral("START TRANSACTION"));
-        reconnect();
-        db = database();
-        if (!db.transaction())
-            fail(db.lastError(), QStringLiteral("START TRANSACTION"));
-    }
-    ++m_depth;
-    try {
-        body();
-    } catch (...) {
-        --m_depth;
-        if (db.isOpen())
-            db.rollback();
-        throw;
-    }
-    --m_depth;
-    if (!db.commit()) {
-        const QSqlError error = db.lastError();
-        if (isConnectionLost(error))
-            fail(error, QStringLiteral("COMMIT"));   // committed or not: the caller finds out
-        db.rollback();
-        throw DbError(error.text(), QStringLiteral("COMMIT"));
-    }
-    m_lastUse.start();
+    UnitOfWork(*this).addStep(body).withoutRetry().commit();
 }
 
 } // namespace quadrillo

@@ -22,6 +22,8 @@ class QSqlError;
 
 namespace quadrillo {
 
+class UnitOfWork;
+
 class Connection {
 public:
     explicit Connection(const QString &connectionName = QStringLiteral("quadrillo"));
@@ -63,17 +65,20 @@ public:
     // First column of the first row, or an invalid QVariant when no row.
     QVariant scalar(const QString &sql, const QVariantMap &binds = {});
 
-    // Runs the body in one transaction; rolls back and rethrows on any error.
-    // Nested calls join the outer transaction. A COMMIT whose answer was lost
-    // throws DbError with connectionLost() and statement() "COMMIT": whether
-    // it committed is unknown.
+    // Runs the body as one UnitOfWork step: one transaction, rolled back and
+    // rethrown on any error; inside another unit's transaction it joins it. A
+    // lost answer to COMMIT is resolved by the unit (see UnitOfWork.h); a
+    // session lost before it throws DbError with connectionLost(), the body
+    // is not run again.
     void transaction(const std::function<void()> &body);
+    // Transactions are begun, committed and rolled back only by UnitOfWork.
     bool inTransaction() const { return m_depth > 0; }
 
     // True when the error means the session is gone.
     static bool isConnectionLost(const QSqlError &error);
 
 private:
+    friend class UnitOfWork;
     void open();
     void checkIdleSession();
     [[noreturn]] void fail(const QSqlError &error, const QString &statement);
@@ -86,6 +91,8 @@ private:
     QElapsedTimer m_lastUse;
     QElapsedTimer m_unreachable;   // since the last connect that found no server
     QString m_unreachableMessage;
+    UnitOfWork *m_activeUnit = nullptr;   // the save now running
+    bool m_tokensPurged = false;
 };
 
 } // namespace quadrillo

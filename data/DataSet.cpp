@@ -407,9 +407,60 @@ void DataSet::updateRow(const Row &row)
                             .arg(m_updateTable, sets.join(QStringLiteral(", ")), whereClause(row, binds));
     QSqlQuery query = m_connection.exec(sql, binds);
     if (query.numRowsAffected() == 0)
-        throw ConflictError(QStringLiteral("Il record di %1 è stato modificato o cancellato da un'altra postazione.")
-                                .arg(m_updateTable),
-                            sql);
+        throwConflict(row, sql);
+}
+
+QString DataSet::shown(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return QStringLiteral("(vuoto)");
+    if (value.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(value.toByteArray());
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh.mm"));
+    return value.toString();
+}
+
+void DataSet::throwConflict(const Row &row, const QString &sql) const
+{
+    QString message = m_conflictText.isEmpty()
+                          ? QStringLiteral("Il record di %1 è stato modificato o cancellato da un'altra postazione.")
+                                .arg(m_updateTable)
+                          : m_conflictText;
+    // What the other desk did, read as it stands now (a locking read sees the
+    // last committed row whatever this transaction read before).
+    const int key = fieldIndex(m_keyField);
+    if (key >= 0 && !row.original[key].isNull()) {
+        try {
+            QSqlQuery now = m_connection.exec(
+                QStringLiteral("SELECT * FROM %1 WHERE `%2` = :key LOCK IN SHARE MODE").arg(m_updateTable, m_keyField),
+                {{QStringLiteral("key"), row.original[key]}});
+            if (!now.next()) {
+                message += QStringLiteral("\nL'altra postazione lo ha cancellato.");
+            } else {
+                QStringList changes;
+                for (int i = 0; i < m_fields.size(); ++i) {
+                    const int at = now.record().indexOf(m_fields[i]);
+                    if (at < 0)
+                        continue;
+                    const QVariant stored = now.value(at);
+                    if (sameValue(stored, row.original[i]) || (!stored.isNull() && !row.original[i].isNull() &&
+                                                                shown(stored) == shown(row.original[i])))
+                        continue;
+                    changes << QStringLiteral("%1: %2 → %3").arg(m_titles.value(m_fields[i], m_fields[i]),
+                                                                 shown(row.original[i]), shown(stored));
+                }
+                if (!changes.isEmpty())
+                    message += QStringLiteral("\nModifiche dell'altra postazione:\n") + changes.join(u'\n');
+            }
+        } catch (const DbError &e) {
+            if (e.connectionLost())
+                throw;
+        }
+    }
+    throw ConflictError(message, sql);
 }
 
 void DataSet::deleteStored(const Row &row)
@@ -418,9 +469,7 @@ void DataSet::deleteStored(const Row &row)
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_updateTable, whereClause(row, binds));
     QSqlQuery query = m_connection.exec(sql, binds);
     if (query.numRowsAffected() == 0)
-        throw ConflictError(QStringLiteral("Il record di %1 è stato modificato o cancellato da un'altra postazione.")
-                                .arg(m_updateTable),
-                            sql);
+        throwConflict(row, sql);
 }
 
 void DataSet::applyUpdates()

@@ -40,6 +40,10 @@ public:
     void setUpdateTable(const QString &table, const QString &keyField, LocateBy locate = LocateBy::Key,
                         bool generatedKey = true);
     bool isEditor() const { return !m_updateTable.isEmpty(); }
+    // The sentence that opens the message of a refused write, when a row was
+    // changed or deleted by another desk since it was read. The message goes
+    // on with what the other desk changed.
+    void setConflictText(const QString &text) { m_conflictText = text; }
     QString updateTable() const { return m_updateTable; }
     QString keyField() const { return m_keyField; }
 
@@ -131,6 +135,8 @@ private:
     void updateRow(const Row &row);
     void deleteStored(const Row &row);
     QString whereClause(const Row &row, QVariantMap &binds) const;
+    [[noreturn]] void throwConflict(const Row &row, const QString &sql) const;
+    static QString shown(const QVariant &value);
 
     Connection &m_connection;
     QString m_name;
@@ -146,6 +152,7 @@ private:
     QString m_masterField, m_masterParam, m_detailField;
     QVariantMap m_defaults;
     QHash<QString, QString> m_titles;
+    QString m_conflictText;
 
     bool m_open = false;
     QStringList m_fields;

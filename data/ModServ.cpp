@@ -5,6 +5,7 @@
 #include "data/Formats.h"
 #include "data/IniFile.h"
 #include "data/Prompt.h"
+#include "data/UnitOfWork.h"
 
 #include <QDir>
 #include <QFile>
@@ -385,30 +386,9 @@ int ModServ::drawSequenceNumber()
     return last.value(0).toInt();
 }
 
-void ModServ::applyInTransaction(std::initializer_list<DataSet *> editors)
-{
-    applyInTransaction(std::vector<DataSet *>(editors));
-}
-
-void ModServ::applyInTransaction(const std::vector<DataSet *> &editors)
-{
-    try {
-        m_connection.transaction([&] {
-            for (DataSet *dataset : editors)
-                dataset->applyUpdates();
-        });
-    } catch (...) {
-        for (DataSet *dataset : editors)
-            dataset->discardApplied();
-        throw;
-    }
-    for (DataSet *dataset : editors)
-        dataset->commitUpdates();
-}
-
 void ModServ::applyClienti()
 {
-    applyInTransaction({DataSetcliente});
+    UnitOfWork::apply(m_connection, {DataSetcliente});
     if (qryClienteList->isOpen())
         qryClienteList->refresh();
 }

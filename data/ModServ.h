@@ -65,12 +65,6 @@ public:
     // connection's last insert id). Throws DbError.
     int drawSequenceNumber();
 
-    // Applies the pending changes of the editors in one transaction, in the
-    // given order; on any failure everything rolls back, the editors keep their
-    // pending changes and the error is rethrown.
-    void applyInTransaction(std::initializer_list<DataSet *> editors);
-    void applyInTransaction(const std::vector<DataSet *> &editors);
-
     // ---- shared datasets
     // Code tables and registries
     DataSet *TblPosizione, *TblSq_feriale, *TblSq_festivi, *TblStudio, *TblPassword, *TblPark, *TblColonnine,

@@ -2,6 +2,7 @@
 
 #include "data/Errors.h"
 #include "data/ModServ.h"
+#include "data/UnitOfWork.h"
 
 #include <QCryptographicHash>
 #include <QSqlError>
@@ -61,13 +62,16 @@ bool ChangeSectionPassword(const QString &password, const QString &code)
 {
     Connection &connection = ModServ::instance().connection();
     bool stored = false;
-    connection.transaction([&] {
+    UnitOfWork save(connection);
+    save.addStep([&] {
+        stored = false;
         if (rowsOfSection(connection, code) != 1)
             return;
         connection.exec(QStringLiteral("UPDATE password SET password = :digest WHERE app = :app"),
                         {{QStringLiteral("digest"), sectionDigest(password)}, {QStringLiteral("app"), code}});
         stored = true;
     });
+    save.commit();
     return stored && CheckSectionPassword(password, code);
 }
 

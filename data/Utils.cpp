@@ -4,6 +4,7 @@
 #include "data/IniFile.h"
 #include "data/ModServ.h"
 #include "data/Suggestions.h"
+#include "data/UnitOfWork.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,7 +66,8 @@ void QueueSms(const QString &number, const QString &text)
     Connection &db = mod.connection();
     const QStringList pieces = SmsPieces(text);
     // A message cut in pieces leaves whole or not at all.
-    db.transaction([&] {
+    UnitOfWork save(db);
+    save.addStep([&] {
         for (const QString &piece : pieces)
             db.exec(QStringLiteral("INSERT INTO outbox (processed, `number`, `text`, phone) "
                                    "VALUES (:processed, :number, :text, :phone)"),
@@ -74,6 +76,7 @@ void QueueSms(const QString &number, const QString &text)
                      {QStringLiteral("text"), piece},
                      {QStringLiteral("phone"), mod.settings.numeroSms}});
     });
+    save.commit();
     for (DataSet *outbox : {mod.qrySmsOutbox, mod.qrySmsOutboxUnsend})
         if (outbox->isOpen())
             outbox->refresh();

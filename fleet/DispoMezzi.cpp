@@ -5,14 +5,11 @@
 #include "data/Formats.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "data/UnitOfWork.h"
 #include "fleet/StatiMezzo.h"
+#include "fleet/VehiclePeriods.h"
 
 namespace quadrillo::fleet {
-
-namespace {
-const QString kOrariSql = QStringLiteral(
-    "SELECT * FROM orari_disponibilita_mezzi WHERE inizio BETWEEN :dal AND :al%1 ORDER BY id_orari");
-}
 
 Period PeriodFor(bool specificWeek, const QDate &picked, const QDate &today)
 {
@@ -91,7 +88,7 @@ bool DispoMezzi::RefreshPeriod(bool specificWeek, const QDate &weekDate, bool on
     }
     const Period period = PeriodFor(specificWeek, weekDate, today);
     DataSet *ds = orari();
-    ds->setSql(kOrariSql.arg(onlyOperative ? QStringLiteral(" AND fine IS NULL") : QString()));
+    ds->setSql(VehiclePeriods::periodsStartedSql(onlyOperative));
     ds->clearParams();
     ds->setParam(QStringLiteral("dal"), QDateTime(period.first, QTime(0, 0, 0)));
     ds->setParam(QStringLiteral("al"), QDateTime(period.last, QTime(23, 59, 59)));
@@ -197,7 +194,7 @@ DispoMezzi::SaveResult DispoMezzi::Salva(const QDate &giorno, const QTime &ora)
             ds->setValue(QStringLiteral("inizio"), start);
     }
     try {
-        m_mod.applyInTransaction({ds});
+        UnitOfWork::apply(m_mod.connection(), {ds});
     } catch (const ConflictError &e) {
         showInformation(e.message() + QStringLiteral("\nAnnullare le modifiche per rileggere i dati."));
         return SaveResult::Failed;

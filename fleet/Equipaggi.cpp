@@ -5,8 +5,10 @@
 #include "data/Errors.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "data/UnitOfWork.h"
 #include "fleet/DispoMezzi.h"
 #include "fleet/StatiMezzo.h"
+#include "fleet/VehiclePeriods.h"
 #include "personnel/Attendance.h"
 
 namespace quadrillo::fleet {
@@ -57,11 +59,7 @@ Equipaggi::Equipaggi(ModServ &mod, DataSet *presenti, QObject *parent)
     // all its old values: a crew closed or changed by another desk since it
     // was read is a conflict, never written over.
     m_crew = new DataSet(mod.connection(), QStringLiteral("DataSetEquipaggio"), this);
-    m_crew->setSql(QStringLiteral("SELECT * FROM orari_disponibilita_equipaggio WHERE fine IS NULL "
-                                  "AND id_orari = :id_orari ORDER BY id_equipaggio"));
-    m_crew->setUpdateTable(QStringLiteral("orari_disponibilita_equipaggio"), QStringLiteral("id_equipaggio"),
-                           DataSet::LocateBy::AllOriginalValues);
-    m_crew->setFieldDefault(QStringLiteral("id_equipaggio"), 0);
+    VehiclePeriods::makeActiveCrewsEditor(*m_crew);
     m_crew->setMaster(mod.qryMezziActive, kIdOrari, kIdOrari, kIdOrari);
 
     auto notify = [this] { emit changed(); };
@@ -195,31 +193,26 @@ bool Equipaggi::Salva()
             periods << (m_crew->value(row, kIdOrari).isNull() && hasVehicle() ? vehicles()->value(kIdOrari)
                                                                               : m_crew->value(row, kIdOrari));
     try {
-        m_mod.connection().transaction([&] {
-            for (const QVariant &period : std::as_const(periods)) {
-                const QVariant open = m_mod.connection().scalar(
-                    QStringLiteral("SELECT COUNT(*) FROM orari_disponibilita_mezzi WHERE id_orari = :id AND fine IS NULL"),
-                    {{QStringLiteral("id"), period}});
-                if (open.toInt() == 0)
+        UnitOfWork save(m_mod.connection());
+        save.addStep([&] {
+            VehiclePeriods owner(m_mod.connection());
+            for (const QVariant &period : std::as_const(periods))
+                if (!owner.isOpen(period))
                     throw PeriodEnded();
-            }
-            m_crew->applyUpdates();
         });
+        save.add(m_crew);
+        save.commit();
     } catch (const PeriodEnded &e) {
-        m_crew->discardApplied();
         showWarning(e.message());
         return false;
     } catch (const ConflictError &) {
-        m_crew->discardApplied();
         showWarning(QStringLiteral("L'equipaggio del mezzo è stato modificato da un'altra postazione.\n"
                                    "Annullare le modifiche per rileggere i dati."));
         return false;
     } catch (...) {
-        m_crew->discardApplied();
         reportUnhandled(std::current_exception());
         return false;
     }
-    m_crew->commitUpdates();
     afterWrite();
     return true;
 }

@@ -4,8 +4,10 @@
 #include "data/Errors.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "data/UnitOfWork.h"
 #include "fleet/DispoMezzi.h"
 #include "fleet/StatiMezzo.h"
+#include "fleet/VehiclePeriods.h"
 
 #include <QSqlQuery>
 
@@ -18,8 +20,7 @@ const QString kIdOrari = QStringLiteral("id_orari");
 PeriodoMezzo::PeriodoMezzo(ModServ &mod)
     : m_mod(mod), m_row(std::make_unique<DataSet>(mod.connection(), QStringLiteral("qryPeriodoMezzo")))
 {
-    m_row->setSql(QStringLiteral("SELECT * FROM orari_disponibilita_mezzi WHERE id_orari = :id_orari"));
-    m_row->setUpdateTable(QStringLiteral("orari_disponibilita_mezzi"), kIdOrari, DataSet::LocateBy::AllOriginalValues);
+    VehiclePeriods::makePeriodEditor(*m_row);
 }
 
 PeriodoMezzo::~PeriodoMezzo() = default;
@@ -121,7 +122,7 @@ QList<PeriodoMezzo::Motivo> PeriodoMezzo::Motivi(ModServ &mod)
     return list;
 }
 
-bool PeriodoMezzo::write(const QVariantMap &values, const std::function<void()> &alsoInTransaction)
+bool PeriodoMezzo::write(const QVariantMap &values, const std::function<void()> &writer)
 {
     if (!m_found)
         return false;
@@ -129,27 +130,25 @@ bool PeriodoMezzo::write(const QVariantMap &values, const std::function<void()> 
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         ds->setValue(it.key(), it.value());
     try {
-        m_mod.connection().transaction([&] {
-            ds->applyUpdates();
-            if (alsoInTransaction)
-                alsoInTransaction();
-        });
+        UnitOfWork save(m_mod.connection());
+        if (writer)
+            save.addStep(writer).accept(ds);
+        else
+            save.add(ds);
+        save.commit();
     } catch (const ConflictError &) {
-        ds->discardApplied();
         ds->cancelUpdates();
         locate(m_id);
         showWarning(QStringLiteral("Il mezzo è stato modificato da un'altra postazione dopo l'ultima lettura: "
                                    "i dati sono stati riletti.\nControllare e confermare di nuovo."));
         return false;
     } catch (const DbError &e) {
-        ds->discardApplied();
         ds->cancelUpdates();
         showError(QStringLiteral("Registrazioni non avvenute per problemi nei database.\n"
                                  "Rivolgersi all' assistenza tecnica.\n") +
                   e.message());
         return false;
     }
-    ds->commitUpdates();
     locate(m_id);
     // The lists that show the period follow at once.
     DataSet *list = orari();
@@ -188,13 +187,20 @@ bool PeriodoMezzo::FineDisponibilita(const QDateTime &fine, const QString &motiv
         {QStringLiteral("stato"), Staccato},
         {QStringLiteral("motivo_stacco"), motivo},
     };
-    if (note)
-        values.insert(QStringLiteral("note"), note->isEmpty() ? QVariant() : QVariant(note->toUtf8()));
+    VehiclePeriods::End ending{end, Staccato, motivo, {}};
+    if (note) {
+        ending.note = note->isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(note->toUtf8());
+        values.insert(QStringLiteral("note"), note->isEmpty() ? QVariant() : ending.note);
+    }
     const QVariant id = m_id;
     return write(values, [&] {
-        m_mod.connection().exec(QStringLiteral("UPDATE orari_disponibilita_equipaggio SET fine = :fine "
-                                               "WHERE id_orari = :id_orari AND fine IS NULL"),
-                                {{QStringLiteral("fine"), end}, {kIdOrari, id}});
+        // Written only over the period as it was read, with its crew.
+        DataSet *ds = m_row.get();
+        QVariantMap expected;
+        for (const QString &field : ds->fieldNames())
+            expected.insert(field, ds->originalValue(ds->currentRow(), field));
+        if (!VehiclePeriods(m_mod.connection()).endWithCrew(id, ending, expected))
+            throw ConflictError(QStringLiteral("Il mezzo è stato modificato da un'altra postazione."));
     });
 }
 

@@ -73,10 +73,10 @@ public:
     bool FineDisponibilita(const QDateTime &fine, const QString &motivo, const std::optional<QString> &note);
 
 private:
-    // Writes the values into the row and sends them (with the extra statement
-    // in the same transaction). On failure the row is restored, the message
-    // shown and false answered; on a conflict the row is also re-read.
-    bool write(const QVariantMap &values, const std::function<void()> &alsoInTransaction = {});
+    // Writes the values into the row and sends them (through `writer` instead
+    // of the row's own update when given). On failure the row is restored, the
+    // message shown and false answered; on a conflict the row is also re-read.
+    bool write(const QVariantMap &values, const std::function<void()> &writer = {});
     DataSet *orari() const;
     QVariant field(const char *name) const;
 

@@ -5,6 +5,7 @@
 #include "data/Formats.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "data/UnitOfWork.h"
 
 namespace quadrillo::personnel {
 
@@ -28,18 +29,7 @@ void prepareTimbrature(DataSet &ds)
 }
 } // namespace
 
-bool InEquipaggioAttivo(ModServ &mod, const QVariant &matricola)
-{
-    // qryCheckTimbraturaUscita
-    const QVariant count = mod.connection().scalar(
-        QStringLiteral("SELECT COUNT(*) FROM orari_disponibilita_equipaggio e WHERE e.fine IS NULL AND EXISTS ("
-                       "SELECT 1 FROM personale p WHERE p.matricola = :matricola "
-                       "AND p.nominativo IN (e.autista, e.cs, e.milite, e.milite2, e.centralino))"),
-        {{QStringLiteral("matricola"), matricola}});
-    return count.toInt() > 0;
-}
-
-ClockOut TimbraturaUscita(ModServ &mod, int idPresenza, const QDateTime &time)
+ClockOut TimbraturaUscita(ModServ &mod, int idPresenza, const QDateTime &time, const CrewCheck &inActiveCrew)
 {
     DataSet timbrature(mod.connection(), QStringLiteral("ClientDatasetTimbraturaManuale"));
     prepareTimbrature(timbrature);
@@ -47,14 +37,14 @@ ClockOut TimbraturaUscita(ModServ &mod, int idPresenza, const QDateTime &time)
     timbrature.open();
     if (!timbrature.locate(QStringLiteral("id_presenza"), idPresenza))
         return ClockOut::NotOpen;
-    if (InEquipaggioAttivo(mod, timbrature.value(QStringLiteral("matricola")))) {
+    if (inActiveCrew && inActiveCrew(timbrature.value(QStringLiteral("matricola")))) {
         showInformation(QStringLiteral(
             "Impossibile timbrare l'uscita, la persona risulta assegnata ad un equipaggio attivo"));
         return ClockOut::Refused;
     }
     timbrature.setValue(QStringLiteral("uscita"), toSeconds(time));
     try {
-        mod.applyInTransaction({&timbrature});
+        UnitOfWork::apply(mod.connection(), {&timbrature});
     } catch (const ConflictError &) {
         return ClockOut::NotOpen;   // clocked out by another desk meanwhile
     }
@@ -70,7 +60,7 @@ void TimbraturaIngresso(ModServ &mod, int matricola, const QDateTime &time)
     timbrature.appendRow();
     timbrature.setValue(QStringLiteral("matricola"), matricola);
     timbrature.setValue(QStringLiteral("ingresso"), toSeconds(time));
-    mod.applyInTransaction({&timbrature});
+    UnitOfWork::apply(mod.connection(), {&timbrature});
 }
 
 void UscitaSelezionato(DataSet *list, const ClockOutCall &clockOut)
@@ -155,7 +145,7 @@ void Attendance::TimbraturaIngresso(int matricola, const QDateTime &time)
 
 ClockOut Attendance::TimbraturaUscita(int idPresenza, const QDateTime &time)
 {
-    const ClockOut result = personnel::TimbraturaUscita(m_mod, idPresenza, time);
+    const ClockOut result = personnel::TimbraturaUscita(m_mod, idPresenza, time, m_inActiveCrew);
     if (result == ClockOut::Done)
         refreshLists();
     return result;

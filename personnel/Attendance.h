@@ -19,13 +19,16 @@ enum class ClockOut {
     NotOpen,    // the attendance row is no longer open: nothing done
 };
 
-// Clocks the open attendance `idPresenza` out at `time`.
-ClockOut TimbraturaUscita(ModServ &mod, int idPresenza, const QDateTime &time);
+// Whether the person with card number `matricola` is named in a role of an
+// active crew (the DAE responsible does not count). The crews are the
+// fleet's: it hands this check over (VehiclePeriods::crewCheck).
+using CrewCheck = std::function<bool(const QVariant &matricola)>;
+
+// Clocks the open attendance `idPresenza` out at `time`, refused for anyone
+// `inActiveCrew` names.
+ClockOut TimbraturaUscita(ModServ &mod, int idPresenza, const QDateTime &time, const CrewCheck &inActiveCrew);
 // Opens an attendance row for `matricola` at `time`.
 void TimbraturaIngresso(ModServ &mod, int matricola, const QDateTime &time);
-// Whether `matricola` names a role of an active crew (the DAE responsible
-// does not count).
-bool InEquipaggioAttivo(ModServ &mod, const QVariant &matricola);
 
 // The clock-out entries of the personnel grids. `list` is the grid's dataset
 // (it has `id_presenza` and `nominativo`); `clockOut` is called for each
@@ -55,6 +58,8 @@ public:
     void refreshLists();
 
     void TimbraturaIngresso(int matricola, const QDateTime &time);
+    // The check of the clock-out; without one nobody counts as in a crew.
+    void setCrewCheck(CrewCheck inActiveCrew) { m_inActiveCrew = std::move(inActiveCrew); }
     // The clock-out routine; the lists are re-read when open.
     ClockOut TimbraturaUscita(int idPresenza, const QDateTime &time);
 
@@ -62,6 +67,7 @@ private:
     ModServ &m_mod;
     DataSet *m_assenti;
     DataSet *m_presenti;
+    CrewCheck m_inActiveCrew;
 };
 
 } // namespace quadrillo::personnel

@@ -3,6 +3,7 @@
 #include "data/Errors.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "data/UnitOfWork.h"
 #include "personnel/PersonnelRecords.h"
 #include "personnel/TextSearch.h"
 
@@ -299,7 +300,7 @@ bool MembersRegister::save()
     try {
         // The member first: a new member's key goes to its family members and
         // renewals within the same transaction.
-        m_mod.applyInTransaction({DataSetSoci, DataSetSociFamiliari, DataSetSociRinnovi});
+        UnitOfWork::apply(m_mod.connection(), {DataSetSoci, DataSetSociFamiliari, DataSetSociRinnovi});
     } catch (const Error &e) {
         showError(saveFailureText(e.message()));
         return false;
@@ -343,7 +344,7 @@ bool MembersRegister::deleteMember()
     const int row = QrySociList->currentRow();
     DataSetSoci->deleteRow(DataSetSoci->currentRow());
     try {
-        m_mod.applyInTransaction({DataSetSoci});
+        UnitOfWork::apply(m_mod.connection(), {DataSetSoci});
     } catch (const Error &e) {
         DataSetSoci->cancelUpdates();
         showError(saveFailureText(e.message()));

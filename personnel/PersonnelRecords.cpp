@@ -2,6 +2,7 @@
 
 #include "data/Errors.h"
 #include "data/ModServ.h"
+#include "data/UnitOfWork.h"
 #include "personnel/TextSearch.h"
 #include "data/Prompt.h"
 #include "personnel/SideRecords.h"
@@ -280,8 +281,8 @@ bool PersonnelRecords::save()
     dropRowsWithout(DataSetRubrica, QStringLiteral("descrizione"));
     try {
         // The person first: its new key goes to every side record in the same transaction.
-        m_mod.applyInTransaction(
-            {DataSetPersonale, DataSetVestiario, DataSetVaccinazioni, DataSetCorsi, DataSetRubrica});
+        UnitOfWork::apply(
+            m_mod.connection(), {DataSetPersonale, DataSetVestiario, DataSetVaccinazioni, DataSetCorsi, DataSetRubrica});
     } catch (const Error &e) {
         showError(saveFailureText(e.message()));
         return false;
@@ -320,7 +321,7 @@ bool PersonnelRecords::deletePerson()
         return false;
     try {
         DataSetPersonale->deleteRow(DataSetPersonale->currentRow());
-        m_mod.applyInTransaction({DataSetPersonale});
+        UnitOfWork::apply(m_mod.connection(), {DataSetPersonale});
     } catch (const Error &e) {
         DataSetPersonale->cancelUpdates();
         showError(saveFailureText(e.message()));

@@ -83,15 +83,10 @@ MissionCorrection::Outcome MissionCorrection::save()
     } else if (!passesRecordChecks(*m_dm)) {
         return Outcome::Refused;
     }
-    try {
-        m_dm->Save();
-    } catch (const RequiredFieldsMissing &e) {
-        showWarning(MissingFieldsPrefix + e.message());
+    // A correction over a service another desk changed meanwhile is refused
+    // with what changed.
+    if (!ServiceRecord::saveReporting(*m_dm))
         return Outcome::Failed;
-    } catch (const DbError &e) {
-        showError(UnknownDbErrorPrefix + e.message());
-        return Outcome::Failed;
-    }
     m_cancellation.reset();
     return Outcome::Saved;
 }

@@ -62,15 +62,22 @@ ServiceRecord::Outcome ServiceRecord::registra()
 
 bool ServiceRecord::Save()
 {
+    return saveReporting(*m_dm);
+}
+
+bool ServiceRecord::saveReporting(dmdServizi &dm)
+{
     try {
-        m_dm->Save();
+        dm.Save();
         return true;
     } catch (const InvalidFieldValues &e) {
         showWarning(InvalidValuesPrefix + e.message());
     } catch (const RequiredFieldsMissing &e) {
         showWarning(MissingFieldsPrefix + e.message());
+    } catch (const ConflictError &e) {
+        showWarning(e.message());
     } catch (const DbError &e) {
-        showError(UnknownDbErrorPrefix + e.message());
+        showError(saveFailureText(e));
     }
     return false;
 }

@@ -37,6 +37,10 @@ public:
     // Applies everything in one transaction; on failure shows why and keeps
     // every change in memory. True when saved.
     bool Save();
+    // Saves `dm` and tells the operator why when it fails (a correction
+    // refused because another desk changed the service, a broken
+    // connection, a required value missing). True when saved.
+    static bool saveReporting(dmdServizi &dm);
     // "Annulla": `cancelDialog` asks for the reason (true = confirmed). The
     // persons not yet saved are dropped, the record is saved as cancelled.
     Outcome annulla(const std::function<bool(dmdServizi &)> &cancelDialog);

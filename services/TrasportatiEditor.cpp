@@ -62,8 +62,11 @@ bool TrasportatiEditor::acnSave()
     } catch (const RequiredFieldsMissing &e) {
         showWarning(MissingFieldsPrefix + e.message());
         return false;
+    } catch (const ConflictError &e) {
+        showWarning(e.message());
+        return false;
     } catch (const DbError &e) {
-        showError(UnknownDbErrorPrefix + e.message());
+        showError(saveFailureText(e));
         return false;
     }
     setEditing(false);

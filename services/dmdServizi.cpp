@@ -6,6 +6,8 @@
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "data/Suggestions.h"
+#include "data/UnitOfWork.h"
+#include "fleet/VehiclePeriods.h"
 #include "services/FieldRules.h"
 #include "services/Pricing.h"
 #include "services/RecordChecks.h"
@@ -15,6 +17,7 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QTime>
+#include <utility>
 
 namespace quadrillo {
 
@@ -67,42 +70,45 @@ double number(const DataSet *ds, const char *field)
 }
 } // namespace
 
-dmdServizi::dmdServizi(const QString &ownerName, QObject *parent) : QObject(parent), m_mod(ModServ::instance())
+QString saveFailureText(const DbError &error)
+{
+    if (dynamic_cast<const ConflictError *>(&error) || error.connectionLost())
+        return error.message();
+    return UnknownDbErrorPrefix + error.message();
+}
+
+dmdServizi::dmdServizi(const QString &ownerName, QObject *parent) : dmdServizi(ModServ::instance(), ownerName, parent) {}
+
+dmdServizi::dmdServizi(ModServ &mod, const QString &ownerName, QObject *parent) : QObject(parent), m_mod(mod)
 {
     setObjectName(QStringLiteral("dm_") + ownerName);
 
     DataSetServizi = make(QStringLiteral("DataSetServizi"),
                           QStringLiteral("SELECT * FROM servizi WHERE id_servizio = :id_servizio"));
-    DataSetServizi->setUpdateTable(QStringLiteral("servizi"), kIdServizio);
+    // A correction writes only over the record as it was read: a later desk
+    // correcting the same service is refused and told what changed.
+    DataSetServizi->setUpdateTable(QStringLiteral("servizi"), kIdServizio, DataSet::LocateBy::AllOriginalValues);
+    DataSetServizi->setConflictText(ServiceChangedElsewhere);
     // The persons follow the record by hand rather than as a detail: a detail
     // would be re-read, and its pending rows lost, when the record first gets
     // its key.
     DataSetTrasport = make(QStringLiteral("DataSetTrasport"),
                            QStringLiteral("SELECT * FROM trasport WHERE id_servizio = :id_servizio ORDER BY id"));
-    DataSetTrasport->setUpdateTable(QStringLiteral("trasport"), QStringLiteral("id"));
+    DataSetTrasport->setUpdateTable(QStringLiteral("trasport"), QStringLiteral("id"),
+                                    DataSet::LocateBy::AllOriginalValues);
+    DataSetTrasport->setConflictText(PersonChangedElsewhere);
     DataSetTrasport->setColumnTitle(QStringLiteral("nominativo"), QStringLiteral("Nominativo"));
     DataSetTrasport->setColumnTitle(QStringLiteral("indirizzo"), QStringLiteral("Indirizzo"));
     DataSetTrasport->setColumnTitle(QStringLiteral("datan"), QStringLiteral("Data di nascita"));
     DataSetTrasport->setColumnTitle(QStringLiteral("socio"), QStringLiteral("Socio"));
-    DataSetOrariDispo = make(QStringLiteral("DataSetOrariDispo"),
-                             QStringLiteral("SELECT * FROM orari_disponibilita_mezzi WHERE id_orari = :id_orari"));
-    DataSetOrariDispo->setUpdateTable(QStringLiteral("orari_disponibilita_mezzi"), QStringLiteral("id_orari"));
-    DataSetDispoEquipaggi = make(
-        QStringLiteral("DataSetDispoEquipaggi"),
-        QStringLiteral("SELECT * FROM orari_disponibilita_equipaggio WHERE id_equipaggio = :id_equipaggio"));
-    DataSetDispoEquipaggi->setUpdateTable(QStringLiteral("orari_disponibilita_equipaggio"),
-                                          QStringLiteral("id_equipaggio"));
+    DataSetOrariDispo = make(QStringLiteral("DataSetOrariDispo"), {});
+    VehiclePeriods::makePeriodEditor(*DataSetOrariDispo);
+    DataSetDispoEquipaggi = make(QStringLiteral("DataSetDispoEquipaggi"), {});
+    VehiclePeriods::makeCrewEditor(*DataSetDispoEquipaggi);
     DataSetcliente = make(QStringLiteral("DataSetcliente"), QStringLiteral("SELECT * FROM cliente WHERE cod = :id_cliente"));
     DataSetcliente->setUpdateTable(QStringLiteral("cliente"), QStringLiteral("cod"));
 
-    qryMezziAttivi = make(QStringLiteral("qryMezziAttivi"),
-                          QStringLiteral("SELECT o.id_orari AS id, e.id_equipaggio, o.mezzo, o.convenzione, "
-                                         "o.posizione, o.stato, p.tipo, p.telefono "
-                                         "FROM park p JOIN orari_disponibilita_mezzi o ON o.mezzo = p.cod_auto "
-                                         "LEFT JOIN (SELECT id_orari,id_equipaggio,inizio FROM "
-                                         "orari_disponibilita_equipaggio WHERE fine IS NULL) e "
-                                         "ON e.id_orari = o.id_orari "
-                                         "WHERE o.fine IS NULL ORDER BY o.mezzo, o.id_orari"));
+    qryMezziAttivi = make(QStringLiteral("qryMezziAttivi"), VehiclePeriods::operationalVehiclesSql());
     qryMezzi = make(QStringLiteral("qryMezzi"),
                     QStringLiteral("SELECT id, cod_auto AS mezzo, tipo, modello, telefono FROM park ORDER BY cod_auto"));
     qryVolActive = make(QStringLiteral("qryVolActive"),
@@ -264,7 +270,7 @@ void dmdServizi::onPhaseTimeChanged(const QString &field)
         emit phaseWriteFailed();
         return;
     } catch (const DbError &e) {
-        showError(UnknownDbErrorPrefix + e.message());
+        showError(saveFailureText(e));
         emit phaseWriteFailed();
         return;
     }
@@ -319,7 +325,7 @@ void dmdServizi::SaveAndEdit()
     if (!IsLive || !hasRecord())
         return;
     checkRecord();
-    m_mod.applyInTransaction({DataSetServizi});
+    UnitOfWork::apply(m_mod.connection(), {DataSetServizi});
     // The key came back from the record's own insert (or was already there).
     const QVariant id = value(kIdServizio);
     DataSetServizi->setParam(kIdServizio, id);
@@ -355,13 +361,10 @@ void dmdServizi::writePeriod(const QString &column, const QString &word)
         return;
     // Only the period chosen for this record, and only while it is still
     // open: a period ended meanwhile by another desk is never written.
-    const QString sql = column == QLatin1String("stato")
-                            ? QStringLiteral("UPDATE orari_disponibilita_mezzi SET stato = :word "
-                                             "WHERE id_orari = :id AND fine IS NULL")
-                            : QStringLiteral("UPDATE orari_disponibilita_mezzi SET posizione = :word "
-                                             "WHERE id_orari = :id AND fine IS NULL");
-    QSqlQuery query = m_mod.connection().exec(sql, {{QStringLiteral("word"), word}, {QStringLiteral("id"), *m_idOrari}});
-    if (query.numRowsAffected() > 0)
+    VehiclePeriods periods(m_mod.connection());
+    const bool written = column == QLatin1String("stato") ? periods.setState(*m_idOrari, word)
+                                                          : periods.setPosition(*m_idOrari, word);
+    if (written)
         reloadPeriod();
 }
 
@@ -469,19 +472,15 @@ void dmdServizi::writeEndOfAvailability()
 {
     // Only what is still open is ended, and nothing is ever created: a period
     // ended meanwhile on another desk keeps its own end, reason and state.
+    VehiclePeriods::End end;
+    end.fine = DataSetOrariDispo->value(QStringLiteral("fine")).toDateTime();
+    end.stato = DataSetOrariDispo->value(QStringLiteral("stato")).toString();
+    end.motivo = DataSetOrariDispo->value(QStringLiteral("motivo_stacco"));
     const QVariant id = DataSetOrariDispo->value(QStringLiteral("id_orari"));
-    const QVariant fine = DataSetOrariDispo->value(QStringLiteral("fine"));
-    Connection &c = m_mod.connection();
-    c.exec(QStringLiteral("UPDATE orari_disponibilita_mezzi SET fine = :fine, stato = :stato, motivo_stacco = :motivo "
-                          "WHERE id_orari = :id AND fine IS NULL"),
-           {{QStringLiteral("fine"), fine},
-            {QStringLiteral("stato"), DataSetOrariDispo->value(QStringLiteral("stato"))},
-            {QStringLiteral("motivo"), DataSetOrariDispo->value(QStringLiteral("motivo_stacco"))},
-            {QStringLiteral("id"), id}});
-    // The crew active on the period now, also when it changed after the
-    // vehicle was chosen: no crew stays active on an ended period.
-    c.exec(QStringLiteral("UPDATE orari_disponibilita_equipaggio SET fine = :fine WHERE id_orari = :id AND fine IS NULL"),
-           {{QStringLiteral("fine"), fine}, {QStringLiteral("id"), id}});
+    VehiclePeriods periods(m_mod.connection());
+    // Whoever ended the period, no crew stays active on it.
+    if (!periods.endWithCrew(id, end))
+        periods.endActiveCrews(id, end.fine);
 }
 
 // ------------------------------------------------------------ saving
@@ -517,30 +516,17 @@ void dmdServizi::Save()
 {
     checkRecord();
     checkTrasportati();
-    const std::vector<DataSet *> editors{DataSetServizi, DataSetTrasport};
     const bool ending = endsAvailability();
     QList<QPair<int, QVariant>> linked;
-    try {
-        m_mod.connection().transaction([&] {
-            DataSetServizi->applyUpdates();
-            linked = linkTrasportati();   // a record written only now gives its key here
-            DataSetTrasport->applyUpdates();
-            if (ending)
-                writeEndOfAvailability();
-        });
-    } catch (...) {
-        for (DataSet *ds : editors)
-            ds->discardApplied();
-        unlinkTrasportati(linked);
-        throw;
-    }
-    for (DataSet *ds : editors)
-        ds->commitUpdates();
-    rememberSuggestions();
-    if (ending) {
-        DataSetOrariDispo->commitUpdates();
-        DataSetDispoEquipaggi->commitUpdates();
-    }
+    UnitOfWork save(m_mod.connection());
+    save.add(DataSetServizi);
+    // A record written only now gives its key here.
+    save.addStep([&] { linked = linkTrasportati(); }, [&] { unlinkTrasportati(std::exchange(linked, {})); });
+    save.add(DataSetTrasport);
+    if (ending)
+        save.addStep([&] { writeEndOfAvailability(); }).accept(DataSetOrariDispo).accept(DataSetDispoEquipaggi);
+    save.afterCommit([this] { rememberSuggestions(); });
+    save.commit();
     DataSetServizi->setParam(kIdServizio, value(kIdServizio));
     DataSetTrasport->setParam(kIdServizio, value(kIdServizio));
     m_editing = false;
@@ -587,13 +573,12 @@ void dmdServizi::saveTrasportati()
             throw Error(QStringLiteral("La scheda non è ancora stata registrata."));
         SaveAndEdit();
     }
-    const auto linked = linkTrasportati();
-    try {
-        m_mod.applyInTransaction({DataSetTrasport});
-    } catch (...) {
-        unlinkTrasportati(linked);
-        throw;
-    }    rememberSuggestions();
+    QList<QPair<int, QVariant>> linked;
+    UnitOfWork save(m_mod.connection());
+    save.addStep([&] { linked = linkTrasportati(); }, [&] { unlinkTrasportati(std::exchange(linked, {})); });
+    save.add(DataSetTrasport);
+    save.afterCommit([this] { rememberSuggestions(); });
+    save.commit();
 }
 
 // ------------------------------------------------------------ price
@@ -650,7 +635,7 @@ TemplateApplication dmdServizi::applyModello(const QVariant &idModello, const st
 
 void dmdServizi::applyCliente()
 {
-    m_mod.applyInTransaction({DataSetcliente});
+    UnitOfWork::apply(m_mod.connection(), {DataSetcliente});
     if (qryClienteList->isOpen())
         qryClienteList->refresh();
     if (m_mod.qryClienteList->isOpen())

@@ -34,6 +34,18 @@ public:
 inline const QString InvalidValuesPrefix = QStringLiteral("Attenzione, valori non validi.\r\n\r\n");
 inline const QString MissingFieldsPrefix = QStringLiteral("Attenzione, completare tutti i campi.\r\n\r\n");
 inline const QString UnknownDbErrorPrefix = QStringLiteral("Database unknown error.\r\n\r\n");
+// Openings of the message of a correction refused because another desk
+// changed the same service since it was read.
+inline const QString ServiceChangedElsewhere =
+    QStringLiteral("Il servizio è stato modificato da un'altra postazione dopo che è stato aperto: "
+                   "le modifiche non sono state registrate. Chiudere e riaprire il servizio per vedere i dati attuali.");
+inline const QString PersonChangedElsewhere =
+    QStringLiteral("Un trasportato del servizio è stato modificato o cancellato da un'altra postazione dopo che "
+                   "il servizio è stato aperto: le modifiche non sono state registrate. Chiudere e riaprire il "
+                   "servizio per vedere i dati attuali.");
+// The text shown for a failed save: a refused correction or a broken
+// connection speaks for itself, any other error follows the prefix.
+QString saveFailureText(const DbError &error);
 
 // What the frame adds to the record's own values for the price.
 struct FramePriceInputs {
@@ -45,6 +57,8 @@ class dmdServizi : public QObject {
     Q_OBJECT
 public:
     // Renames itself "dm_" + `ownerName` so that several can coexist.
+    dmdServizi(ModServ &mod, const QString &ownerName, QObject *parent = nullptr);
+    // On the program's data module.
     explicit dmdServizi(const QString &ownerName, QObject *parent = nullptr);
     ~dmdServizi() override;
 

@@ -7,6 +7,7 @@
 #include "admin/ui/FrmCliente.h"
 #include "admin/ui/FrmModelli.h"
 #include "admin/ui/FrmOspedali.h"
+#include "data/UnitOfWork.h"
 #include "shell/ui/Application.h"
 #include "tests/support/Modal.h"
 #include "tests/support/TestSupport.h"
@@ -155,7 +156,7 @@ private slots:
         }
 
         // Stored with the record, in one transaction.
-        mod->applyInTransaction({service, transported});
+        UnitOfWork::apply(mod->connection(), {service, transported});
         const int id = service->value(QStringLiteral("id_servizio")).toInt();
         QCOMPARE(other(QStringLiteral("SELECT costo FROM servizi WHERE id_servizio=%1").arg(id)).toDouble(), costo);
         if (person.isEmpty()) {

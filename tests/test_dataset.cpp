@@ -1,6 +1,7 @@
 // Editors over the real database: buffered changes applied in one
 // transaction, rolled back whole, master/detail keys, conflicts with another desk.
 #include "data/Errors.h"
+#include "data/UnitOfWork.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtTest>
@@ -37,7 +38,7 @@ private slots:
         mod->DataSetRubrica->appendRow();
         mod->DataSetRubrica->setValue(QStringLiteral("descrizione"), QStringLiteral("CELL"));
         mod->DataSetRubrica->setValue(QStringLiteral("numero"), QStringLiteral("3331112222"));
-        mod->applyInTransaction({person, mod->DataSetRubrica});
+        UnitOfWork::apply(mod->connection(), {person, mod->DataSetRubrica});
 
         const int key = person->value(QStringLiteral("id_volontario")).toInt();
         QVERIFY(key > 0);
@@ -54,7 +55,7 @@ private slots:
         person->setValue(QStringLiteral("sesso"), QStringLiteral("F"));
         mod->DataSetVaccinazioni->appendRow();
         mod->DataSetVaccinazioni->setValue(QStringLiteral("tipo"), QStringLiteral("X").repeated(80));   // too long: refused
-        QVERIFY_THROWS_EXCEPTION(DbError, mod->applyInTransaction({person, mod->DataSetVaccinazioni}));
+        QVERIFY_THROWS_EXCEPTION(DbError, UnitOfWork::apply(mod->connection(), {person, mod->DataSetVaccinazioni}));
 
         QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(*) FROM personale WHERE matricola=98")).toInt(), 0);
         QVERIFY(person->hasPendingChanges());
@@ -62,7 +63,7 @@ private slots:
         QCOMPARE(mod->DataSetVaccinazioni->pendingCount(), 1);
 
         mod->DataSetVaccinazioni->setValue(QStringLiteral("tipo"), QStringLiteral("EPATITE B"));
-        mod->applyInTransaction({person, mod->DataSetVaccinazioni});
+        UnitOfWork::apply(mod->connection(), {person, mod->DataSetVaccinazioni});
         QCOMPARE(test::scalarOnOtherDesk(QStringLiteral(
                      "SELECT COUNT(*) FROM personale p JOIN vaccinazioni v USING (id_volontario) WHERE p.matricola=98")).toInt(), 1);
     }
@@ -77,14 +78,14 @@ private slots:
         QCOMPARE(periods->count(), 1);
         test::execOnOtherDesk({QStringLiteral("UPDATE orari_disponibilita_mezzi SET stato='PARTITO'")});
         periods->setValue(QStringLiteral("posizione"), QStringLiteral("COLONNINA"));
-        QVERIFY_THROWS_EXCEPTION(ConflictError, mod->applyInTransaction({periods}));
+        QVERIFY_THROWS_EXCEPTION(ConflictError, UnitOfWork::apply(mod->connection(), {periods}));
         QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT CONCAT(stato,'/',posizione) FROM orari_disponibilita_mezzi")).toString(),
                  QStringLiteral("PARTITO/SEDE"));
 
         // Re-read, the same change goes through; NULL columns still locate the row.
         periods->refresh();
         periods->setValue(QStringLiteral("posizione"), QStringLiteral("COLONNINA"));
-        mod->applyInTransaction({periods});
+        UnitOfWork::apply(mod->connection(), {periods});
         QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT posizione FROM orari_disponibilita_mezzi")).toString(),
                  QStringLiteral("COLONNINA"));
     }
@@ -96,7 +97,7 @@ private slots:
         QCOMPARE(mod->DataSetModelli->count(), 1);
         test::execOnOtherDesk({QStringLiteral("DELETE FROM modelli WHERE id=1")});
         mod->DataSetModelli->setValue(QStringLiteral("km"), 12);
-        QVERIFY_THROWS_EXCEPTION(ConflictError, mod->applyInTransaction({mod->DataSetModelli}));
+        QVERIFY_THROWS_EXCEPTION(ConflictError, UnitOfWork::apply(mod->connection(), {mod->DataSetModelli}));
     }
 
     void cancelUpdatesRestoresTheRowsAsRead()

@@ -2,6 +2,7 @@
 // a role of an active crew, the clock-out entries of the dashboard and the
 // panel of the availability window.
 #include "fleet/ui/frmDispoMezzi.h"
+#include "fleet/VehiclePeriods.h"
 #include "personnel/Attendance.h"
 #include "personnel/ui/FrmTimbraturaManuale.h"
 #include "shell/ui/Application.h"
@@ -87,7 +88,8 @@ private slots:
     {
         const int id = test::clockIn(3);
         test::execOnOtherDesk({QStringLiteral("UPDATE orari_presenza_personale SET uscita = '2024-01-01 10:00:00'")});
-        QCOMPARE(personnel::TimbraturaUscita(*f.mod, id, QDateTime::currentDateTime()), personnel::ClockOut::NotOpen);
+        QCOMPARE(personnel::TimbraturaUscita(*f.mod, id, QDateTime::currentDateTime(),
+                                             VehiclePeriods::crewCheck(f.mod->connection())), personnel::ClockOut::NotOpen);
         QCOMPARE(test::one(QStringLiteral("SELECT uscita FROM orari_presenza_personale")), QStringLiteral("2024-01-01T10:00:00.000"));
         QVERIFY(f.prompts->messages.isEmpty());
     }

@@ -5,6 +5,7 @@
 #include "data/DataSet.h"
 #include "data/Errors.h"
 #include "data/ModServ.h"
+#include "data/UnitOfWork.h"
 #include "data/Prompt.h"
 
 #include <QHash>
@@ -142,7 +143,7 @@ void ReferenceGrid::save()
     if (!m_table || !m_editing)
         return;
     const int row = m_table->currentRow();
-    m_mod->applyInTransaction({m_table});
+    UnitOfWork::apply(m_mod->connection(), {m_table});
     setEditing(false);
     const QVariant key = row >= 0 ? m_table->value(row, m_table->keyField()) : QVariant();
     m_table->refresh();

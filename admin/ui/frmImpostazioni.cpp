@@ -7,6 +7,7 @@
 #include "data/ErrorHandler.h"
 #include "data/Errors.h"
 #include "data/ModServ.h"
+#include "data/UnitOfWork.h"
 #include "data/Prompt.h"
 #include "data/Utils.h"
 #include "shell/ui/Extensions.h"
@@ -255,7 +256,7 @@ void frmImpostazioni::savePrice()
         prices.setValue(QLatin1String(price.field), (m_ui.get()->*price.spin)->value());
     prices.setValue(QStringLiteral("sconto_soci"), m_ui->spnSconto->value());
     try {
-        m_mod.applyInTransaction({&prices});
+        UnitOfWork::apply(m_mod.connection(), {&prices});
     } catch (...) {
         prices.cancelUpdates();
         prices.locate(QStringLiteral("cod"), cod);

@@ -61,7 +61,7 @@ CREATE TABLE servizi (
   msb VARCHAR(5) NOT NULL DEFAULT 'False',
   luogo_partenza VARCHAR(50) NULL,
   PRIMARY KEY (id_servizio),
-  KEY idx_servizi_num (num),
+  UNIQUE KEY uq_servizi_num (num),
   KEY idx_servizi_data_serv (data_serv)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
@@ -97,6 +97,16 @@ CREATE TABLE bolle (
 CREATE TABLE sequence (
   id INT NOT NULL,
   PRIMARY KEY (id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- One row per save of the last day, written in the save's own transaction: a
+-- desk that lost the answer to its COMMIT looks its token up to learn whether
+-- the save was stored. Rows older than a day are removed by the next save.
+CREATE TABLE save_token (
+  token CHAR(36) NOT NULL,
+  saved DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (token),
+  KEY idx_save_token_saved (saved)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 INSERT INTO sequence (id) VALUES (0);

@@ -5,6 +5,7 @@
 #include "data/DataSet.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "fleet/VehiclePeriods.h"
 #include "fleet/ui/FrmCambiaSostaColonnina.h"
 #include "fleet/ui/FrmModificaStato.h"
 #include "fleet/ui/FrmStaccoMezzo.h"
@@ -31,7 +32,10 @@ void clockOut(int idPresenza, const QDateTime &time)
     if (frmDispoMezzi *window = frmDispoMezzi::instance())
         window->TimbraturaUscita(idPresenza, time);
     else
-        personnel::TimbraturaUscita(ModServ::instance(), idPresenza, time);
+    {
+        ModServ &mod = ModServ::instance();
+        personnel::TimbraturaUscita(mod, idPresenza, time, VehiclePeriods::crewCheck(mod.connection()));
+    }
 }
 
 template <typename Dialog>

@@ -7,6 +7,7 @@
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "fleet/StatiMezzo.h"
+#include "fleet/VehiclePeriods.h"
 #include "fleet/ui/FieldGrid.h"
 #include "fleet/ui/FleetIcons.h"
 #include "fleet/ui/FrmCambiaSostaColonnina.h"
@@ -63,6 +64,7 @@ frmDispoMezzi::frmDispoMezzi(QWidget *parent) : QDialog(parent), ui(std::make_un
     ModServ &mod = ModServ::instance();
     m_mezzi = new DispoMezzi(mod, this);
     m_attendance = new personnel::Attendance(mod, this);
+    m_attendance->setCrewCheck(VehiclePeriods::crewCheck(mod.connection()));
     m_equipaggi = new Equipaggi(mod, m_attendance->QryPersonalePresente(), this);
     m_week = QDate::currentDate();
     bindActions();

@@ -1,0 +1,254 @@
+// Saves through a relay that breaks the connection at each client command
+// in turn, before the server sees it or after it ran with the answer lost:
+// after the cut and at most one retry by the operator the record is stored
+// exactly once, and a save that failed said so. Also the unit of work's own
+// rules: steps and editors in one transaction, everything pending again
+// after a refusal.
+#include "data/Errors.h"
+#include "data/UnitOfWork.h"
+#include "services/ServiceRecord.h"
+#include "tests/support/CutProxy.h"
+#include "tests/support/TestSupport.h"
+
+#include <QtTest>
+
+using namespace quadrillo;
+
+namespace {
+int number(const QString &sql) { return test::scalarOnOtherDesk(sql).toInt(); }
+
+// A 118 vehicle in service with an active crew; returns its period.
+int putInService()
+{
+    test::execOnOtherDesk({
+        "INSERT INTO orari_disponibilita_mezzi (inizio, tipo, convenzione, mezzo, stato, posizione) "
+        "VALUES (NOW(), '118', 'H24', 'A1', 'LIBERO', 'SEDE')",
+        "INSERT INTO orari_disponibilita_equipaggio (id_orari, autista, cs, milite, centralino, m_dae, inizio) "
+        "SELECT MAX(id_orari), 'BIANCHI LUCA', 'ROSSI MARIO', 'VERDI ANNA', 'RICCI PAOLO', 'DAE-1', NOW() "
+        "FROM orari_disponibilita_mezzi",
+    });
+    return number("SELECT MAX(id_orari) FROM orari_disponibilita_mezzi");
+}
+
+void addPerson(dmdServizi &dm, const QString &name)
+{
+    const int row = dm.addTrasportato();
+    dm.DataSetTrasport->setValue(row, "nominativo", name);
+    dm.DataSetTrasport->setValue(row, "indirizzo", "VIA MANZONI 3");
+    dm.DataSetTrasport->setValue(row, "paese", "TRADATE");
+}
+
+using Cut = test::CutProxy::Cut;
+} // namespace
+
+class UnitOfWorkTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::CutProxy> proxy;
+    std::shared_ptr<test::ScriptedPrompter> prompts;
+    std::unique_ptr<test::ProgramFolder> folder;
+    std::unique_ptr<ModServ> mod;
+    std::unique_ptr<ServiceRecord> record;
+    int period = 0;
+
+    // A desk whose connection runs through the relay, on a register with one
+    // vehicle in service and no service.
+    void startDesk()
+    {
+        record.reset();
+        mod.reset();
+        test::execOnOtherDesk({"DELETE FROM trasport", "DELETE FROM servizi", "DELETE FROM orari_disponibilita_equipaggio",
+                               "DELETE FROM orari_disponibilita_mezzi", "UPDATE sequence SET id = 100"});
+        period = putInService();
+        proxy->disarm();
+        prompts = test::installScriptedPrompter();
+        const ConnectionSettings server = test::serverSettings();
+        folder = std::make_unique<test::ProgramFolder>();
+        folder->writeIni(QString("[DATABASE]\nHOSTNAME=127.0.0.1\nPORT=%1\nUSER NAME=%2\nPASSWORD=%3\n\n"
+                                 "[FEED]\nFEEDRSS=False\n\n")
+                             .arg(proxy->port())
+                             .arg(server.user, server.password));
+        mod = test::makeModServ(*folder);
+        record = ServiceRecord::create("frmServizi");
+        QVERIFY(record);
+        dmdServizi &dm = record->dm();
+        dm.setValue("tipo", "118");
+        QVERIFY(dm.chooseOperationalPeriod(period, true));
+        dm.setValue("luogo", "VIA ROMA 1");
+        dm.setValue("motivo", "MALORE");
+        dm.setValue("trasp_a", "GIALLO");
+    }
+
+    // A live record already written once, finished with two persons and the
+    // vehicle out of service: everything the final save writes.
+    void prepareCompleteSave()
+    {
+        startDesk();
+        dmdServizi &dm = record->dm();
+        dm.setValue("ora_part", "08.30");   // the first live write
+        QCOMPARE(prompts->texts(), QStringList());
+        for (const char *phase : {"ora_posto", "ora_caric", "ora_dest", "ora_lib"})
+            dm.DataSetServizi->setValue(phase, "09.00");   // as a correction would, without live writes
+        dm.setValue("stato", "TRASPORTATO");
+        addPerson(dm, "ESPOSITO GENNARO");
+        addPerson(dm, "COLOMBO GIULIA");
+        QVERIFY(dm.endAvailabilityOnSave());
+    }
+
+    // The record stored once, with its two persons, the vehicle and its crew
+    // out of service.
+    void verifyCompleteSave()
+    {
+        QCOMPARE(number("SELECT COUNT(*) FROM servizi"), 1);
+        QCOMPARE(number("SELECT COUNT(*) FROM servizi WHERE num = 101 AND stato = 'TRASPORTATO' AND ora_lib = '09.00'"), 1);
+        QCOMPARE(number("SELECT COUNT(*) FROM trasport"), 2);
+        QCOMPARE(number("SELECT COUNT(*) FROM trasport t JOIN servizi s ON s.id_servizio = t.id_servizio AND s.num = t.num"), 2);
+        QCOMPARE(number(QString("SELECT COUNT(*) FROM orari_disponibilita_mezzi WHERE id_orari = %1 AND fine IS NOT NULL "
+                                "AND stato = 'STACCATO'").arg(period)), 1);
+        QCOMPARE(number("SELECT COUNT(*) FROM orari_disponibilita_equipaggio WHERE fine IS NULL"), 0);
+    }
+
+    // Runs `save` with the cut at each command it sends; `retry` is the
+    // operator trying again after a reported failure.
+    void sweep(const std::function<void()> &prepare, const std::function<bool()> &save,
+               const std::function<bool()> &retry, const std::function<void()> &verify)
+    {
+        prepare();
+        proxy->arm(1 << 30, Cut::BeforeCommand);   // counts only
+        QVERIFY(save());
+        const int commands = proxy->commandsSeen();
+        const QList<QByteArray> seen = proxy->commands();
+        QVERIFY2(commands >= 3, "the save sent too few commands to be swept");
+        verify();
+        for (Cut how : {Cut::BeforeCommand, Cut::AfterAnswer}) {
+            for (int at = 1; at <= commands; ++at) {
+                const QByteArray where = QByteArray(how == Cut::BeforeCommand ? "before " : "after ") +
+                                         QByteArray::number(at) + " (" + seen.value(at - 1) + ")";
+                prepare();
+                prompts->clear();
+                proxy->arm(at, how);
+                const bool saved = save();
+                if (!proxy->fired())
+                    qWarning() << "seen" << seen << "now" << proxy->commands() << prompts->texts();
+                QVERIFY2(proxy->fired(), where.constData());
+                if (saved) {
+                    QVERIFY2(prompts->messages.isEmpty(), where.constData());
+                } else {
+                    // Reported once, then stored by the operator's retry.
+                    QVERIFY2(prompts->messages.size() == 1, where.constData());
+                    QVERIFY2(retry(), where.constData());
+                }
+                verify();
+                if (QTest::currentTestFailed()) {
+                    qWarning() << "cut" << where << prompts->texts();
+                    return;
+                }
+            }
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        test::recreateDatabase(true);
+        const ConnectionSettings server = test::serverSettings();
+        proxy = std::make_unique<test::CutProxy>(server.host, server.port);
+    }
+    void cleanup()
+    {
+        record.reset();
+        mod.reset();
+    }
+    void cleanupTestCase() { proxy.reset(); }
+
+    void completeSaveSurvivesACutAtEveryCommand()
+    {
+        sweep([this] { prepareCompleteSave(); }, [this] { return record->Save(); },
+              [this] { return record->Save(); }, [this] { verifyCompleteSave(); });
+    }
+
+    void firstLiveWriteSurvivesACutAtEveryCommand()
+    {
+        const auto write = [this] {
+            try {
+                record->dm().SaveAndEdit();
+                return true;
+            } catch (const DbError &e) {
+                prompts->messages << PromptMessage{PromptKind::Error, {}, e.message(), PromptButtons::Ok};
+                return false;
+            }
+        };
+        sweep([this] { startDesk(); }, write, write, [this] {
+            QCOMPARE(number("SELECT COUNT(*) FROM servizi"), 1);
+            QCOMPARE(number("SELECT COUNT(*) FROM servizi WHERE num = 101 AND luogo = 'VIA ROMA 1'"), 1);
+            QVERIFY(record->dm().idServizio() == number("SELECT id_servizio FROM servizi"));
+        });
+    }
+
+    void lostAnswerToCommitIsResolvedWithoutARetry()
+    {
+        // The server committed and the answer never came: the token tells.
+        prepareCompleteSave();
+        proxy->arm(1 << 30, Cut::BeforeCommand);
+        QVERIFY(record->Save());
+        const QList<QByteArray> seen = proxy->commands();
+        int commit = 0;
+        for (int i = 0; i < seen.size(); ++i)
+            if (seen[i] == "Q COMMIT")
+                commit = i + 1;
+        QVERIFY(commit > 0);
+        prepareCompleteSave();
+        prompts->clear();
+        proxy->arm(commit, Cut::AfterAnswer);
+        QVERIFY(record->Save());
+        QVERIFY(proxy->fired());
+        QCOMPARE(prompts->texts(), QStringList());
+        verifyCompleteSave();
+        // Marked stored: a second save writes nothing again.
+        QVERIFY(!record->dm().DataSetTrasport->hasPendingChanges());
+    }
+
+    void stepsAndEditorsShareOneTransaction()
+    {
+        startDesk();
+        DataSet *park = mod->TblPark;
+        park->open();
+        const int before = park->count();
+        park->appendRow();
+        park->setValue("cod_auto", "Z9");
+        bool stepUndone = false;
+        UnitOfWork save(mod->connection());
+        save.add(park).addStep([] { throw Error("refused"); }, [&] { stepUndone = true; });
+        QVERIFY_THROWS_EXCEPTION(Error, save.commit());
+        QVERIFY(stepUndone);
+        QVERIFY(park->hasPendingChanges());
+        QCOMPARE(number("SELECT COUNT(*) FROM park WHERE cod_auto = 'Z9'"), 0);
+
+        // Nested units join the outer transaction and share its fate.
+        DataSet *colonnine = mod->TblColonnine;
+        colonnine->open();
+        colonnine->appendRow();
+        colonnine->setValue("colonnina", "NUOVA");
+        UnitOfWork outer(mod->connection());
+        outer.add(park).addStep([&] { UnitOfWork::apply(mod->connection(), {colonnine}); });
+        outer.addStep([] { throw DbError("refused late"); });
+        QVERIFY_THROWS_EXCEPTION(DbError, outer.commit());
+        QVERIFY(colonnine->hasPendingChanges());
+        QCOMPARE(number("SELECT COUNT(*) FROM colonnine WHERE colonnina = 'NUOVA'"), 0);
+
+        UnitOfWork::apply(mod->connection(), {park, colonnine});
+        QVERIFY(!park->hasPendingChanges() && !colonnine->hasPendingChanges());
+        QCOMPARE(number("SELECT COUNT(*) FROM park"), before + 1);
+        QCOMPARE(number("SELECT COUNT(*) FROM colonnine WHERE colonnina = 'NUOVA'"), 1);
+    }
+
+    void sheetNumberIsNeverStoredTwice()
+    {
+        startDesk();
+        QVERIFY(record->Save());
+        QVERIFY_THROWS_EXCEPTION(DbError, test::execOnOtherDesk({"INSERT INTO servizi (num, tipo) VALUES (101, '118')"}));
+        QCOMPARE(number("SELECT COUNT(*) FROM servizi WHERE num = 101"), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(UnitOfWorkTest)
+#include "test_data_unitofwork.moc"
