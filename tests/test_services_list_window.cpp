@@ -12,7 +12,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/Widgets.h"
 
-#include <QChartView>
+#include <QtCharts/QChartView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,21 +32,21 @@ using namespace quadrillo;
 namespace {
 using test::child;
 
-// Three services of today: 11 complete, 12 still running (no end), 13 cancelled.
-// 12 carries texts that look like markup.
+// Three services of today: 911 complete, 912 still running (no end), 913
+// cancelled. 912 carries texts that look like markup.
 void storeServices()
 {
     test::execOnOtherDesk({
         "INSERT INTO servizi (id_servizio, num, tipo, cliente, data_serv, mezzo, cs, autista, milite, trasp_a, km, "
         "ora_serv, ora_part, ora_fine, deleted, motivo, note, msa, eli) VALUES "
-        "(11, 11, '118', '118', CURDATE(), 'A1', 'ROSSI', 'BIANCHI', 'VERDI', 'ROSSO', 12, '10.00', '10.05', '11.05', 0, "
+        "(11, 911, '118', '118', CURDATE(), 'A1', 'ROSSI', 'BIANCHI', 'VERDI', 'ROSSO', 12, '10.00', '10.05', '11.05', 0, "
         "'MALORE', NULL, 'True', 'False'),"
-        "(12, 12, '118', '118', CURDATE(), 'A2', 'ROSSI', 'NERI', NULL, 'VERDE', 8, '12.00', '12.05', NULL, 0, "
+        "(12, 912, '118', '118', CURDATE(), 'A2', 'ROSSI', 'NERI', NULL, 'VERDE', 8, '12.00', '12.05', NULL, 0, "
         "'<b>CADUTA</b> & co', 'riga 1\\nriga <i>2</i>', 'False', 'True'),"
-        "(13, 13, 'TRASPORTO', 'PRIVATO', CURDATE(), 'A1', 'NERI', 'BIANCHI', NULL, NULL, 30, '08.00', NULL, NULL, 1, "
+        "(13, 913, 'TRASPORTO', 'PRIVATO', CURDATE(), 'A1', 'NERI', 'BIANCHI', NULL, NULL, 30, '08.00', NULL, NULL, 1, "
         "'DIALISI', NULL, 'False', 'False')",
         "INSERT INTO trasport (id_servizio, num, nominativo, indirizzo, paese) VALUES "
-        "(12, 12, 'MARIO ROSSI', 'VIA ROMA 1', 'VARESE'), (12, 12, 'ANNA <u>BIANCHI</u>', 'VIA PO 2', 'TRADATE')",
+        "(12, 912, 'MARIO ROSSI', 'VIA ROMA 1', 'VARESE'), (12, 912, 'ANNA <u>BIANCHI</u>', 'VIA PO 2', 'TRADATE')",
     });
 }
 
@@ -146,7 +146,7 @@ private slots:
         QTest::mouseClick(child<QTableView>(&w, "grdServizi")->viewport(), Qt::LeftButton, {},
                           child<QTableView>(&w, "grdServizi")->visualRect(cancelled).center());
         QTest::keyClick(child<QTableView>(&w, "grdServizi"), Qt::Key_Space);
-        QCOMPARE(test::scalarOnOtherDesk("SELECT deleted FROM servizi WHERE num = 13").toInt(), 1);
+        QCOMPARE(test::scalarOnOtherDesk("SELECT deleted FROM servizi WHERE num = 913").toInt(), 1);
     }
 
     // The list as PDF: title, filters, rows, totals; the heading on every page.
@@ -154,7 +154,7 @@ private slots:
     {
         // 250 more services of today: the list runs over several pages.
         test::execOnOtherDesk({"INSERT INTO servizi (num, tipo, data_serv, mezzo, km) "
-                               "SELECT seq, 'TRASPORTO', CURDATE(), 'A3', 1 FROM seq_100_to_349"});
+                               "SELECT seq, 'TRASPORTO', CURDATE(), 'A3', 1 FROM seq_1000_to_1249"});
         FrmElServ &w = open();
         w.AcnSearchExecute();
         QCOMPARE(w.model().rowCount(), ServiceList::PageSize);   // the first page only
@@ -166,7 +166,7 @@ private slots:
         const QString text = pdfText(path + ".pdf");
         QVERIFY2(text.contains("Elenco Servizi"), qPrintable(text));
         QVERIFY(text.contains(QString("Periodo: dal 01/01/%1").arg(QDate::currentDate().year())));
-        QVERIFY(text.contains("349"));          // the last row, beyond the grid's first page
+        QVERIFY(text.contains("1249"));          // the last row, beyond the grid's first page
         QVERIFY(text.contains("Totali : 253"));
         QVERIFY(text.contains("Km: 300"));
         const int pages = text.count(QChar(u'\f'));
@@ -181,7 +181,7 @@ private slots:
         QLabel *motivo = report.valueLabel("motivo");
         QCOMPARE(motivo->text(), QString("<b>CADUTA</b> & co"));
         QCOMPARE(motivo->textFormat(), Qt::PlainText);
-        QCOMPARE(report.valueLabel("num")->text(), QString("12"));
+        QCOMPARE(report.valueLabel("num")->text(), QString("912"));
         QCOMPARE(child<QPlainTextEdit>(&report, "NOTE")->toPlainText(), QString("riga 1\nriga <i>2</i>"));
         QVERIFY(child<QCheckBox>(&report, "chkELI")->isChecked() && !child<QCheckBox>(&report, "chkMSA")->isChecked());
         QVERIFY(child<QLabel>(&report, "lblAnnullato")->isHidden());
@@ -212,17 +212,17 @@ private slots:
             report.accept();
         });
         child<QAction>(&w, "AcnView")->trigger();
-        QCOMPARE(shown, QString("12"));
+        QCOMPARE(shown, QString("912"));
 
         mod->qryLast10Service->refresh();
-        QVERIFY(mod->qryLast10Service->locate("num", 11));
+        QVERIFY(mod->qryLast10Service->locate("num", 911));
         test::whenModal<FrmReport>([&](FrmReport &report) {
             shown = report.valueLabel("num")->text();
             report.accept();
         });
         QWidget owner;
         actionHandler("FrmMain.mnuVisualizzaMissione")(owner);
-        QCOMPARE(shown, QString("11"));
+        QCOMPARE(shown, QString("911"));
     }
 
     // A running service asks first; a cancelled one goes straight to the password.
@@ -230,14 +230,14 @@ private slots:
     {
         FrmElServ &w = open();
         w.AcnSearchExecute();
-        w.selectRow(1);   // 12: no end, not cancelled
+        w.selectRow(1);   // 912: no end, not cancelled
         prompts->queue(PromptAnswer::No);
         w.AcnEditExecute();
         QCOMPARE(prompts->texts(), QStringList{"Attenzione: la missione selezionata potrebbe essere in corso, "
                                                "procedere lo stesso alle modifiche?"});
         prompts->clear();
 
-        w.selectRow(2);   // 13: cancelled
+        w.selectRow(2);   // 913: cancelled
         bool asked = false;
         test::whenModal<FrmPassword>([&](FrmPassword &password) {
             asked = true;

@@ -11,8 +11,8 @@
 #include "shell/ui/Printing.h"
 #include "ui_FrmElServ.h"
 
-#include <QChart>
-#include <QChartView>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,15 +1,15 @@
 #include "services/ui/ServiceCharts.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
-#include <QHorizontalBarSeries>
-#include <QPieSeries>
-#include <QPieSlice>
-#include <QStackedBarSeries>
-#include <QValueAxis>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QHorizontalBarSeries>
+#include <QtCharts/QPieSeries>
+#include <QtCharts/QPieSlice>
+#include <QtCharts/QStackedBarSeries>
+#include <QtCharts/QValueAxis>
 
 namespace quadrillo {
 
