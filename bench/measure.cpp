@@ -223,7 +223,7 @@ std::vector<Figure> serviceRecord(ModServ &mod, const RawClient &raw, int rounds
         values << QStringLiteral("'False'");
     }
     const QString saveScript =
-        QStringLiteral("SET @n = 0;\nSTART TRANSACTION;\nINSERT INTO servizi (%1) VALUES (%2);\n"
+        QStringLiteral("SET @n = IFNULL(@n, 1000000000 + CONNECTION_ID() * 10000) + 1;\nSTART TRANSACTION;\nINSERT INTO servizi (%1) VALUES (%2);\n"
                        "INSERT INTO trasport (id_servizio, num, nominativo, indirizzo, paese, socio) "
                        "VALUES (LAST_INSERT_ID(), @n, 'FERRARI GIUSEPPE', 'VIA ROMA 12', 'TRADATE', 0);\nCOMMIT;\n")
             .arg(columns.join(u','), values.join(u','));
@@ -484,6 +484,7 @@ StartupRun startProcess(const QString &program, const QStringList &arguments, co
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        freopen("/dev/null", "w", stdout);   // --version's lines are not figures
         if (!password.isNull())
             setenv("QUADRILLO_DB_PASSWORD", password.constData(), 1);
         execv(argv[0], argv.data());

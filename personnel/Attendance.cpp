@@ -7,7 +7,7 @@
 #include "data/Prompt.h"
 #include "data/UnitOfWork.h"
 
-namespace quadrillo::personnel {
+namespace quadrillo {
 
 namespace {
 QDateTime toSeconds(const QDateTime &time)
@@ -139,16 +139,16 @@ void Attendance::refreshLists()
 
 void Attendance::TimbraturaIngresso(int matricola, const QDateTime &time)
 {
-    personnel::TimbraturaIngresso(m_mod, matricola, time);
+    quadrillo::TimbraturaIngresso(m_mod, matricola, time);
     refreshLists();
 }
 
 ClockOut Attendance::TimbraturaUscita(int idPresenza, const QDateTime &time)
 {
-    const ClockOut result = personnel::TimbraturaUscita(m_mod, idPresenza, time, m_inActiveCrew);
+    const ClockOut result = quadrillo::TimbraturaUscita(m_mod, idPresenza, time, m_inActiveCrew);
     if (result == ClockOut::Done)
         refreshLists();
     return result;
 }
 
-} // namespace quadrillo::personnel
+} // namespace quadrillo

@@ -11,7 +11,7 @@ class DataSet;
 class ModServ;
 }
 
-namespace quadrillo::personnel {
+namespace quadrillo {
 
 enum class ClockOut {
     Done,       // `uscita` written
@@ -70,4 +70,4 @@ private:
     CrewCheck m_inActiveCrew;
 };
 
-} // namespace quadrillo::personnel
+} // namespace quadrillo

@@ -3,6 +3,7 @@
 // frame, the values the record takes with the type, which checks "Registra"
 // runs and how the price is computed. The frames add their own layout on top.
 #include <QString>
+#include "fleet/VehicleStates.h"
 
 namespace quadrillo {
 
@@ -38,9 +39,8 @@ struct ServiceCode {
 // The description of a code, or nullptr for a code that builds no frame.
 const ServiceCode *serviceCode(int cod);
 
-// Service types the program itself compares with.
-inline const QString Tipo118 = QStringLiteral("118");
-inline const QString TipoAutomedica = QStringLiteral("AUTOMEDICA");
+// Service types the program itself compares with (Tipo118, TipoAutomedica)
+// come with the vehicle state words.
 inline const QString OutcomeRegolare = QStringLiteral("REGOLARE");
 inline const QString OutcomeInterrotta = QStringLiteral("INTERROTTA");
 

@@ -6,10 +6,10 @@
 #include <QDate>
 #include <QDateTime>
 
-namespace quadrillo::dashboard {
+namespace quadrillo {
 
 namespace {
-Column col(const char *field, const char *title, bool centred = false, Background background = Background::None,
+DashboardColumn col(const char *field, const char *title, bool centred = false, Background background = Background::None,
            bool stretch = false)
 {
     return {QLatin1String(field), QString::fromUtf8(title), centred, background, stretch};
@@ -24,9 +24,9 @@ const QStringList &flagColumns()
 }
 } // namespace
 
-const QList<Column> &columns(Grid grid)
+const QList<DashboardColumn> &dashboardColumns(DashboardGrid grid)
 {
-    static const QList<Column> personale = {
+    static const QList<DashboardColumn> personale = {
         col("matricola", "Matr.", true, Background::MoneyGreen),
         col("tipo_cert", "__"),
         col("ingresso", "Ingresso"),
@@ -34,7 +34,7 @@ const QList<Column> &columns(Grid grid)
         col("sede", "Sede"),
         col("posizione", "Posizione"),
     };
-    static const QList<Column> mezzi = {
+    static const QList<DashboardColumn> mezzi = {
         col("mezzo", "Mezzo", true, Background::MoneyGreen),
         col("equipaggio", "__"),
         col("stato", "Stato"),
@@ -43,7 +43,7 @@ const QList<Column> &columns(Grid grid)
         col("tipo", "Tipo"),
         col("posizione", "Partenza (colonnina/sosta)", false, Background::None, true),
     };
-    static const QList<Column> servizi = {
+    static const QList<DashboardColumn> servizi = {
         col("num", "Scheda", true, Background::SkyBlue),
         col("num118", "Missione"),
         col("data_serv", "Data"),
@@ -64,9 +64,9 @@ const QList<Column> &columns(Grid grid)
         col("msb", ""),
     };
     switch (grid) {
-    case Grid::Personale: return personale;
-    case Grid::Mezzi: return mezzi;
-    case Grid::Servizi: break;
+    case DashboardGrid::Personale: return personale;
+    case DashboardGrid::Mezzi: return mezzi;
+    case DashboardGrid::Servizi: break;
     }
     return servizi;
 }
@@ -141,7 +141,7 @@ QString serviceHint(const QString &field, const QString &text)
     return text;
 }
 
-CellLook cellLook(Grid grid, const Column &column, const RowValue &row)
+CellLook cellLook(DashboardGrid grid, const DashboardColumn &column, const RowValue &row)
 {
     CellLook look;
     look.centred = column.centred;
@@ -151,7 +151,7 @@ CellLook cellLook(Grid grid, const Column &column, const RowValue &row)
     look.hint = look.text;
 
     switch (grid) {
-    case Grid::Personale:
+    case DashboardGrid::Personale:
         if (column.field == QLatin1String("tipo_cert")) {
             if (const int index = certificateIndex(look.text); index >= 0) {
                 look.iconSet = IconSet::Certificate;
@@ -160,7 +160,7 @@ CellLook cellLook(Grid grid, const Column &column, const RowValue &row)
         }
         break;
 
-    case Grid::Mezzi:
+    case DashboardGrid::Mezzi:
         if (column.field == QLatin1String("equipaggio")) {
             // The crew picture when the vehicle has an open crew; blank otherwise.
             if (!value.isNull()) {
@@ -175,7 +175,7 @@ CellLook cellLook(Grid grid, const Column &column, const RowValue &row)
         }
         break;
 
-    case Grid::Servizi: {
+    case DashboardGrid::Servizi: {
         look.hint = serviceHint(column.field, look.text);
         if (flagColumns().contains(column.field)) {
             look.iconSet = IconSet::Flag;
@@ -198,4 +198,4 @@ CellLook cellLook(Grid grid, const Column &column, const RowValue &row)
     return look;
 }
 
-} // namespace quadrillo::dashboard
+} // namespace quadrillo

@@ -9,15 +9,15 @@
 #include <QVariant>
 #include <functional>
 
-namespace quadrillo::dashboard {
+namespace quadrillo {
 
-enum class Grid { Personale, Mezzi, Servizi };
+enum class DashboardGrid { Personale, Mezzi, Servizi };
 
 enum class IconSet { None, Certificate, Crew, State, ColourCode, Flag };
 enum class TextStyle { Normal, StruckGray, ItalicMaroon };
 enum class Background { None, MoneyGreen, SkyBlue };
 
-struct Column {
+struct DashboardColumn {
     QString field;
     QString title;
     bool centred = false;
@@ -26,7 +26,7 @@ struct Column {
 };
 
 // The columns of a grid, in their order.
-const QList<Column> &columns(Grid grid);
+const QList<DashboardColumn> &dashboardColumns(DashboardGrid grid);
 
 struct CellLook {
     QString text;                 // drawn when there is no picture
@@ -42,7 +42,7 @@ struct CellLook {
 // Reads a field of the row being drawn.
 using RowValue = std::function<QVariant(const QString &field)>;
 
-CellLook cellLook(Grid grid, const Column &column, const RowValue &row);
+CellLook cellLook(DashboardGrid grid, const DashboardColumn &column, const RowValue &row);
 
 // A value as the grids write it: dates "dd/MM/yyyy", date-times
 // "dd/MM/yyyy hh.mm" (the start of an availability "dd/MM/yyyy HH:mm").
@@ -60,4 +60,4 @@ int certificateIndex(const QString &value);
 // column, a leftover "True" or "False" no hint.
 QString serviceHint(const QString &field, const QString &text);
 
-} // namespace quadrillo::dashboard
+} // namespace quadrillo

@@ -7,7 +7,7 @@
 #include "personnel/ui/FrmTimbraturaManuale.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/Extensions.h"
-#include "tests/fleet_fixture.h"
+#include "tests/support/FleetFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,8 +88,8 @@ private slots:
     {
         const int id = test::clockIn(3);
         test::execOnOtherDesk({QStringLiteral("UPDATE orari_presenza_personale SET uscita = '2024-01-01 10:00:00'")});
-        QCOMPARE(personnel::TimbraturaUscita(*f.mod, id, QDateTime::currentDateTime(),
-                                             VehiclePeriods::crewCheck(f.mod->connection())), personnel::ClockOut::NotOpen);
+        QCOMPARE(TimbraturaUscita(*f.mod, id, QDateTime::currentDateTime(),
+                                             VehiclePeriods::crewCheck(f.mod->connection())), ClockOut::NotOpen);
         QCOMPARE(test::one(QStringLiteral("SELECT uscita FROM orari_presenza_personale")), QStringLiteral("2024-01-01T10:00:00.000"));
         QVERIFY(f.prompts->messages.isEmpty());
     }
@@ -101,7 +101,7 @@ private slots:
                                // a damaged attendance row without a person hides nobody
                                QStringLiteral("INSERT INTO orari_presenza_personale (matricola, ingresso) VALUES (NULL, NOW())")});
         test::clockIn(1);
-        personnel::Attendance attendance(*f.mod);
+        Attendance attendance(*f.mod);
         attendance.openLists();
         QStringList absent;
         for (int row = 0; row < attendance.qryPersonaleAssente()->count(); ++row)
@@ -112,7 +112,7 @@ private slots:
 
     void clockInDialog()
     {
-        personnel::FrmTimbraturaManuale dialog;
+        FrmTimbraturaManuale dialog(*f.mod);
         dialog.show();
         auto *number = dialog.findChild<QLineEdit *>(QStringLiteral("edtMatricola"));
         auto *lookup = dialog.findChild<QComboBox *>(QStringLiteral("cmbNominativo"));
@@ -146,8 +146,8 @@ private slots:
         const int period = test::insertPeriod(QStringLiteral("A1"));
         test::clockIn(1);
         test::insertCrew(period, QStringLiteral("BIANCHI LUCA"), {}, {}, QStringLiteral("DAE-0412"));
-        fleet::frmDispoMezzi window;
-        window.selectPage(fleet::frmDispoMezzi::Page::Equipaggi);
+        frmDispoMezzi window(*f.mod);
+        window.selectPage(frmDispoMezzi::Page::Crews);
         window.show();
         auto *timbra = window.findChild<QPushButton *>(QStringLiteral("btnTimbra"));
         timbra->click();

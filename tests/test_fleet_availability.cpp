@@ -1,11 +1,11 @@
 // Vehicles in service: a new availability for each type, the duplicate
 // warning, the save guards, the listed period, edits of another desk, and the
 // availability window's guards against losing the operator's edits.
-#include "fleet/DispoMezzi.h"
-#include "fleet/PeriodoMezzo.h"
+#include "fleet/VehicleAvailability.h"
+#include "fleet/AvailabilityRow.h"
 #include "fleet/ui/frmDispoMezzi.h"
 #include "shell/ui/Application.h"
-#include "tests/fleet_fixture.h"
+#include "tests/support/FleetFixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -14,7 +14,6 @@
 #include <QTabWidget>
 
 using namespace quadrillo;
-using namespace quadrillo::fleet;
 
 class AvailabilityTest : public QObject {
     Q_OBJECT
@@ -47,16 +46,16 @@ private slots:
         QFETCH(QString, stato);
         QFETCH(QString, convenzione);
         QFETCH(bool, agreementEnabled);
-        DispoMezzi page(*f.mod);
+        VehicleAvailability page(*f.mod);
         page.openLists();
         QVERIFY(page.RefreshPeriod(false, QDate::currentDate(), true));
         page.InizioDispo();
         QVERIFY(page.isEditing());
         QVERIFY(page.chooseVehicle(QStringLiteral("A2")));
-        QCOMPARE(page.chooseType(tipo), agreementEnabled ? DispoMezzi::AgreementGroup::Enabled
-                                                          : DispoMezzi::AgreementGroup::Disabled);
+        QCOMPARE(page.chooseType(tipo), agreementEnabled ? VehicleAvailability::AgreementGroup::Enabled
+                                                          : VehicleAvailability::AgreementGroup::Disabled);
         const QDate today = QDate::currentDate();
-        QCOMPARE(page.Salva(today, QTime(7, 45, 33)), DispoMezzi::SaveResult::Saved);
+        QCOMPARE(page.Salva(today, QTime(7, 45, 33)), VehicleAvailability::SaveResult::Saved);
         QVERIFY2(f.prompts->messages.isEmpty(), qPrintable(f.prompts->texts().join('\n')));
         QVERIFY(!page.isEditing());
 
@@ -74,7 +73,7 @@ private slots:
     {
         test::insertPeriod(QStringLiteral("A1"));
         f.mod->qryMezziActive->refresh();
-        DispoMezzi page(*f.mod);
+        VehicleAvailability page(*f.mod);
         page.openLists();
         page.InizioDispo();
         QVERIFY(!page.chooseVehicle(QStringLiteral("A1")));
@@ -82,16 +81,16 @@ private slots:
         QCOMPARE(f.prompts->messages[0].kind, PromptKind::Warning);
         QCOMPARE(f.prompts->messages[0].text, QStringLiteral("Attenzione il mezzo selezionato risulta già operativo"));
         page.chooseType(QStringLiteral("118"));
-        QCOMPARE(page.Salva(QDate::currentDate(), QTime(8, 0)), DispoMezzi::SaveResult::Saved);
+        QCOMPARE(page.Salva(QDate::currentDate(), QTime(8, 0)), VehicleAvailability::SaveResult::Saved);
         QCOMPARE(operationalCount(QStringLiteral("A1")), 2);
     }
 
     void saveWithoutTypeIsRefused()
     {
-        DispoMezzi page(*f.mod);
+        VehicleAvailability page(*f.mod);
         page.InizioDispo();
         page.chooseVehicle(QStringLiteral("A3"));
-        QCOMPARE(page.Salva(QDate::currentDate(), QTime(8, 0)), DispoMezzi::SaveResult::NoType);
+        QCOMPARE(page.Salva(QDate::currentDate(), QTime(8, 0)), VehicleAvailability::SaveResult::NoType);
         QCOMPARE(f.prompts->texts(), QStringList{QStringLiteral("Bisogna specificare una tipologia di servizio")});
         QVERIFY(page.isEditing());
         QCOMPARE(operationalCount(QStringLiteral("A3")), 0);
@@ -136,7 +135,7 @@ private slots:
                 ids << f.mod->DataSetOrariDispo->value(row, QStringLiteral("id_orari")).toInt();
             return ids;
         };
-        DispoMezzi page(*f.mod);
+        VehicleAvailability page(*f.mod);
         const QDate today = QDate::currentDate();
         QVERIFY(page.RefreshPeriod(false, today, true));
         QCOMPARE(listed(), QList<int>{open});
@@ -157,7 +156,7 @@ private slots:
     void periodChangedByAnotherDeskIsReportedNotOverwritten()
     {
         const int id = test::insertPeriod(QStringLiteral("A1"));
-        DispoMezzi page(*f.mod);
+        VehicleAvailability page(*f.mod);
         QVERIFY(page.RefreshPeriod(false, QDate::currentDate(), true));
         QVERIFY(f.mod->DataSetOrariDispo->locate(QStringLiteral("id_orari"), id));
         const QDateTime inizio = f.mod->DataSetOrariDispo->value(QStringLiteral("inizio")).toDateTime();
@@ -165,7 +164,7 @@ private slots:
         // A note typed here while a mission on another desk moves the vehicle.
         page.setNote(QStringLiteral("gomma a terra"));
         test::execOnOtherDesk({QStringLiteral("UPDATE orari_disponibilita_mezzi SET stato='PARTITO' WHERE id_orari=%1").arg(id)});
-        QCOMPARE(page.Salva(inizio.date(), inizio.time()), DispoMezzi::SaveResult::Failed);
+        QCOMPARE(page.Salva(inizio.date(), inizio.time()), VehicleAvailability::SaveResult::Failed);
         QVERIFY(f.prompts->texts().last().contains(QStringLiteral("modificato")));
         QCOMPARE(test::one(QStringLiteral("SELECT CONCAT(stato, '/', IFNULL(note, 'NULL')) FROM orari_disponibilita_mezzi")),
                  QStringLiteral("PARTITO/NULL"));
@@ -174,8 +173,8 @@ private slots:
 
         // The state dialog's copy goes stale the same way; after the report it
         // has re-read the row and the next OK keeps the other desk's change.
-        PeriodoMezzo period(*f.mod);
-        QVERIFY(period.openFromDashboard(id, PeriodoMezzo::RefusalStato));
+        AvailabilityRow period(*f.mod);
+        QVERIFY(period.openFromDashboard(id, AvailabilityRow::RefusalStato));
         test::execOnOtherDesk({QStringLiteral("UPDATE orari_disponibilita_mezzi SET posizione='IN ITINERE' WHERE id_orari=%1").arg(id)});
         f.prompts->clear();
         QVERIFY(!period.ModificaStato(QStringLiteral("POSTO")));
@@ -191,7 +190,7 @@ private slots:
 
     void windowGuardsPendingEdits()
     {
-        frmDispoMezzi window;
+        frmDispoMezzi window(*f.mod);
         window.selectPage(frmDispoMezzi::Page::Mezzi);
         window.show();
         auto w = [&window](const char *name) { return window.findChild<QObject *>(QLatin1String(name)); };
@@ -234,7 +233,7 @@ private slots:
         QCOMPARE(f.prompts->messages.at(0).buttons, PromptButtons::YesNoCancel);
         QVERIFY(f.prompts->messages.at(1).text.contains(QStringLiteral("archivio bloccato")));
         QVERIFY(window.isVisible());
-        QVERIFY(window.mezzi().isEditing());
+        QVERIFY(window.availability().isEditing());
 
         // Cancel: still open; then "Yes" once the database accepts: saved and closed.
         f.prompts->queue(PromptAnswer::Cancel);
@@ -251,15 +250,15 @@ private slots:
 
     void closingWithNoLeavesNoTrace()
     {
-        frmDispoMezzi window;
+        frmDispoMezzi window(*f.mod);
         window.show();
         window.findChild<QAction *>(QStringLiteral("AcnInizioDispo"))->trigger();
-        window.mezzi().chooseVehicle(QStringLiteral("A1"));
-        window.mezzi().chooseType(QStringLiteral("AUTOMEDICA"));
+        window.availability().chooseVehicle(QStringLiteral("A1"));
+        window.availability().chooseType(QStringLiteral("AUTOMEDICA"));
         f.prompts->queue(PromptAnswer::No);
         window.reject();
         QVERIFY(!window.isVisible());
-        QVERIFY(!window.mezzi().isEditing());
+        QVERIFY(!window.availability().isEditing());
         QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(*) FROM orari_disponibilita_mezzi")).toInt(), 0);
     }
 };

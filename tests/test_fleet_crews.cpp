@@ -1,21 +1,20 @@
 // Crews kept as history: assign, modify and delete leave the expected rows;
 // roles only from people present; the DAE responsible; changes of another
 // desk are reported.
-#include "fleet/Equipaggi.h"
+#include "fleet/Crews.h"
 #include "fleet/ui/frmDispoMezzi.h"
 #include "shell/ui/Extensions.h"
 #include "personnel/Attendance.h"
 #include "shell/ui/Application.h"
-#include "tests/fleet_fixture.h"
+#include "tests/support/FleetFixture.h"
 
 using namespace quadrillo;
-using namespace quadrillo::fleet;
 
 class CrewTest : public QObject {
     Q_OBJECT
     test::FleetFixture f;
-    std::unique_ptr<personnel::Attendance> attendance;
-    std::unique_ptr<Equipaggi> crews;
+    std::unique_ptr<Attendance> attendance;
+    std::unique_ptr<Crews> crews;
     int period = 0;
 
     // The crew rows of the period: "autista|cs|inizio set|fine set", oldest first.
@@ -43,9 +42,9 @@ private slots:
         period = test::insertPeriod(QStringLiteral("A1"));
         for (int matricola : {1, 2, 3, 5})
             test::clockIn(matricola);
-        attendance = std::make_unique<personnel::Attendance>(*f.mod);
+        attendance = std::make_unique<Attendance>(*f.mod);
         attendance->openLists();
-        crews = std::make_unique<Equipaggi>(*f.mod, attendance->QryPersonalePresente());
+        crews = std::make_unique<Crews>(*f.mod, attendance->QryPersonalePresente());
         selectVehicle();
     }
     void cleanup()
@@ -182,10 +181,10 @@ private slots:
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<int>("group");
         QTest::addColumn<int>("roles");
-        QTest::newRow("118") << "118" << int(Equipaggi::Group::Equipaggio118) << 5;
-        QTest::newRow("AUTOMEDICA") << "AUTOMEDICA" << int(Equipaggi::Group::Automedica) << 5;
-        QTest::newRow("GUARDIA MEDICA") << "GUARDIA MEDICA" << int(Equipaggi::Group::GuardiaMedica) << 3;
-        QTest::newRow("other type") << "TRASPORTO" << int(Equipaggi::Group::Equipaggio118) << 5;
+        QTest::newRow("118") << "118" << int(Crews::Group::Equipaggio118) << 5;
+        QTest::newRow("AUTOMEDICA") << "AUTOMEDICA" << int(Crews::Group::Automedica) << 5;
+        QTest::newRow("GUARDIA MEDICA") << "GUARDIA MEDICA" << int(Crews::Group::GuardiaMedica) << 3;
+        QTest::newRow("other type") << "TRASPORTO" << int(Crews::Group::Equipaggio118) << 5;
     }
 
     void groupOfTheVehicleType()
@@ -193,8 +192,8 @@ private slots:
         QFETCH(QString, tipo);
         QFETCH(int, group);
         QFETCH(int, roles);
-        QCOMPARE(int(Equipaggi::GroupFor(tipo)), group);
-        QCOMPARE(Equipaggi::Roles(Equipaggi::GroupFor(tipo)).size(), roles);
+        QCOMPARE(int(Crews::GroupFor(tipo)), group);
+        QCOMPARE(Crews::Roles(Crews::GroupFor(tipo)).size(), roles);
     }
 
     void automedicaTakesACrewLikeTheOthers()
@@ -202,7 +201,7 @@ private slots:
         const int am = test::insertPeriod(QStringLiteral("AM1"), QStringLiteral("AUTOMEDICA"));
         f.mod->qryMezziActive->refresh();
         QVERIFY(f.mod->qryMezziActive->locate(QStringLiteral("id_orari"), am));
-        QCOMPARE(crews->currentGroup(), Equipaggi::Group::Automedica);
+        QCOMPARE(crews->currentGroup(), Crews::Group::Automedica);
         crews->Assegna();
         QVERIFY(crews->setRole(QStringLiteral("cs"), QStringLiteral("ROSSI MARIO")));
         QVERIFY(crews->setRole(QStringLiteral("milite"), QStringLiteral("VERDI ANNA")));
@@ -246,12 +245,12 @@ private slots:
         QVERIFY(f.mod->qryMezziActive->locate(QStringLiteral("id_orari"), period));
         bool checked = false;
         QTimer::singleShot(0, this, [&] {
-            fleet::frmDispoMezzi *window = fleet::frmDispoMezzi::instance();
+            frmDispoMezzi *window = frmDispoMezzi::instance();
             QVERIFY(window && window->isVisible());
-            QCOMPARE(window->page(), fleet::frmDispoMezzi::Page::Equipaggi);
-            QVERIFY(window->equipaggi().isPending());
-            QCOMPARE(window->equipaggi().role(QStringLiteral("autista")), QStringLiteral("BIANCHI LUCA"));
-            window->equipaggi().setRole(QStringLiteral("autista"), QStringLiteral("VERDI ANNA"));
+            QCOMPARE(window->page(), frmDispoMezzi::Page::Crews);
+            QVERIFY(window->crews().isPending());
+            QCOMPARE(window->crews().role(QStringLiteral("autista")), QStringLiteral("BIANCHI LUCA"));
+            window->crews().setRole(QStringLiteral("autista"), QStringLiteral("VERDI ANNA"));
             f.prompts->queue(PromptAnswer::Yes);   // save on closing
             window->reject();
             checked = true;

@@ -1,13 +1,13 @@
 // The state, position and end-of-availability dialogs: ending writes the
 // period and its active crew together or not at all; their refusals and
 // checks.
-#include "fleet/DispoMezzi.h"
-#include "fleet/PeriodoMezzo.h"
+#include "fleet/VehicleAvailability.h"
+#include "fleet/AvailabilityRow.h"
 #include "fleet/ui/FrmCambiaSostaColonnina.h"
 #include "fleet/ui/FrmModificaStato.h"
 #include "fleet/ui/FrmStaccoMezzo.h"
 #include "shell/ui/Application.h"
-#include "tests/fleet_fixture.h"
+#include "tests/support/FleetFixture.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -17,7 +17,6 @@
 #include <QTimeEdit>
 
 using namespace quadrillo;
-using namespace quadrillo::fleet;
 
 namespace {
 void choose(QComboBox *box, int index)
@@ -69,7 +68,7 @@ private slots:
         const int other = test::insertPeriod(QStringLiteral("A2"));
         const int otherCrew = test::insertCrew(other, QStringLiteral("VERDI ANNA"));
 
-        FrmStaccoMezzo dialog(nullptr, period);
+        FrmStaccoMezzo dialog(*f.mod, nullptr, period);
         QVERIFY(dialog.opened());
         const QDateTime end(QDate(2030, 5, 4), QTime(21, 17));
         setEnd(dialog, end);
@@ -108,7 +107,7 @@ private slots:
         QFETCH(QString, stored);
         // A note written earlier: the row is still found by its old values.
         test::execOnOtherDesk({QStringLiteral("UPDATE orari_disponibilita_mezzi SET note='vecchia nota'")});
-        FrmStaccoMezzo dialog(nullptr, period);
+        FrmStaccoMezzo dialog(*f.mod, nullptr, period);
         chooseMotivo(dialog, motivo);
         auto *note = dialog.findChild<QPlainTextEdit *>(QStringLiteral("memNote"));
         QCOMPARE(note->toPlainText(), QStringLiteral("vecchia nota"));
@@ -122,7 +121,7 @@ private slots:
     void endingRefusals()
     {
         // No reason: the dialog stays open and nothing is written.
-        FrmStaccoMezzo dialog(nullptr, period);
+        FrmStaccoMezzo dialog(*f.mod, nullptr, period);
         dialog.show();
         dialog.accept();
         QCOMPARE(f.prompts->texts(), QStringList{QStringLiteral("Devi specificare un motivo")});
@@ -133,19 +132,19 @@ private slots:
 
         // Already ended, chosen in the list that shows ended periods too.
         test::execOnOtherDesk({QStringLiteral("UPDATE orari_disponibilita_mezzi SET fine=NOW(), stato='STACCATO'")});
-        DispoMezzi page(*f.mod);
+        VehicleAvailability page(*f.mod);
         QVERIFY(page.RefreshPeriod(false, QDate::currentDate(), false));
         QVERIFY(f.mod->DataSetOrariDispo->locate(QStringLiteral("id_orari"), period));
         f.prompts->clear();
-        FrmStaccoMezzo fromList(nullptr);
+        FrmStaccoMezzo fromList(*f.mod, nullptr);
         QVERIFY(!fromList.opened());
         QCOMPARE(f.prompts->texts(), QStringList{QStringLiteral("Attenzione, il mezzo selezionato e già non operativo!")});
         f.prompts->clear();
-        FrmModificaStato stato(nullptr);
+        FrmModificaStato stato(*f.mod, nullptr);
         QVERIFY(!stato.opened());
         QCOMPARE(f.prompts->texts(), QStringList{QStringLiteral("Impossibile modificare lo stato di un mezzo non operativo")});
         f.prompts->clear();
-        FrmCambiaSostaColonnina sosta(nullptr);
+        FrmCambiaSostaColonnina sosta(*f.mod, nullptr);
         QVERIFY(!sosta.opened());
         QCOMPARE(f.prompts->texts(), QStringList{QStringLiteral("Impossibile modificare la partenza di un mezzo non operativo")});
     }
@@ -169,21 +168,21 @@ private slots:
         const int crossing = test::insertPeriod(QStringLiteral("A2"), QStringLiteral("118"), QStringLiteral("LIBERO"),
                                                 u'\'' + inizio + u'\'');
         test::insertCrew(crossing, QStringLiteral("BIANCHI LUCA"));
-        DispoMezzi page(*f.mod);
+        VehicleAvailability page(*f.mod);
         QVERIFY(page.RefreshPeriod(specificWeek, newYear, true, newYear));
         QVERIFY(!f.mod->DataSetOrariDispo->locate(QStringLiteral("id_orari"), crossing));   // not listed
         f.mod->qryMezziActive->refresh();
 
-        FrmModificaStato stato(nullptr, crossing);
+        FrmModificaStato stato(*f.mod, nullptr, crossing);
         QVERIFY2(stato.opened(), qPrintable(f.prompts->texts().join('\n')));
-        PeriodoMezzo row(*f.mod);
-        QVERIFY(row.openFromDashboard(crossing, PeriodoMezzo::RefusalStato));
+        AvailabilityRow row(*f.mod);
+        QVERIFY(row.openFromDashboard(crossing, AvailabilityRow::RefusalStato));
         QCOMPARE(row.mezzo(), QStringLiteral("A2"));
         QVERIFY(row.ModificaStato(QStringLiteral("PARTITO")));
-        FrmCambiaSostaColonnina sosta(nullptr, crossing);
+        FrmCambiaSostaColonnina sosta(*f.mod, nullptr, crossing);
         QVERIFY(sosta.opened());
         QVERIFY(row.CambiaSosta(QStringLiteral("IN ITINERE")));
-        FrmStaccoMezzo fine(nullptr, crossing);
+        FrmStaccoMezzo fine(*f.mod, nullptr, crossing);
         QVERIFY(fine.opened());
         QVERIFY(row.FineDisponibilita(QDateTime(newYear, QTime(7, 45)), QStringLiteral("FINE TURNO"), std::nullopt));
         QVERIFY2(f.prompts->messages.isEmpty(), qPrintable(f.prompts->texts().join('\n')));
@@ -196,16 +195,16 @@ private slots:
         QCOMPARE(test::one(QStringLiteral("SELECT CONCAT(stato, IFNULL(fine, '-')) FROM orari_disponibilita_mezzi "
                                           "WHERE id_orari=%1").arg(period)),
                  QStringLiteral("LIBERO-"));
-        FrmModificaStato again(nullptr, crossing);
+        FrmModificaStato again(*f.mod, nullptr, crossing);
         QVERIFY(!again.opened());
-        QCOMPARE(f.prompts->texts(), QStringList{PeriodoMezzo::RefusalStato});
+        QCOMPARE(f.prompts->texts(), QStringList{AvailabilityRow::RefusalStato});
     }
 
     void dashboardWithoutPeriodIsNotOpened()
     {
         for (const QVariant &id : {QVariant(), QVariant(999999)}) {   // empty vehicle grid; a period gone
             f.prompts->clear();
-            FrmModificaStato dialog(nullptr, id);
+            FrmModificaStato dialog(*f.mod, nullptr, id);
             QVERIFY(!dialog.opened());
             QCOMPARE(f.prompts->texts(), QStringList{QStringLiteral("Nessun mezzo disponibile")});
         }
@@ -216,7 +215,7 @@ private slots:
         test::insertCrew(period, QStringLiteral("BIANCHI LUCA"));
         test::execOnOtherDesk({QStringLiteral("CREATE TRIGGER no_crew_end BEFORE UPDATE ON orari_disponibilita_equipaggio "
                                               "FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'equipaggi bloccati'")});
-        FrmStaccoMezzo dialog(nullptr, period);
+        FrmStaccoMezzo dialog(*f.mod, nullptr, period);
         dialog.show();
         chooseMotivo(dialog, QStringLiteral("FINE TURNO"));
         dialog.accept();
@@ -261,7 +260,7 @@ private slots:
         QFETCH(QString, input);
         QFETCH(QString, stored);
         QFETCH(QString, refusal);
-        FrmCambiaSostaColonnina dialog(nullptr, period);
+        FrmCambiaSostaColonnina dialog(*f.mod, nullptr, period);
         QVERIFY(dialog.opened());
         dialog.show();
         dialog.findChild<QRadioButton *>(choice)->click();
@@ -279,7 +278,7 @@ private slots:
 
     void stateStaccatoByHandKeepsTheVehicleOperational()
     {
-        FrmModificaStato dialog(nullptr, period);
+        FrmModificaStato dialog(*f.mod, nullptr, period);
         QVERIFY(dialog.opened());
         auto *box = dialog.findChild<QComboBox *>(QStringLiteral("cmbNuovo"));
         QCOMPARE(box->count(), 9);

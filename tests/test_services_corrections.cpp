@@ -140,8 +140,7 @@ private slots:
         mod->qryLast10Service->refresh();
         QVERIFY(mod->qryLast10Service->locate("num", 501));
         const DataSet *list = mod->qryLast10Service;
-        using namespace dashboard;
-        const auto look = cellLook(Grid::Servizi, columns(Grid::Servizi).first(),
+        const auto look = cellLook(DashboardGrid::Servizi, dashboardColumns(DashboardGrid::Servizi).first(),
                                    [list](const QString &field) { return list->value(field); });
         QCOMPARE(look.style, TextStyle::StruckGray);
     }

@@ -5,7 +5,7 @@
 #include "data/Formats.h"
 #include "services/Cancellation.h"
 #include "services/ServiceRecord.h"
-#include "services/TrasportatiEditor.h"
+#include "services/TransportedEditor.h"
 #include "tests/support/TestSupport.h"
 
 #include <QRegularExpression>
@@ -369,7 +369,7 @@ private slots:
         auto record = newRecord();
         dmdServizi &dm = record->dm();
         chooseType(*record, "TRASPORTO");
-        TrasportatiEditor editor(dm);
+        TransportedEditor editor(dm);
         editor.start();   // no person yet: one is being added
         QVERIFY(editor.editing());
         QCOMPARE(dm.DataSetTrasport->count(), 1);

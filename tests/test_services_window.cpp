@@ -33,7 +33,7 @@ int number(const QString &sql) { return test::scalarOnOtherDesk(sql).toInt(); }
 
 int refreshes = 0;
 int availabilityOpened = 0;
-const bool hooks = registerAction("FrmMain.refresh", [](QWidget &) { ++refreshes; }) &&
+const bool hooks = registerDashboardRefresh([] { ++refreshes; }) &&
                    registerAction("FrmAuto.acnDispoMezzi", [](QWidget &) { ++availabilityOpened; });
 
 void type(QWidget *parent, const QString &name, const QString &value)
@@ -93,7 +93,7 @@ private slots:
         prompts = test::installScriptedPrompter();
         folder = std::make_unique<test::ProgramFolder>("[OPTIONS]\nSIGLA ASSOCIAZIONE=CRV\n");
         mod = test::makeModServ(*folder);
-        main = std::make_unique<FrmAuto>();
+        main = std::make_unique<FrmAuto>(*mod);
         tabs()->addTab(new QWidget, "Principale");   // the dashboard's place
         refreshes = availabilityOpened = 0;
     }

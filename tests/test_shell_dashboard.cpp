@@ -23,9 +23,6 @@
 #include <QtTest>
 
 using namespace quadrillo;
-using dashboard::Grid;
-using dashboard::IconSet;
-using dashboard::TextStyle;
 
 namespace {
 
@@ -45,8 +42,8 @@ struct Desk {
     ~Desk() { main.reset(); }
 
     FrmMain &dashboard() { return *FrmMain::instance(); }
-    DashboardModel &model(Grid grid) { return *dashboard().model(grid); }
-    QTableView &view(Grid grid) { return *dashboard().grid(grid); }
+    DashboardModel &model(DashboardGrid grid) { return *dashboard().model(grid); }
+    QTableView &view(DashboardGrid grid) { return *dashboard().grid(grid); }
 };
 
 QVariant cell(DashboardModel &model, int row, const QString &field, int role)
@@ -128,24 +125,24 @@ private slots:
     void columnTitlesInOrder()
     {
         Desk desk;
-        auto titles = [&](Grid grid) {
+        auto titles = [&](DashboardGrid grid) {
             QStringList out;
             DashboardModel &model = desk.model(grid);
             for (int c = 0; c < model.columnCount(); ++c)
                 out << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
             return out;
         };
-        QCOMPARE(titles(Grid::Personale),
+        QCOMPARE(titles(DashboardGrid::Personale),
                  (QStringList{"Matr.", "__", "Ingresso", "Nominativo", "Sede", "Posizione"}));
-        QCOMPARE(titles(Grid::Mezzi), (QStringList{"Mezzo", "__", "Stato", QString::fromUtf8("Inizio disponibilità"),
+        QCOMPARE(titles(DashboardGrid::Mezzi), (QStringList{"Mezzo", "__", "Stato", QString::fromUtf8("Inizio disponibilità"),
                                                    " 118", "Tipo", "Partenza (colonnina/sosta)"}));
-        QCOMPARE(titles(Grid::Servizi), (QStringList{"Scheda", "Missione", "Data", "Ora", "", "Genere", "Cliente",
+        QCOMPARE(titles(DashboardGrid::Servizi), (QStringList{"Scheda", "Missione", "Data", "Ora", "", "Genere", "Cliente",
                                                      "Motivo", "A", "R", "Esito", "", "", "", "", "", "", ""}));
         // The spare width goes to one column of each grid.
-        QCOMPARE(desk.view(Grid::Servizi).horizontalHeader()->sectionResizeMode(7), QHeaderView::Stretch);
-        QCOMPARE(desk.view(Grid::Mezzi).horizontalHeader()->sectionResizeMode(6), QHeaderView::Stretch);
-        QCOMPARE(desk.view(Grid::Personale).horizontalHeader()->sectionResizeMode(3), QHeaderView::Stretch);
-        QCOMPARE(desk.view(Grid::Mezzi).horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(desk.view(DashboardGrid::Servizi).horizontalHeader()->sectionResizeMode(7), QHeaderView::Stretch);
+        QCOMPARE(desk.view(DashboardGrid::Mezzi).horizontalHeader()->sectionResizeMode(6), QHeaderView::Stretch);
+        QCOMPARE(desk.view(DashboardGrid::Personale).horizontalHeader()->sectionResizeMode(3), QHeaderView::Stretch);
+        QCOMPARE(desk.view(DashboardGrid::Mezzi).horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(desk.main->TabControl1()->tabText(0), QStringLiteral("Principale"));
         QCOMPARE(desk.main->TabControl1()->widget(0), &desk.dashboard());
     }
@@ -160,7 +157,7 @@ private slots:
         QStringList expected;
         for (int num = 16; num >= 2; --num)
             expected << QString::number(num);
-        QCOMPARE(column(desk.model(Grid::Servizi), QStringLiteral("num")), expected);
+        QCOMPARE(column(desk.model(DashboardGrid::Servizi), QStringLiteral("num")), expected);
     }
 
     void vehicleWithTwoOpenCrewsIsListedTwice()
@@ -176,7 +173,7 @@ private slots:
                            "(1, '2024-03-05 06:00:00', '2024-03-05 07:00:00'), (2, '2024-03-05 06:00:00', '2024-03-05 07:00:00')"),
         });
         Desk desk;
-        DashboardModel &model = desk.model(Grid::Mezzi);
+        DashboardModel &model = desk.model(DashboardGrid::Mezzi);
         QStringList vehicles = column(model, QStringLiteral("mezzo"));
         vehicles.sort();
         QCOMPARE(vehicles, (QStringList{"A1", "A1", "A2"}));
@@ -230,12 +227,12 @@ private slots:
         QFETCH(int, icon);
         QFETCH(int, style);
         QFETCH(QString, hint);
-        dashboard::Column column;
-        for (const auto &c : dashboard::columns(Grid::Servizi))
+        DashboardColumn column;
+        for (const auto &c : dashboardColumns(DashboardGrid::Servizi))
             if (c.field == field)
                 column = c;
-        const dashboard::CellLook look =
-            dashboard::cellLook(Grid::Servizi, column, [&](const QString &f) { return row.value(f); });
+        const CellLook look =
+            cellLook(DashboardGrid::Servizi, column, [&](const QString &f) { return row.value(f); });
         QCOMPARE(int(look.iconSet), iconSet);
         QCOMPARE(look.hasIcon() ? look.icon : -1, icon);
         QCOMPARE(int(look.style), style);
@@ -251,7 +248,7 @@ private slots:
             QStringLiteral("INSERT INTO servizi (num, tipo, motivo, deleted) VALUES (1, '118', 'MALORE', 0)"),
         });
         Desk desk;
-        DashboardModel &model = desk.model(Grid::Servizi);
+        DashboardModel &model = desk.model(DashboardGrid::Servizi);
         QCOMPARE(model.rowCount(), 3);
         const int finished = 0, cancelled = 1, running = 2;
 
@@ -297,7 +294,7 @@ private slots:
                            "('A1', NOW(), 'H24', 'STACCATO'), ('A2', NOW(), 'EST', 'LIBERO IN RIENTRO')"),
         });
         Desk desk;
-        DashboardModel &people = desk.model(Grid::Personale);
+        DashboardModel &people = desk.model(DashboardGrid::Personale);
         QCOMPARE(people.rowCount(), 3);   // the one who left is not listed
         QHash<QString, int> byNumber;
         for (int row = 0; row < people.rowCount(); ++row)
@@ -313,7 +310,7 @@ private slots:
         QCOMPARE(cell(people, byNumber["1"], "nominativo", Qt::ToolTipRole).toString(), QStringLiteral("ROSSI MARIO"));
         QVERIFY(!cell(people, byNumber["1"], "nominativo", Qt::FontRole).isValid());
 
-        DashboardModel &vehicles = desk.model(Grid::Mezzi);
+        DashboardModel &vehicles = desk.model(DashboardGrid::Mezzi);
         for (int row = 0; row < vehicles.rowCount(); ++row) {
             const bool staccato = cell(vehicles, row, "mezzo", Qt::DisplayRole) == QStringLiteral("A1");
             QCOMPARE(cell(vehicles, row, "stato", DashboardModel::IconIndexRole).toInt(), staccato ? -1 : 6);
@@ -334,13 +331,13 @@ private slots:
             QCOMPARE(desk.dashboard().entry(name)->isEnabled(), name == QLatin1String("mnuModificaStato"));
         for (const char *refresh : {"mnuAggiornaPersonale", "mnuAggiornaMezzi", "mnuAggiornaServizi"})
             QVERIFY(desk.dashboard().entry(QLatin1String(refresh))->isEnabled());
-        QCOMPARE(desk.dashboard().popupMenu(Grid::Mezzi)->defaultAction()->text(), QString::fromUtf8("Disponibilià mezzi"));
-        QCOMPARE(desk.dashboard().popupMenu(Grid::Personale)->defaultAction()->text(),
+        QCOMPARE(desk.dashboard().popupMenu(DashboardGrid::Mezzi)->defaultAction()->text(), QString::fromUtf8("Disponibilià mezzi"));
+        QCOMPARE(desk.dashboard().popupMenu(DashboardGrid::Personale)->defaultAction()->text(),
                  QString::fromUtf8("Disponibilià personale"));
-        QCOMPARE(desk.dashboard().popupMenu(Grid::Servizi)->defaultAction()->text(), QStringLiteral("Visualizza missione"));
-        QCOMPARE(desk.dashboard().popupMenu(Grid::Mezzi)->actions().size(), 7);
-        QCOMPARE(desk.dashboard().popupMenu(Grid::Personale)->actions().size(), 5);
-        QCOMPARE(desk.dashboard().popupMenu(Grid::Servizi)->actions().size(), 3);
+        QCOMPARE(desk.dashboard().popupMenu(DashboardGrid::Servizi)->defaultAction()->text(), QStringLiteral("Visualizza missione"));
+        QCOMPARE(desk.dashboard().popupMenu(DashboardGrid::Mezzi)->actions().size(), 7);
+        QCOMPARE(desk.dashboard().popupMenu(DashboardGrid::Personale)->actions().size(), 5);
+        QCOMPARE(desk.dashboard().popupMenu(DashboardGrid::Servizi)->actions().size(), 3);
     }
 
     // A handler reads the selected row from the list, and the lists are read
@@ -357,19 +354,19 @@ private slots:
                                    QStringLiteral("INSERT INTO servizi (num, tipo) VALUES (40, '118')")});
         });
         Desk desk;
-        DashboardModel &model = desk.model(Grid::Mezzi);
+        DashboardModel &model = desk.model(DashboardGrid::Mezzi);
         int a2 = -1;
         for (int row = 0; row < model.rowCount(); ++row)
             if (cell(model, row, "mezzo", Qt::DisplayRole) == QStringLiteral("A2"))
                 a2 = row;
-        desk.view(Grid::Mezzi).selectRow(a2);
+        desk.view(DashboardGrid::Mezzi).selectRow(a2);
         QCOMPARE(desk.mod->qryMezziActive->currentRow(), a2);
 
         desk.dashboard().entry(QStringLiteral("mnuModificaStato"))->trigger();
         QCOMPARE(seen.toInt(), 12);
         // Re-read after the handler, still on the same vehicle.
-        QCOMPARE(desk.model(Grid::Servizi).rowCount(), 1);
-        const int row = desk.view(Grid::Mezzi).currentIndex().row();
+        QCOMPARE(desk.model(DashboardGrid::Servizi).rowCount(), 1);
+        const int row = desk.view(DashboardGrid::Mezzi).currentIndex().row();
         QCOMPARE(cell(model, row, "mezzo", Qt::DisplayRole).toString(), QStringLiteral("A2"));
         QCOMPARE(cell(model, row, "stato", DashboardModel::IconIndexRole).toInt(), 1);
         QCOMPARE(desk.mod->qryMezziActive->currentRow(), row);
@@ -377,7 +374,7 @@ private slots:
         // A window that moves the list moves the grid.
         const int other = (row + 1) % 3;
         desk.mod->qryMezziActive->setCurrentRow(other);
-        QCOMPARE(desk.view(Grid::Mezzi).currentIndex().row(), other);
+        QCOMPARE(desk.view(DashboardGrid::Mezzi).currentIndex().row(), other);
         QVERIFY(m_prompts->messages.isEmpty());
     }
 
@@ -389,7 +386,7 @@ private slots:
             opened << ModServ::instance().qryLast10Service->value(QStringLiteral("num")).toInt();
         });
         Desk desk;
-        QTableView &view = desk.view(Grid::Servizi);
+        QTableView &view = desk.view(DashboardGrid::Servizi);
         QVERIFY(QTest::qWaitForWindowExposed(desk.main.get()));
         const QRect second = view.visualRect(view.model()->index(1, 1));
         QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, second.center());
@@ -476,7 +473,7 @@ private slots:
         Desk desk;
         QCOMPARE(desk.dashboard().refreshTimer().interval(), 300000);
         QVERIFY(desk.dashboard().refreshTimer().isActive());
-        QCOMPARE(desk.model(Grid::Servizi).rowCount(), 0);
+        QCOMPARE(desk.model(DashboardGrid::Servizi).rowCount(), 0);
         test::execOnOtherDesk({insertService(1),
                                QStringLiteral("INSERT INTO orari_presenza_personale (matricola, ingresso) VALUES (1, NOW())")});
 
@@ -485,12 +482,12 @@ private slots:
         editing.show();
         QTRY_VERIFY(QApplication::activeModalWidget());
         desk.dashboard().timedRefresh();
-        QCOMPARE(desk.model(Grid::Servizi).rowCount(), 0);
+        QCOMPARE(desk.model(DashboardGrid::Servizi).rowCount(), 0);
         editing.close();
 
         desk.dashboard().timedRefresh();
-        QCOMPARE(desk.model(Grid::Servizi).rowCount(), 1);
-        QCOMPARE(desk.model(Grid::Personale).rowCount(), 1);
+        QCOMPARE(desk.model(DashboardGrid::Servizi).rowCount(), 1);
+        QCOMPARE(desk.model(DashboardGrid::Personale).rowCount(), 1);
         QVERIFY(m_prompts->messages.isEmpty());
     }
 

@@ -218,9 +218,9 @@ private slots:
         QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("finestra non disponibile")});
 
         // The availability window is followed by a re-read of the dashboard.
-        QCOMPARE(FrmMain::instance()->model(dashboard::Grid::Mezzi)->rowCount(), 0);
+        QCOMPARE(FrmMain::instance()->model(DashboardGrid::Mezzi)->rowCount(), 0);
         desk.main->action("acnDispoMezzi")->trigger();
-        QCOMPARE(FrmMain::instance()->model(dashboard::Grid::Mezzi)->rowCount(), 1);
+        QCOMPARE(FrmMain::instance()->model(DashboardGrid::Mezzi)->rowCount(), 1);
         test::execOnOtherDesk({QStringLiteral("DELETE FROM orari_disponibilita_mezzi")});
     }
 

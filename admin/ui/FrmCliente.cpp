@@ -2,9 +2,10 @@
 
 #include "ui_FrmCliente.h"
 
-#include "admin/ui/UpperCase.h"
+#include "data/ui/UpperCase.h"
 #include "data/ErrorHandler.h"
 #include "data/ModServ.h"
+#include "data/ui/ColumnProxy.h"
 #include "shell/ui/Extensions.h"
 
 #include <QHeaderView>
@@ -12,21 +13,14 @@
 
 namespace quadrillo {
 
-namespace {
-// The main window's "Gestione Clienti" creates the registry, shows it
-// modally and frees it.
-[[maybe_unused]] const bool registered = registerAction(QStringLiteral("FrmAuto.mnuGestioneClienti"),
-                                       [](QWidget &origin) { FrmCliente::manage(&origin); });
-} // namespace
-
-FrmCliente::FrmCliente(QWidget *parent)
-    : FrmCliente(parent, *ModServ::instance().qryClienteList, *ModServ::instance().DataSetcliente,
+FrmCliente::FrmCliente(ModServ &mod, QWidget *parent)
+    : FrmCliente(parent, *mod.qryClienteList, *mod.DataSetcliente,
                  ClientRegistry::Required::Name)
 {
 }
 
 FrmCliente::FrmCliente(QWidget *parent, DataSet &clientList, DataSet &clientRecord, ClientRegistry::Required required)
-    : QDialog(parent), ui(std::make_unique<Ui::FrmCliente>()),
+    : QDialog(parent), m_ui(std::make_unique<Ui::FrmCliente>()),
       m_registry(std::make_unique<ClientRegistry>(clientList, clientRecord, required))
 {
     setup();
@@ -36,14 +30,14 @@ FrmCliente::~FrmCliente() = default;
 
 void FrmCliente::setup()
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     DataSet &list = m_registry->list();
-    list.setColumnTitle(QStringLiteral("ragsoc"), QStringLiteral("Ragione Sociale"));
-    ui->grdClienti->setModel(&list);
+    m_ui->grdClienti->setModel(
+        new ColumnProxy(&list, {{QStringLiteral("ragsoc"), QStringLiteral("Ragione Sociale")}}, this));
 
     const std::pair<QLineEdit *, const char *> edits[] = {
-        {ui->RAGSOC, "ragsoc"}, {ui->INDIRIZZO, "indirizzo"}, {ui->TELEFONO, "telefono"},
-        {ui->FAX, "fax"},       {ui->PART_IVA, "part_iva"},
+        {m_ui->RAGSOC, "ragsoc"}, {m_ui->INDIRIZZO, "indirizzo"}, {m_ui->TELEFONO, "telefono"},
+        {m_ui->FAX, "fax"},       {m_ui->PART_IVA, "part_iva"},
     };
     for (const auto &[edit, field] : edits) {
         enterUpperCase(edit);
@@ -53,7 +47,7 @@ void FrmCliente::setup()
         });
     }
 
-    connect(ui->grdClienti->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(m_ui->grdClienti->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (!m_syncing && current.isValid())
                     onListRowChosen(current.row());
@@ -67,18 +61,18 @@ void FrmCliente::setup()
         updateControls();
     });
 
-    connect(ui->btnAggiungi, &QPushButton::clicked, this, [this] {
+    connect(m_ui->btnAggiungi, &QPushButton::clicked, this, [this] {
         guarded([this] { m_registry->add(); });
-        ui->RAGSOC->setFocus();
+        m_ui->RAGSOC->setFocus();
     });
-    connect(ui->btnModifica, &QPushButton::clicked, this, [this] {
+    connect(m_ui->btnModifica, &QPushButton::clicked, this, [this] {
         guarded([this] { m_registry->change(); });
-        ui->RAGSOC->setFocus();
+        m_ui->RAGSOC->setFocus();
     });
-    connect(ui->btnElimina, &QPushButton::clicked, this, [this] { guarded([this] { m_registry->remove(); }); });
-    connect(ui->btnAnnulla, &QPushButton::clicked, this, [this] { guarded([this] { m_registry->cancel(); }); });
-    connect(ui->btnSalva, &QPushButton::clicked, this, [this] { guarded([this] { m_registry->save(); }); });
-    connect(ui->btnChiudi, &QPushButton::clicked, this, [this] { chiudi(); });
+    connect(m_ui->btnElimina, &QPushButton::clicked, this, [this] { guarded([this] { m_registry->remove(); }); });
+    connect(m_ui->btnAnnulla, &QPushButton::clicked, this, [this] { guarded([this] { m_registry->cancel(); }); });
+    connect(m_ui->btnSalva, &QPushButton::clicked, this, [this] { guarded([this] { m_registry->save(); }); });
+    connect(m_ui->btnChiudi, &QPushButton::clicked, this, [this] { chiudi(); });
 
     updateControls();
 }
@@ -91,7 +85,7 @@ void FrmCliente::showEvent(QShowEvent *event)
         if (m_startAdding) {
             m_startAdding = false;
             m_registry->add();
-            ui->RAGSOC->setFocus();
+            m_ui->RAGSOC->setFocus();
         }
     });
     selectListRow();
@@ -105,19 +99,15 @@ void FrmCliente::onListRowChosen(int row)
 
 void FrmCliente::selectListRow()
 {
-    DataSet &list = m_registry->list();
-    for (int column = 0; column < list.columnCount(); ++column)
-        ui->grdClienti->setColumnHidden(column, list.fieldNames().value(column).compare(QLatin1String("ragsoc"),
-                                                                                       Qt::CaseInsensitive) != 0);
-    const int row = list.currentRow();
+    const int row = m_registry->list().currentRow();
     m_syncing = true;
     if (row >= 0) {
-        const QModelIndex index = list.index(row, std::max(0, list.fieldIndex(QStringLiteral("ragsoc"))));
-        ui->grdClienti->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+        const QModelIndex index = m_ui->grdClienti->model()->index(row, 0);
+        m_ui->grdClienti->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                                      QItemSelectionModel::Rows);
-        ui->grdClienti->scrollTo(index);
+        m_ui->grdClienti->scrollTo(index);
     } else {
-        ui->grdClienti->selectionModel()->clearSelection();
+        m_ui->grdClienti->selectionModel()->clearSelection();
     }
     m_syncing = false;
 }
@@ -125,8 +115,8 @@ void FrmCliente::selectListRow()
 void FrmCliente::showRecord()
 {
     const std::pair<QLineEdit *, const char *> edits[] = {
-        {ui->RAGSOC, "ragsoc"}, {ui->INDIRIZZO, "indirizzo"}, {ui->TELEFONO, "telefono"},
-        {ui->FAX, "fax"},       {ui->PART_IVA, "part_iva"},
+        {m_ui->RAGSOC, "ragsoc"}, {m_ui->INDIRIZZO, "indirizzo"}, {m_ui->TELEFONO, "telefono"},
+        {m_ui->FAX, "fax"},       {m_ui->PART_IVA, "part_iva"},
     };
     for (const auto &[edit, field] : edits)
         edit->setText(m_registry->fieldText(QLatin1String(field)));
@@ -135,14 +125,14 @@ void FrmCliente::showRecord()
 void FrmCliente::updateControls()
 {
     const ClientRegistry &r = *m_registry;
-    ui->btnAggiungi->setEnabled(r.canAdd());
-    ui->btnModifica->setEnabled(r.canChange());
-    ui->btnElimina->setEnabled(r.canDelete());
-    ui->btnAnnulla->setEnabled(r.canCancel());
-    ui->btnSalva->setEnabled(r.canSave());
-    ui->btnChiudi->setEnabled(r.canClose());
-    ui->grdClienti->setEnabled(!r.isEditing());
-    for (QLineEdit *edit : {ui->RAGSOC, ui->INDIRIZZO, ui->TELEFONO, ui->FAX, ui->PART_IVA})
+    m_ui->btnAggiungi->setEnabled(r.canAdd());
+    m_ui->btnModifica->setEnabled(r.canChange());
+    m_ui->btnElimina->setEnabled(r.canDelete());
+    m_ui->btnAnnulla->setEnabled(r.canCancel());
+    m_ui->btnSalva->setEnabled(r.canSave());
+    m_ui->btnChiudi->setEnabled(r.canClose());
+    m_ui->grdClienti->setEnabled(!r.isEditing());
+    for (QLineEdit *edit : {m_ui->RAGSOC, m_ui->INDIRIZZO, m_ui->TELEFONO, m_ui->FAX, m_ui->PART_IVA})
         edit->setReadOnly(!r.isEditing());
 }
 
@@ -167,9 +157,9 @@ void FrmCliente::done(int result)
     QDialog::done(result);
 }
 
-QString FrmCliente::createClient(QWidget *parent)
+QString FrmCliente::createClient(ModServ &mod, QWidget *parent)
 {
-    FrmCliente window(parent);
+    FrmCliente window(mod, parent);
     window.startAdding();
     return window.exec() == QDialog::Accepted ? window.registry().currentName() : QString();
 }
@@ -181,9 +171,9 @@ QString FrmCliente::createClient(QWidget *parent, DataSet &clientList, DataSet &
     return window.exec() == QDialog::Accepted ? window.registry().currentName() : QString();
 }
 
-void FrmCliente::manage(QWidget *parent)
+void FrmCliente::manage(ModServ &mod, QWidget *parent)
 {
-    FrmCliente window(parent);
+    FrmCliente window(mod, parent);
     window.exec();
 }
 

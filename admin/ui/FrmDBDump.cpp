@@ -18,13 +18,6 @@
 
 namespace quadrillo {
 
-namespace {
-const bool registered = registerAction(QStringLiteral("FrmAuto.AcnMangeDB"), [](QWidget &origin) {
-    FrmDBDump window(ModServ::instance(), &origin);
-    window.exec();
-});
-} // namespace
-
 FrmDBDump::FrmDBDump(ModServ &mod, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::FrmDBDump>()), m_mod(mod)
 {

@@ -4,9 +4,10 @@
 
 #include "admin/ui/FrmCliente.h"
 #include "admin/ui/FrmOspedali.h"
-#include "admin/ui/UpperCase.h"
+#include "data/ui/UpperCase.h"
 #include "data/ErrorHandler.h"
 #include "data/ModServ.h"
+#include "data/ui/ColumnProxy.h"
 #include "data/Prompt.h"
 #include "shell/ui/Extensions.h"
 
@@ -24,11 +25,6 @@ FrmModelli::MemberSearch &memberSearch()
     static FrmModelli::MemberSearch search;
     return search;
 }
-
-[[maybe_unused]] const bool registeredWindow = registerStartupWindow(
-    QStringLiteral("FrmModelli"), [](QWidget &mainWindow) { FrmModelli::instance(&mainWindow); });
-[[maybe_unused]] const bool registeredAction = registerAction(
-    QStringLiteral("FrmAuto.acnModelli"), [](QWidget &origin) { FrmModelli::showModal(&origin); });
 } // namespace
 
 bool FrmModelli::setMemberSearch(MemberSearch search)
@@ -37,61 +33,72 @@ bool FrmModelli::setMemberSearch(MemberSearch search)
     return true;
 }
 
-FrmModelli *FrmModelli::instance(QWidget *parent)
+FrmModelli *FrmModelli::instance()
 {
-    if (!s_instance)
-        s_instance = new FrmModelli(parent);
     return s_instance;
 }
 
-void FrmModelli::showModal(QWidget *parent)
+FrmModelli &FrmModelli::ensureInstance(ModServ &mod, QWidget *parent)
 {
-    FrmModelli *window = instance(parent ? parent->window() : nullptr);
-    window->exec();
+    if (!s_instance)
+        s_instance = new FrmModelli(mod, parent);
+    return *s_instance;
 }
 
-FrmModelli::FrmModelli(QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::FrmModelli>()),
-      m_registry(std::make_unique<TemplateRegistry>(ModServ::instance()))
+void FrmModelli::showModal(ModServ &mod, QWidget *parent)
 {
-    ui->setupUi(this);
+    ensureInstance(mod, parent ? parent->window() : nullptr).exec();
+}
+
+FrmModelli::FrmModelli(ModServ &mod, QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::FrmModelli>()), m_mod(mod),
+      m_registry(std::make_unique<TemplateRegistry>(mod))
+{
+    m_ui->setupUi(this);
     if (!s_instance)
         s_instance = this;
 
     DataSet &list = m_registry->list();
-    ui->grdModelli->setModel(&list);
-    ui->grdModelli->installEventFilter(this);
-    ui->cmbRichiedente->setModel(&m_registry->clients());
+    // The list without its number; the trip column as wide as its contents.
+    m_ui->grdModelli->setModel(new ColumnProxy(&list,
+                                               {{QStringLiteral("identificativo"), QStringLiteral("Identificativo")},
+                                                {QStringLiteral("nominativo"), QStringLiteral("Nominativo")},
+                                                {QStringLiteral("viaggio"), QStringLiteral("Viaggio")}},
+                                               this));
+    m_ui->grdModelli->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_ui->grdModelli->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    m_ui->grdModelli->installEventFilter(this);
+    m_ui->cmbRichiedente->setModel(&m_registry->clients());
 
     m_edits = {
-        {ui->edtIdentificativo, QStringLiteral("identificativo")},
-        {ui->edtNominativo, QStringLiteral("nominativo")},
-        {ui->edtIndirizzo, QStringLiteral("indirizzo")},
-        {ui->edtPaese, QStringLiteral("paese")},
-        {ui->edtCap, QStringLiteral("cap")},
-        {ui->edtDatan, QStringLiteral("datan")},
-        {ui->edtMotivo, QStringLiteral("motivo")},
-        {ui->edtLuogo, QStringLiteral("luogo")},
-        {ui->edtLuogoCitta, QStringLiteral("luogo_citta")},
-        {ui->edtDestinaz, QStringLiteral("destinaz")},
-        {ui->edtDestinazCitta, QStringLiteral("destinaz_citta")},
-        {ui->edtKm, QStringLiteral("km")},
-        {ui->edtCosto, QStringLiteral("costo")},
-        {ui->edtOraServ, QStringLiteral("ora_serv")},
-        {ui->edtOraFine, QStringLiteral("ora_fine")},
+        {m_ui->edtIdentificativo, QStringLiteral("identificativo")},
+        {m_ui->edtNominativo, QStringLiteral("nominativo")},
+        {m_ui->edtIndirizzo, QStringLiteral("indirizzo")},
+        {m_ui->edtPaese, QStringLiteral("paese")},
+        {m_ui->edtCap, QStringLiteral("cap")},
+        {m_ui->edtDatan, QStringLiteral("datan")},
+        {m_ui->edtMotivo, QStringLiteral("motivo")},
+        {m_ui->edtLuogo, QStringLiteral("luogo")},
+        {m_ui->edtLuogoCitta, QStringLiteral("luogo_citta")},
+        {m_ui->edtDestinaz, QStringLiteral("destinaz")},
+        {m_ui->edtDestinazCitta, QStringLiteral("destinaz_citta")},
+        {m_ui->edtKm, QStringLiteral("km")},
+        {m_ui->edtCosto, QStringLiteral("costo")},
+        {m_ui->edtOraServ, QStringLiteral("ora_serv")},
+        {m_ui->edtOraFine, QStringLiteral("ora_fine")},
     };
     for (const FieldEdit &e : std::as_const(m_edits))
-        if (e.edit != ui->edtDatan)
+        if (e.edit != m_ui->edtDatan)
             enterUpperCase(e.edit);
-    ui->edtCap->setValidator(new QIntValidator(0, 99999, ui->edtCap));
-    ui->edtKm->setValidator(new QIntValidator(0, 999999, ui->edtKm));
+    m_ui->edtCap->setValidator(new QIntValidator(0, 99999, m_ui->edtCap));
+    m_ui->edtKm->setValidator(new QIntValidator(0, 999999, m_ui->edtKm));
 
-    connect(ui->grdModelli->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(m_ui->grdModelli->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (!m_syncing && current.isValid())
                     m_registry->list().setCurrentRow(current.row());
             });
-    connect(ui->grdModelli, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+    connect(m_ui->grdModelli, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             m_registry->list().setCurrentRow(index.row());
         openDetails();
@@ -110,25 +117,25 @@ FrmModelli::FrmModelli(QWidget *parent)
         updateControls();
     });
 
-    connect(ui->edtCerca, &QLineEdit::returnPressed, this, [this] { onSearch(); });
-    connect(ui->btnCerca, &QPushButton::clicked, this, [this] { onSearch(); });
-    connect(ui->btnPulisci, &QPushButton::clicked, ui->edtCerca, &QLineEdit::clear);
-    connect(ui->cmbOrdina, &QComboBox::currentIndexChanged, this, [this] { onSort(); });
-    connect(ui->cmbDirezione, &QComboBox::currentIndexChanged, this, [this] { onSort(); });
+    connect(m_ui->edtCerca, &QLineEdit::returnPressed, this, [this] { onSearch(); });
+    connect(m_ui->btnCerca, &QPushButton::clicked, this, [this] { onSearch(); });
+    connect(m_ui->btnPulisci, &QPushButton::clicked, m_ui->edtCerca, &QLineEdit::clear);
+    connect(m_ui->cmbOrdina, &QComboBox::currentIndexChanged, this, [this] { onSort(); });
+    connect(m_ui->cmbDirezione, &QComboBox::currentIndexChanged, this, [this] { onSort(); });
 
-    connect(ui->btnNuovo, &QPushButton::clicked, this, [this] { onNew(); });
-    connect(ui->btnModifica, &QPushButton::clicked, this, [this] { onChange(); });
-    connect(ui->btnElimina, &QPushButton::clicked, this, [this] { onDelete(); });
-    connect(ui->btnSalva, &QPushButton::clicked, this, [this] { onSave(); });
-    connect(ui->btnAnnulla, &QPushButton::clicked, this, [this] { onCancel(); });
-    connect(ui->btnChiudi, &QPushButton::clicked, this, [this] {
+    connect(m_ui->btnNuovo, &QPushButton::clicked, this, [this] { onNew(); });
+    connect(m_ui->btnModifica, &QPushButton::clicked, this, [this] { onChange(); });
+    connect(m_ui->btnElimina, &QPushButton::clicked, this, [this] { onDelete(); });
+    connect(m_ui->btnSalva, &QPushButton::clicked, this, [this] { onSave(); });
+    connect(m_ui->btnAnnulla, &QPushButton::clicked, this, [this] { onCancel(); });
+    connect(m_ui->btnChiudi, &QPushButton::clicked, this, [this] {
         if (m_registry->canClose())
             done(QDialog::Accepted);
     });
-    connect(ui->btnSoci, &QPushButton::clicked, this, [this] { onMemberSearch(); });
-    connect(ui->btnOspedaleDa, &QPushButton::clicked, this, [this] { onHospital(HospitalEnd::Departure); });
-    connect(ui->btnOspedaleA, &QPushButton::clicked, this, [this] { onHospital(HospitalEnd::Destination); });
-    connect(ui->btnNuovoCliente, &QPushButton::clicked, this, [this] { onNewClient(); });
+    connect(m_ui->btnSoci, &QPushButton::clicked, this, [this] { onMemberSearch(); });
+    connect(m_ui->btnOspedaleDa, &QPushButton::clicked, this, [this] { onHospital(HospitalEnd::Departure); });
+    connect(m_ui->btnOspedaleA, &QPushButton::clicked, this, [this] { onHospital(HospitalEnd::Destination); });
+    connect(m_ui->btnNuovoCliente, &QPushButton::clicked, this, [this] { onNewClient(); });
 
     updateControls();
 }
@@ -156,7 +163,7 @@ void FrmModelli::reject()
     if (m_registry->isEditing())
         guarded([&] {
             mayClose = false;
-            mayClose = m_registry->confirmClose(ui->rdoAndata->isChecked(), [this] { return storeEdits(); });
+            mayClose = m_registry->confirmClose(m_ui->rdoAndata->isChecked(), [this] { return storeEdits(); });
         });
     if (mayClose)
         done(QDialog::Rejected);
@@ -170,7 +177,7 @@ void FrmModelli::done(int result)
 
 bool FrmModelli::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->grdModelli && event->type() == QEvent::KeyPress) {
+    if (watched == m_ui->grdModelli && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             openDetails();
@@ -184,7 +191,7 @@ bool FrmModelli::eventFilter(QObject *watched, QEvent *event)
 
 bool FrmModelli::onDetailsPage() const
 {
-    return ui->pgcModelli->currentWidget() == ui->tabDettagli;
+    return m_ui->pgcModelli->currentWidget() == m_ui->tabDettagli;
 }
 
 void FrmModelli::openDetails()
@@ -192,12 +199,12 @@ void FrmModelli::openDetails()
     if (m_registry->isEditing())
         return;
     guarded([this] { m_registry->loadCurrent(); });
-    ui->pgcModelli->setCurrentWidget(ui->tabDettagli);
+    m_ui->pgcModelli->setCurrentWidget(m_ui->tabDettagli);
 }
 
 void FrmModelli::onSearch()
 {
-    const QString text = ui->edtCerca->text();
+    const QString text = m_ui->edtCerca->text();
     guarded([&] {
         if (!m_registry->search(text))
             showInformation(QStringLiteral("Nessun modello trovato con identificativo \"%1\".").arg(text));
@@ -206,38 +213,29 @@ void FrmModelli::onSearch()
 
 void FrmModelli::onSort()
 {
-    const auto field = static_cast<TemplateRegistry::SortField>(std::max(0, ui->cmbOrdina->currentIndex()));
-    const auto direction = static_cast<TemplateRegistry::SortDirection>(std::max(0, ui->cmbDirezione->currentIndex()));
+    const auto field = static_cast<TemplateRegistry::SortField>(std::max(0, m_ui->cmbOrdina->currentIndex()));
+    const auto direction = static_cast<TemplateRegistry::SortDirection>(std::max(0, m_ui->cmbDirezione->currentIndex()));
     guarded([&] { m_registry->sort(field, direction); });
 }
 
 void FrmModelli::selectListRow()
 {
-    DataSet &list = m_registry->list();
-    const int idColumn = list.fieldIndex(QStringLiteral("id_modello"));
-    const int tripColumn = list.fieldIndex(QStringLiteral("viaggio"));
-    QHeaderView *header = ui->grdModelli->horizontalHeader();
-    for (int column = 0; column < list.columnCount(); ++column) {
-        ui->grdModelli->setColumnHidden(column, column == idColumn);
-        header->setSectionResizeMode(column, column == tripColumn ? QHeaderView::ResizeToContents
-                                                                  : QHeaderView::Stretch);
-    }
-    const int row = list.currentRow();
+    const int row = m_registry->list().currentRow();
     m_syncing = true;
     if (row >= 0) {
-        const QModelIndex index = list.index(row, std::max(0, list.fieldIndex(QStringLiteral("identificativo"))));
-        ui->grdModelli->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+        const QModelIndex index = m_ui->grdModelli->model()->index(row, 0);
+        m_ui->grdModelli->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                                      QItemSelectionModel::Rows);
-        ui->grdModelli->scrollTo(index);
+        m_ui->grdModelli->scrollTo(index);
     } else {
-        ui->grdModelli->selectionModel()->clearSelection();
+        m_ui->grdModelli->selectionModel()->clearSelection();
     }
     m_syncing = false;
 }
 
 void FrmModelli::showTotal()
 {
-    ui->lblTotali->setText(QString::number(m_registry->total()));
+    m_ui->lblTotali->setText(QString::number(m_registry->total()));
 }
 
 // ---- details page
@@ -247,7 +245,7 @@ void FrmModelli::showRecord()
     for (const FieldEdit &e : std::as_const(m_edits))
         e.edit->setText(m_registry->fieldText(e.field));
     const bool outward = isOutwardTrip(m_registry->fieldValue(QStringLiteral("viaggio")));
-    (outward ? ui->rdoAndata : ui->rdoRitorno)->setChecked(true);
+    (outward ? m_ui->rdoAndata : m_ui->rdoRitorno)->setChecked(true);
     showRequester();
 }
 
@@ -256,8 +254,8 @@ void FrmModelli::showRequester()
     const QString requester = m_registry->fieldValue(QStringLiteral("richiedente")).toString();
     const int column = m_registry->clients().fieldIndex(QStringLiteral("ragsoc"));
     if (column >= 0)
-        ui->cmbRichiedente->setModelColumn(column);
-    ui->cmbRichiedente->setCurrentIndex(requester.isEmpty() ? -1 : ui->cmbRichiedente->findText(requester));
+        m_ui->cmbRichiedente->setModelColumn(column);
+    m_ui->cmbRichiedente->setCurrentIndex(requester.isEmpty() ? -1 : m_ui->cmbRichiedente->findText(requester));
 }
 
 bool FrmModelli::storeEdits()
@@ -266,28 +264,28 @@ bool FrmModelli::storeEdits()
         return true;
     for (const FieldEdit &e : std::as_const(m_edits)) {
         if (!m_registry->setFieldText(e.field, e.edit->text())) {
-            ui->pgcModelli->setCurrentWidget(ui->tabDettagli);
+            m_ui->pgcModelli->setCurrentWidget(m_ui->tabDettagli);
             e.edit->setFocus();
             return false;
         }
     }
     // A requester that is not in the client list stays as it was.
-    if (ui->cmbRichiedente->currentIndex() >= 0)
-        m_registry->setRequester(ui->cmbRichiedente->currentText());
+    if (m_ui->cmbRichiedente->currentIndex() >= 0)
+        m_registry->setRequester(m_ui->cmbRichiedente->currentText());
     return true;
 }
 
 void FrmModelli::updateControls()
 {
     const TemplateRegistry &r = *m_registry;
-    ui->btnNuovo->setEnabled(r.canAdd());
-    ui->btnModifica->setEnabled(r.canChange());
-    ui->btnElimina->setEnabled(r.canDelete());
-    ui->btnAnnulla->setEnabled(r.canCancel());
-    ui->btnSalva->setEnabled(r.canSave());
-    ui->btnChiudi->setEnabled(r.canClose());
-    ui->grpModifica->setEnabled(r.isEditing());
-    ui->btnSoci->setEnabled(static_cast<bool>(memberSearch()));
+    m_ui->btnNuovo->setEnabled(r.canAdd());
+    m_ui->btnModifica->setEnabled(r.canChange());
+    m_ui->btnElimina->setEnabled(r.canDelete());
+    m_ui->btnAnnulla->setEnabled(r.canCancel());
+    m_ui->btnSalva->setEnabled(r.canSave());
+    m_ui->btnChiudi->setEnabled(r.canClose());
+    m_ui->grpModifica->setEnabled(r.isEditing());
+    m_ui->btnSoci->setEnabled(static_cast<bool>(memberSearch()));
 }
 
 // ---- actions
@@ -296,11 +294,11 @@ void FrmModelli::onNew()
 {
     if (!m_registry->canAdd())
         return;
-    ui->pgcModelli->setCurrentWidget(ui->tabDettagli);
+    m_ui->pgcModelli->setCurrentWidget(m_ui->tabDettagli);
     if (!guarded([this] { m_registry->add(); }))
         return;
-    ui->rdoAndata->setChecked(true);
-    ui->edtIdentificativo->setFocus();
+    m_ui->rdoAndata->setChecked(true);
+    m_ui->edtIdentificativo->setFocus();
 }
 
 void FrmModelli::onChange()
@@ -314,8 +312,8 @@ void FrmModelli::onChange()
             m_registry->change();
         }))
         return;
-    ui->pgcModelli->setCurrentWidget(ui->tabDettagli);
-    ui->edtIdentificativo->setFocus();
+    m_ui->pgcModelli->setCurrentWidget(m_ui->tabDettagli);
+    m_ui->edtIdentificativo->setFocus();
 }
 
 void FrmModelli::onDelete()
@@ -336,7 +334,7 @@ void FrmModelli::onSave()
         return;
     guarded([this] {
         if (storeEdits())
-            m_registry->save(ui->rdoAndata->isChecked());
+            m_registry->save(m_ui->rdoAndata->isChecked());
     });
 }
 
@@ -353,7 +351,7 @@ void FrmModelli::onMemberSearch()
     guarded([&] {
         if (!storeEdits())
             return;
-        if (search(*this, ui->edtNominativo->text(), m_registry->record()))
+        if (search(*this, m_ui->edtNominativo->text(), m_registry->record()))
             showRecord();
     });
 }
@@ -365,7 +363,7 @@ void FrmModelli::onHospital(HospitalEnd end)
     guarded([&] {
         if (!storeEdits())
             return;
-        if (FrmOspedali::pickInto(this, m_registry->record(), end))
+        if (FrmOspedali::pickInto(this, m_registry->record(), end, *m_mod.tblOspedali, false))
             showRecord();
     });
 }
@@ -377,7 +375,7 @@ void FrmModelli::onNewClient()
     guarded([this] {
         if (!storeEdits())
             return;
-        const QString name = FrmCliente::createClient(this);
+        const QString name = FrmCliente::createClient(m_mod, this);
         if (name.isEmpty())
             return;
         m_registry->setRequester(name);

@@ -2,6 +2,8 @@
 
 #include "ui_FrmOspedali.h"
 
+#include "data/ui/ColumnProxy.h"
+
 #include "data/ModServ.h"
 
 #include <QHeaderView>
@@ -11,34 +13,24 @@ namespace quadrillo {
 
 FrmOspedali::FrmOspedali(QWidget *parent, DataSet &hospitals, bool preselectCurrent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      ui(std::make_unique<Ui::FrmOspedali>()), m_hospitals(hospitals)
+      m_ui(std::make_unique<Ui::FrmOspedali>()), m_hospitals(hospitals)
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     if (!m_hospitals.isOpen())
         m_hospitals.open();
 
     // The drop-down lists name and town, keyed on the row of the dataset.
-    auto *view = new QTableView(ui->cmbOspedale);
-    view->setAccessibleName(QStringLiteral("Elenco ospedali"));
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->hide();
+    QTableView *view = bindTableDropDown(m_ui->cmbOspedale, &m_hospitals,
+                                         {QStringLiteral("ospedale"), QStringLiteral("paese")},
+                                         QStringLiteral("Elenco ospedali"));
     view->setShowGrid(false);
-    ui->cmbOspedale->setModel(&m_hospitals);
-    ui->cmbOspedale->setView(view);
-    ui->cmbOspedale->setModelColumn(m_hospitals.fieldIndex(QStringLiteral("ospedale")));
-    for (int column = 0; column < m_hospitals.columnCount(); ++column) {
-        const QString field = m_hospitals.fieldNames().value(column);
-        view->setColumnHidden(column, field != QLatin1String("ospedale") && field != QLatin1String("paese"));
-    }
-    view->resizeColumnsToContents();
     view->setMinimumWidth(view->horizontalHeader()->length() + 24);
 
     const int start = preselectCurrent ? m_hospitals.currentRow() : -1;
-    ui->cmbOspedale->setCurrentIndex(start);
-    connect(ui->cmbOspedale, &QComboBox::currentIndexChanged, this, [this] { showChoice(); });
-    connect(ui->btnOk, &QPushButton::clicked, this, &FrmOspedali::accept);
-    connect(ui->btnAnnulla, &QPushButton::clicked, this, &FrmOspedali::reject);
+    m_ui->cmbOspedale->setCurrentIndex(start);
+    connect(m_ui->cmbOspedale, &QComboBox::currentIndexChanged, this, [this] { showChoice(); });
+    connect(m_ui->btnOk, &QPushButton::clicked, this, &FrmOspedali::accept);
+    connect(m_ui->btnAnnulla, &QPushButton::clicked, this, &FrmOspedali::reject);
     showChoice();
 }
 
@@ -46,25 +38,25 @@ FrmOspedali::~FrmOspedali() = default;
 
 int FrmOspedali::chosenRow() const
 {
-    return ui->cmbOspedale->currentIndex();
+    return m_ui->cmbOspedale->currentIndex();
 }
 
 void FrmOspedali::choose(int row)
 {
-    ui->cmbOspedale->setCurrentIndex(row);
+    m_ui->cmbOspedale->setCurrentIndex(row);
 }
 
 QString FrmOspedali::detailsText() const
 {
-    return ui->lblDettagli->text();
+    return m_ui->lblDettagli->text();
 }
 
 void FrmOspedali::showChoice()
 {
     const int row = chosenRow();
     const bool chosen = row >= 0 && row < m_hospitals.count();
-    ui->lblDettagli->setText(chosen ? hospitalDetailsHtml(hospitalAt(m_hospitals, row)) : QString());
-    ui->btnOk->setEnabled(chosen);
+    m_ui->lblDettagli->setText(chosen ? hospitalDetailsHtml(hospitalAt(m_hospitals, row)) : QString());
+    m_ui->btnOk->setEnabled(chosen);
 }
 
 void FrmOspedali::accept()
@@ -84,15 +76,10 @@ std::optional<Hospital> FrmOspedali::pick(QWidget *parent, DataSet &hospitals, b
     return hospitalAt(hospitals, hospitals.currentRow());
 }
 
-std::optional<Hospital> FrmOspedali::pick(QWidget *parent)
+bool FrmOspedali::pickInto(QWidget *parent, DataSet &record, HospitalEnd end, DataSet &hospitals,
+                           bool preselectCurrent)
 {
-    return pick(parent, *ModServ::instance().tblOspedali, false);
-}
-
-bool FrmOspedali::pickInto(QWidget *parent, DataSet &record, HospitalEnd end, DataSet *hospitals)
-{
-    const std::optional<Hospital> hospital =
-        hospitals ? pick(parent, *hospitals, true) : pick(parent);
+    const std::optional<Hospital> hospital = pick(parent, hospitals, preselectCurrent);
     if (!hospital)
         return false;
     applyHospital(record, end, *hospital);

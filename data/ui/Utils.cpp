@@ -3,7 +3,7 @@
 #include "data/Suggestions.h"
 
 #include "data/ModServ.h"
-#include "shell/ui/FrmAuto.h"
+#include "data/ui/TabStrip.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -149,11 +149,8 @@ void ChooseDestinationKind(const QString &text, QAbstractButton *addressButton, 
 
 void SetCurrentTabCaption(const QString &vehicle, const QVariant &sheet)
 {
-    FrmAuto *main = FrmAuto::instance();
-    if (!main)
-        return;
-    QTabWidget *tabs = main->TabControl1();
-    if (tabs->currentIndex() < 0)
+    QTabWidget *tabs = tabStrip().tabs;
+    if (!tabs || tabs->currentIndex() < 0)
         return;
     const QString sigla = ModServ::exists() ? ModServ::instance().settings.siglaAssociazione : QString();
     tabs->setTabText(tabs->currentIndex(),

@@ -13,7 +13,7 @@
 #include "personnel/Attendance.h"
 #include "shell/ui/Extensions.h"
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
 namespace {
 
@@ -34,22 +34,22 @@ void clockOut(int idPresenza, const QDateTime &time)
     else
     {
         ModServ &mod = ModServ::instance();
-        personnel::TimbraturaUscita(mod, idPresenza, time, VehiclePeriods::crewCheck(mod.connection()));
+        TimbraturaUscita(mod, idPresenza, time, VehiclePeriods::crewCheck(mod.connection()));
     }
 }
 
 template <typename Dialog>
 void openOnSelectedVehicle(QWidget &origin)
 {
-    Dialog dialog(origin.window(), selectedVehicle(QStringLiteral("id_orari")));
+    Dialog dialog(ModServ::instance(), origin.window(), selectedVehicle(QStringLiteral("id_orari")));
     if (dialog.opened())
         dialog.exec();
 }
 
 void modificaEquipaggio(QWidget &origin)
 {
-    frmDispoMezzi &window = frmDispoMezzi::ensureInstance(origin.window());
-    window.selectPage(frmDispoMezzi::Page::Equipaggi);
+    frmDispoMezzi &window = frmDispoMezzi::ensureInstance(ModServ::instance(), origin.window());
+    window.selectPage(frmDispoMezzi::Page::Crews);
     if (selectedVehicle(QStringLiteral("id_equipaggio")).toInt() == 0 || !window.acnModifyEquipeExecute()) {
         showInformation(QStringLiteral("Impossibile modificare l'equipaggio di un mezzo senza equipaggio assegnato."));
         return;
@@ -58,31 +58,31 @@ void modificaEquipaggio(QWidget &origin)
 }
 
 const bool registered = [] {
-    registerStartupWindow(QStringLiteral("frmDispoMezzi"),
-                          [](QWidget &mainWindow) { frmDispoMezzi::ensureInstance(&mainWindow); });
-    registerAction(QStringLiteral("FrmAuto.acnDispoMezzi"), [](QWidget &origin) {
-        frmDispoMezzi::ensureInstance(origin.window()).showPage(frmDispoMezzi::Page::Mezzi);
+    registerStartupWindow(StartupWindow::frmDispoMezzi,
+                          [](QWidget &mainWindow) { frmDispoMezzi::ensureInstance(ModServ::instance(), &mainWindow); });
+    registerAction(MainAction::DispoMezzi, [](QWidget &origin) {
+        frmDispoMezzi::ensureInstance(ModServ::instance(), origin.window()).showPage(frmDispoMezzi::Page::Mezzi);
         refreshDashboard();
     });
-    registerAction(QStringLiteral("FrmMain.mnuDispoMezzi"), [](QWidget &origin) {
-        frmDispoMezzi::ensureInstance(origin.window()).showPage(frmDispoMezzi::Page::Mezzi);
+    registerAction(DashboardEntry::DispoMezzi, [](QWidget &origin) {
+        frmDispoMezzi::ensureInstance(ModServ::instance(), origin.window()).showPage(frmDispoMezzi::Page::Mezzi);
     });
-    registerAction(QStringLiteral("FrmMain.mnuDispoPersonale"), [](QWidget &origin) {
-        frmDispoMezzi::ensureInstance(origin.window()).showPage(frmDispoMezzi::Page::Equipaggi);
+    registerAction(DashboardEntry::DispoPersonale, [](QWidget &origin) {
+        frmDispoMezzi::ensureInstance(ModServ::instance(), origin.window()).showPage(frmDispoMezzi::Page::Crews);
     });
-    registerAction(QStringLiteral("FrmMain.mnuUscitaSelezionato"), [](QWidget &) {
-        personnel::UscitaSelezionato(ModServ::instance().QryPersonaleiDisponibile, clockOut);
+    registerAction(DashboardEntry::UscitaSelezionato, [](QWidget &) {
+        UscitaSelezionato(ModServ::instance().QryPersonaleiDisponibile, clockOut);
     });
-    registerAction(QStringLiteral("FrmMain.mnuUscitaTutti"), [](QWidget &) {
-        personnel::UscitaTutti(ModServ::instance().QryPersonaleiDisponibile, clockOut);
+    registerAction(DashboardEntry::UscitaTutti, [](QWidget &) {
+        UscitaTutti(ModServ::instance().QryPersonaleiDisponibile, clockOut);
     });
-    registerAction(QStringLiteral("FrmMain.mnuModificaEquipaggio"), modificaEquipaggio);
-    registerAction(QStringLiteral("FrmMain.mnuCambiaColonnina"), openOnSelectedVehicle<FrmCambiaSostaColonnina>);
-    registerAction(QStringLiteral("FrmMain.mnuModificaStato"), openOnSelectedVehicle<FrmModificaStato>);
-    registerAction(QStringLiteral("FrmMain.mnuFineDisponibilita"), openOnSelectedVehicle<FrmStaccoMezzo>);
+    registerAction(DashboardEntry::ModificaEquipaggio, modificaEquipaggio);
+    registerAction(DashboardEntry::CambiaColonnina, openOnSelectedVehicle<FrmCambiaSostaColonnina>);
+    registerAction(DashboardEntry::ModificaStato, openOnSelectedVehicle<FrmModificaStato>);
+    registerAction(DashboardEntry::FineDisponibilita, openOnSelectedVehicle<FrmStaccoMezzo>);
     return true;
 }();
 
 } // namespace
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo

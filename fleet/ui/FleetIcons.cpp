@@ -1,12 +1,12 @@
 #include "fleet/ui/FleetIcons.h"
 
-#include "fleet/StatiMezzo.h"
+#include "fleet/VehicleStates.h"
 #include "shell/ui/Icons.h"
 
 #include <QHash>
 #include <QVariant>
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
 namespace {
 QIcon cached(const QString &path)
@@ -69,4 +69,4 @@ int PersonaleIconIndex(const QString &field, const QVariant &value)
     return -1;
 }
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo

@@ -5,7 +5,7 @@
 #include <QIcon>
 #include <QString>
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
 // The picture of a state word; a null icon for a word outside the list.
 QIcon StatoIcon(const QString &word);
@@ -19,4 +19,4 @@ QIcon PersonaleIcon(int index);
 // "ECG"), or -1 when the cell shows its text (or nothing).
 int PersonaleIconIndex(const QString &field, const QVariant &value);
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo

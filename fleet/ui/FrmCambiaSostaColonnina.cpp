@@ -5,91 +5,87 @@
 #include "data/DataSet.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
-#include "fleet/StatiMezzo.h"
+#include "fleet/VehicleStates.h"
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
 namespace {
 const QString kSpecificare = QStringLiteral("Specificare...");
 }
 
-FrmCambiaSostaColonnina::FrmCambiaSostaColonnina(QWidget *owner)
-    : QDialog(owner), ui(std::make_unique<Ui::FrmCambiaSostaColonnina>()), m_periodo(ModServ::instance())
+FrmCambiaSostaColonnina::FrmCambiaSostaColonnina(ModServ &mod, QWidget *owner)
+    : PeriodDialog(mod, owner), m_ui(std::make_unique<Ui::FrmCambiaSostaColonnina>())
 {
     setup();
-    m_opened = m_periodo.openFromList(PeriodoMezzo::RefusalSosta);
-    if (m_opened)
-        showPeriod();
+    openListed(AvailabilityRow::RefusalSosta);
 }
 
-FrmCambiaSostaColonnina::FrmCambiaSostaColonnina(QWidget *owner, const QVariant &idOrari)
-    : QDialog(owner), ui(std::make_unique<Ui::FrmCambiaSostaColonnina>()), m_periodo(ModServ::instance())
+FrmCambiaSostaColonnina::FrmCambiaSostaColonnina(ModServ &mod, QWidget *owner, const QVariant &idOrari)
+    : PeriodDialog(mod, owner), m_ui(std::make_unique<Ui::FrmCambiaSostaColonnina>())
 {
     setup();
-    m_opened = m_periodo.openFromDashboard(idOrari, PeriodoMezzo::RefusalSosta);
-    if (m_opened)
-        showPeriod();
+    openSelected(idOrari, AvailabilityRow::RefusalSosta);
 }
 
 FrmCambiaSostaColonnina::~FrmCambiaSostaColonnina() = default;
 
 void FrmCambiaSostaColonnina::setup()
 {
-    ui->setupUi(this);
-    DataSet *colonnine = ModServ::instance().TblColonnine;
+    m_ui->setupUi(this);
+    DataSet *colonnine = m_mod.TblColonnine;
     if (!colonnine->isOpen())
         colonnine->open();
     for (int row = 0; row < colonnine->count(); ++row) {
         const QString name = colonnine->value(row, QStringLiteral("colonnina")).toString();
-        ui->cmbColonnina->addItem(name + QStringLiteral(" - ") + colonnine->value(row, QStringLiteral("comune")).toString(),
+        m_ui->cmbColonnina->addItem(name + QStringLiteral(" - ") + colonnine->value(row, QStringLiteral("comune")).toString(),
                                   name);
     }
-    ui->cmbColonnina->setCurrentIndex(-1);
-    connect(ui->rdbSede, &QRadioButton::clicked, this, &FrmCambiaSostaColonnina::chooseSede);
-    connect(ui->rdbColonnina, &QRadioButton::clicked, this, &FrmCambiaSostaColonnina::chooseColonnina);
-    connect(ui->rdbAltro, &QRadioButton::clicked, this, &FrmCambiaSostaColonnina::chooseAltro);
-    connect(ui->btnOk, &QPushButton::clicked, this, &FrmCambiaSostaColonnina::accept);
-    connect(ui->btnAnnulla, &QPushButton::clicked, this, &FrmCambiaSostaColonnina::reject);
+    m_ui->cmbColonnina->setCurrentIndex(-1);
+    connect(m_ui->rdbSede, &QRadioButton::clicked, this, &FrmCambiaSostaColonnina::chooseSede);
+    connect(m_ui->rdbColonnina, &QRadioButton::clicked, this, &FrmCambiaSostaColonnina::chooseColonnina);
+    connect(m_ui->rdbAltro, &QRadioButton::clicked, this, &FrmCambiaSostaColonnina::chooseAltro);
+    connect(m_ui->btnOk, &QPushButton::clicked, this, &FrmCambiaSostaColonnina::accept);
+    connect(m_ui->btnAnnulla, &QPushButton::clicked, this, &FrmCambiaSostaColonnina::reject);
 }
 
 void FrmCambiaSostaColonnina::showPeriod()
 {
-    ui->lblMezzo->setText(QStringLiteral("Mezzo selezionato \"") + m_periodo.mezzo() + u'"');
-    ui->lblPosizione->setText(QStringLiteral("Posizione attuale: ") + m_periodo.posizione());
+    m_ui->lblMezzo->setText(QStringLiteral("Mezzo selezionato \"") + m_row.mezzo() + u'"');
+    m_ui->lblPosizione->setText(QStringLiteral("Posizione attuale: ") + m_row.posizione());
 }
 
 void FrmCambiaSostaColonnina::chooseSede()
 {
-    ui->cmbColonnina->setEnabled(false);
-    ui->edtAltro->setEnabled(false);
+    m_ui->cmbColonnina->setEnabled(false);
+    m_ui->edtAltro->setEnabled(false);
 }
 
 void FrmCambiaSostaColonnina::chooseColonnina()
 {
-    ui->cmbColonnina->setEnabled(true);
-    ui->edtAltro->setEnabled(false);
-    ui->cmbColonnina->setCurrentIndex(-1);
+    m_ui->cmbColonnina->setEnabled(true);
+    m_ui->edtAltro->setEnabled(false);
+    m_ui->cmbColonnina->setCurrentIndex(-1);
 }
 
 void FrmCambiaSostaColonnina::chooseAltro()
 {
-    ui->edtAltro->setEnabled(true);
-    ui->cmbColonnina->setEnabled(false);
-    ui->edtAltro->setFocus();
+    m_ui->edtAltro->setEnabled(true);
+    m_ui->cmbColonnina->setEnabled(false);
+    m_ui->edtAltro->setFocus();
 }
 
 void FrmCambiaSostaColonnina::accept()
 {
     QVariant posizione;
-    if (ui->rdbSede->isChecked()) {
+    if (m_ui->rdbSede->isChecked()) {
         posizione = Sede;
-    } else if (ui->rdbColonnina->isChecked()) {
-        posizione = ui->cmbColonnina->currentIndex() >= 0 ? ui->cmbColonnina->currentData() : QVariant();
-    } else if (ui->rdbAltro->isChecked()) {
-        const QString text = ui->edtAltro->text().trimmed();
+    } else if (m_ui->rdbColonnina->isChecked()) {
+        posizione = m_ui->cmbColonnina->currentIndex() >= 0 ? m_ui->cmbColonnina->currentData() : QVariant();
+    } else if (m_ui->rdbAltro->isChecked()) {
+        const QString text = m_ui->edtAltro->text().trimmed();
         if (text.isEmpty() || text == kSpecificare) {
             showWarning(QStringLiteral("Devi specificare una partenza"));
-            ui->edtAltro->setFocus();
+            m_ui->edtAltro->setFocus();
             return;
         }
         posizione = text.left(30);
@@ -97,14 +93,14 @@ void FrmCambiaSostaColonnina::accept()
         QDialog::accept();   // nothing chosen: the position stays as it is
         return;
     }
-    if (m_periodo.CambiaSosta(posizione)) {
+    if (m_row.CambiaSosta(posizione)) {
         QDialog::accept();
         return;
     }
-    if (!m_periodo.found() || m_periodo.isEnded())
+    if (!m_row.found() || m_row.isEnded())
         reject();
     else
         showPeriod();
 }
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo

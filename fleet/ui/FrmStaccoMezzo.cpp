@@ -4,82 +4,78 @@
 
 #include "data/DataSet.h"
 #include "data/ModServ.h"
-#include "fleet/DispoMezzi.h"
+#include "fleet/VehicleAvailability.h"
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
-FrmStaccoMezzo::FrmStaccoMezzo(QWidget *owner)
-    : QDialog(owner), ui(std::make_unique<Ui::FrmStaccoMezzo>()), m_periodo(ModServ::instance())
+FrmStaccoMezzo::FrmStaccoMezzo(ModServ &mod, QWidget *owner)
+    : PeriodDialog(mod, owner), m_ui(std::make_unique<Ui::FrmStaccoMezzo>())
 {
     setup();
-    m_opened = m_periodo.openFromList(PeriodoMezzo::RefusalFine);
-    if (m_opened)
-        showPeriod();
+    openListed(AvailabilityRow::RefusalFine);
 }
 
-FrmStaccoMezzo::FrmStaccoMezzo(QWidget *owner, const QVariant &idOrari)
-    : QDialog(owner), ui(std::make_unique<Ui::FrmStaccoMezzo>()), m_periodo(ModServ::instance())
+FrmStaccoMezzo::FrmStaccoMezzo(ModServ &mod, QWidget *owner, const QVariant &idOrari)
+    : PeriodDialog(mod, owner), m_ui(std::make_unique<Ui::FrmStaccoMezzo>())
 {
     setup();
-    m_opened = m_periodo.openFromDashboard(idOrari, PeriodoMezzo::RefusalFine);
-    if (m_opened)
-        showPeriod();
+    openSelected(idOrari, AvailabilityRow::RefusalFine);
 }
 
 FrmStaccoMezzo::~FrmStaccoMezzo() = default;
 
 void FrmStaccoMezzo::setup()
 {
-    ui->setupUi(this);
-    for (const PeriodoMezzo::Motivo &motivo : PeriodoMezzo::Motivi(ModServ::instance()))
-        ui->cmbMotivo->addItem(motivo.motivo, motivo.id);
-    ui->cmbMotivo->setCurrentIndex(-1);
-    connect(ui->cmbMotivo, &QComboBox::activated, this, &FrmStaccoMezzo::chooseMotivo);
-    connect(ui->btnAdesso, &QToolButton::clicked, this, &FrmStaccoMezzo::setNow);
-    connect(ui->btnOk, &QPushButton::clicked, this, &FrmStaccoMezzo::accept);
-    connect(ui->btnAnnulla, &QPushButton::clicked, this, &FrmStaccoMezzo::reject);
+    m_ui->setupUi(this);
+    for (const AvailabilityRow::Reason &motivo : AvailabilityRow::reasons(m_mod))
+        m_ui->cmbMotivo->addItem(motivo.motivo, motivo.id);
+    m_ui->cmbMotivo->setCurrentIndex(-1);
+    connect(m_ui->cmbMotivo, &QComboBox::activated, this, &FrmStaccoMezzo::chooseReason);
+    connect(m_ui->btnAdesso, &QToolButton::clicked, this, &FrmStaccoMezzo::setNow);
+    connect(m_ui->btnOk, &QPushButton::clicked, this, &FrmStaccoMezzo::accept);
+    connect(m_ui->btnAnnulla, &QPushButton::clicked, this, &FrmStaccoMezzo::reject);
     setNow();
 }
 
 void FrmStaccoMezzo::setNow()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    ui->dtpFine->setDate(now.date());
-    ui->tmeFine->setTime(QTime(now.time().hour(), now.time().minute()));
+    m_ui->dtpFine->setDate(now.date());
+    m_ui->tmeFine->setTime(QTime(now.time().hour(), now.time().minute()));
 }
 
 void FrmStaccoMezzo::showPeriod()
 {
-    ui->lblMezzo->setText(QStringLiteral("Mezzo selezionato \"") + m_periodo.mezzo() + u'"');
-    ui->memNote->setPlainText(DispoMezzi::noteText(m_periodo.note()));
+    m_ui->lblMezzo->setText(QStringLiteral("Mezzo selezionato \"") + m_row.mezzo() + u'"');
+    m_ui->memNote->setPlainText(VehicleAvailability::noteText(m_row.note()));
 }
 
-void FrmStaccoMezzo::chooseMotivo()
+void FrmStaccoMezzo::chooseReason()
 {
-    const bool wantsNote = ui->cmbMotivo->currentIndex() >= 0 &&
-                           PeriodoMezzo::MotivoWantsNote(ui->cmbMotivo->currentData().toInt());
-    ui->memNote->setEnabled(wantsNote);
+    const bool wantsNote = m_ui->cmbMotivo->currentIndex() >= 0 &&
+                           AvailabilityRow::reasonWantsNote(m_ui->cmbMotivo->currentData().toInt());
+    m_ui->memNote->setEnabled(wantsNote);
     if (wantsNote)
-        ui->memNote->setFocus();
+        m_ui->memNote->setFocus();
 }
 
 void FrmStaccoMezzo::accept()
 {
-    const QString motivo = ui->cmbMotivo->currentIndex() >= 0 ? ui->cmbMotivo->currentText() : QString();
+    const QString motivo = m_ui->cmbMotivo->currentIndex() >= 0 ? m_ui->cmbMotivo->currentText() : QString();
     std::optional<QString> note;
-    if (ui->memNote->isEnabled())
-        note = ui->memNote->toPlainText();
-    const QDateTime fine(ui->dtpFine->date(), ui->tmeFine->time());
-    if (m_periodo.FineDisponibilita(fine, motivo, note)) {
+    if (m_ui->memNote->isEnabled())
+        note = m_ui->memNote->toPlainText();
+    const QDateTime fine(m_ui->dtpFine->date(), m_ui->tmeFine->time());
+    if (m_row.FineDisponibilita(fine, motivo, note)) {
         QDialog::accept();
         return;
     }
     if (motivo.isEmpty()) {
-        ui->cmbMotivo->setFocus();
+        m_ui->cmbMotivo->setFocus();
         return;
     }
-    if (!m_periodo.found() || m_periodo.isEnded())
+    if (!m_row.found() || m_row.isEnded())
         reject();
 }
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo

@@ -5,20 +5,20 @@
 #include "data/DataSet.h"
 #include "data/Formats.h"
 #include "data/ModServ.h"
+#include "data/ui/ColumnProxy.h"
 #include "data/Prompt.h"
-#include "fleet/StatiMezzo.h"
+#include "fleet/VehicleStates.h"
 #include "fleet/VehiclePeriods.h"
-#include "fleet/ui/FieldGrid.h"
 #include "fleet/ui/FleetIcons.h"
 #include "fleet/ui/FrmCambiaSostaColonnina.h"
 #include "fleet/ui/FrmModificaStato.h"
 #include "fleet/ui/FrmStaccoMezzo.h"
-#include "fleet/ui/PersonPicker.h"
+#include "personnel/ui/PersonPicker.h"
 
 #include <QFont>
 #include <QKeyEvent>
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
 QPointer<frmDispoMezzi> frmDispoMezzi::s_instance;
 
@@ -56,23 +56,23 @@ QString text(const DataSet *ds, const QString &field)
 }
 } // namespace
 
-frmDispoMezzi::frmDispoMezzi(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmDispoMezzi>())
+frmDispoMezzi::frmDispoMezzi(ModServ &mod, QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::frmDispoMezzi>()), m_mod(mod)
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     if (!s_instance)
         s_instance = this;
-    ModServ &mod = ModServ::instance();
-    m_mezzi = new DispoMezzi(mod, this);
-    m_attendance = new personnel::Attendance(mod, this);
+    m_availability = new VehicleAvailability(mod, this);
+    m_attendance = new Attendance(mod, this);
     m_attendance->setCrewCheck(VehiclePeriods::crewCheck(mod.connection()));
-    m_equipaggi = new Equipaggi(mod, m_attendance->QryPersonalePresente(), this);
+    m_crews = new Crews(mod, m_attendance->QryPersonalePresente(), this);
     m_week = QDate::currentDate();
     bindActions();
     setupMezzi();
     setupEquipaggi();
     setupTimbratura();
-    connect(ui->pages, &QTabWidget::currentChanged, this, &frmDispoMezzi::pageChanged);
-    m_lastPage = ui->pages->currentIndex();
+    connect(m_ui->pages, &QTabWidget::currentChanged, this, &frmDispoMezzi::pageChanged);
+    m_lastPage = m_ui->pages->currentIndex();
 }
 
 frmDispoMezzi::~frmDispoMezzi() = default;
@@ -82,10 +82,10 @@ frmDispoMezzi *frmDispoMezzi::instance()
     return s_instance;
 }
 
-frmDispoMezzi &frmDispoMezzi::ensureInstance(QWidget *parent)
+frmDispoMezzi &frmDispoMezzi::ensureInstance(ModServ &mod, QWidget *parent)
 {
     if (!s_instance)
-        s_instance = new frmDispoMezzi(parent);
+        s_instance = new frmDispoMezzi(mod, parent);
     return *s_instance;
 }
 
@@ -93,69 +93,69 @@ frmDispoMezzi &frmDispoMezzi::ensureInstance(QWidget *parent)
 
 void frmDispoMezzi::bindActions()
 {
-    bindButton(ui->btnChiudi, ui->acnClose);
-    bindButton(ui->btnInizioDispo, ui->AcnInizioDispo);
-    bindButton(ui->btnSalvaMezzi, ui->AcnSalvaModMezzi);
-    bindButton(ui->btnAnnullaMezzi, ui->AcnAnnullaModMezzi);
-    bindButton(ui->btnFineDisponibilita, ui->AcnFineDisponibilita);
-    bindButton(ui->btnModificaStato, ui->AcnModificaStato);
-    bindButton(ui->btnCambiaSosta, ui->AcnCambiaSosta);
-    bindButton(ui->btnAssegna, ui->acnNewEquipe);
-    bindButton(ui->btnModifica, ui->acnModifyEquipe);
-    bindButton(ui->btnAnnullaEquipe, ui->acnUndoEquipe);
-    bindButton(ui->btnSalvaEquipe, ui->acnSaveEquipe);
-    bindButton(ui->btnElimina, ui->acnDeleteEquipe);
-    bindButton(ui->btnTimbra, ui->acnTimbratura);
+    bindButton(m_ui->btnChiudi, m_ui->acnClose);
+    bindButton(m_ui->btnInizioDispo, m_ui->AcnInizioDispo);
+    bindButton(m_ui->btnSalvaMezzi, m_ui->AcnSalvaModMezzi);
+    bindButton(m_ui->btnAnnullaMezzi, m_ui->AcnAnnullaModMezzi);
+    bindButton(m_ui->btnFineDisponibilita, m_ui->AcnFineDisponibilita);
+    bindButton(m_ui->btnModificaStato, m_ui->AcnModificaStato);
+    bindButton(m_ui->btnCambiaSosta, m_ui->AcnCambiaSosta);
+    bindButton(m_ui->btnAssegna, m_ui->acnNewEquipe);
+    bindButton(m_ui->btnModifica, m_ui->acnModifyEquipe);
+    bindButton(m_ui->btnAnnullaEquipe, m_ui->acnUndoEquipe);
+    bindButton(m_ui->btnSalvaEquipe, m_ui->acnSaveEquipe);
+    bindButton(m_ui->btnElimina, m_ui->acnDeleteEquipe);
+    bindButton(m_ui->btnTimbra, m_ui->acnTimbratura);
 
-    connect(ui->acnClose, &QAction::triggered, this, &frmDispoMezzi::reject);
-    connect(ui->AcnInizioDispo, &QAction::triggered, this, &frmDispoMezzi::inizioDispo);
-    connect(ui->AcnSalvaModMezzi, &QAction::triggered, this, &frmDispoMezzi::salvaMezzi);
-    connect(ui->AcnAnnullaModMezzi, &QAction::triggered, this, &frmDispoMezzi::annullaMezzi);
-    connect(ui->AcnFineDisponibilita, &QAction::triggered, this, [this] { openPeriodDialog(DialogFine); });
-    connect(ui->AcnModificaStato, &QAction::triggered, this, [this] { openPeriodDialog(DialogStato); });
-    connect(ui->AcnCambiaSosta, &QAction::triggered, this, [this] { openPeriodDialog(DialogSosta); });
+    connect(m_ui->acnClose, &QAction::triggered, this, &frmDispoMezzi::reject);
+    connect(m_ui->AcnInizioDispo, &QAction::triggered, this, &frmDispoMezzi::inizioDispo);
+    connect(m_ui->AcnSalvaModMezzi, &QAction::triggered, this, &frmDispoMezzi::salvaMezzi);
+    connect(m_ui->AcnAnnullaModMezzi, &QAction::triggered, this, &frmDispoMezzi::annullaMezzi);
+    connect(m_ui->AcnFineDisponibilita, &QAction::triggered, this, [this] { openPeriodDialog(DialogFine); });
+    connect(m_ui->AcnModificaStato, &QAction::triggered, this, [this] { openPeriodDialog(DialogStato); });
+    connect(m_ui->AcnCambiaSosta, &QAction::triggered, this, [this] { openPeriodDialog(DialogSosta); });
 
     auto assegna = [this] {
-        m_equipaggi->Assegna();
+        m_crews->Assegna();
         showGroup();
         focusFirstRole();
     };
     auto modifica = [this] {
-        if (m_equipaggi->Modifica()) {
+        if (m_crews->Modifica()) {
             showGroup();
             focusFirstRole();
         }
     };
-    auto elimina = [this] { m_equipaggi->Elimina(); };
-    connect(ui->acnNewEquipe, &QAction::triggered, this, assegna);
-    connect(ui->mnuAssegnaEquipaggio, &QAction::triggered, this, assegna);
-    connect(ui->acnModifyEquipe, &QAction::triggered, this, modifica);
-    connect(ui->mnuModificaEquipaggio, &QAction::triggered, this, modifica);
-    connect(ui->acnDeleteEquipe, &QAction::triggered, this, elimina);
-    connect(ui->mnuEliminaEquipaggio, &QAction::triggered, this, elimina);
-    connect(ui->acnSaveEquipe, &QAction::triggered, this, [this] { m_equipaggi->Salva(); });
-    connect(ui->acnUndoEquipe, &QAction::triggered, this, [this] { m_equipaggi->Annulla(); });
-    connect(ui->mnuAggiornaMezzi, &QAction::triggered, this, &frmDispoMezzi::AggiornaElenco);
-    connect(ui->mnuAggiornaPersonale, &QAction::triggered, this, &frmDispoMezzi::AggiornaElenco);
-    connect(ui->mnuNuovoIngresso, &QAction::triggered, this, &frmDispoMezzi::nuovoIngresso);
+    auto elimina = [this] { m_crews->Elimina(); };
+    connect(m_ui->acnNewEquipe, &QAction::triggered, this, assegna);
+    connect(m_ui->mnuAssegnaEquipaggio, &QAction::triggered, this, assegna);
+    connect(m_ui->acnModifyEquipe, &QAction::triggered, this, modifica);
+    connect(m_ui->mnuModificaEquipaggio, &QAction::triggered, this, modifica);
+    connect(m_ui->acnDeleteEquipe, &QAction::triggered, this, elimina);
+    connect(m_ui->mnuEliminaEquipaggio, &QAction::triggered, this, elimina);
+    connect(m_ui->acnSaveEquipe, &QAction::triggered, this, [this] { m_crews->Salva(); });
+    connect(m_ui->acnUndoEquipe, &QAction::triggered, this, [this] { m_crews->Annulla(); });
+    connect(m_ui->mnuAggiornaMezzi, &QAction::triggered, this, &frmDispoMezzi::AggiornaElenco);
+    connect(m_ui->mnuAggiornaPersonale, &QAction::triggered, this, &frmDispoMezzi::AggiornaElenco);
+    connect(m_ui->mnuNuovoIngresso, &QAction::triggered, this, &frmDispoMezzi::nuovoIngresso);
     auto clockOut = [this](int id, const QDateTime &time) { TimbraturaUscita(id, time); };
-    connect(ui->mnuUscitaSelezionato, &QAction::triggered, this, [this, clockOut] {
-        personnel::UscitaSelezionato(ModServ::instance().QryPersonaleiDisponibile, clockOut);
+    connect(m_ui->mnuUscitaSelezionato, &QAction::triggered, this, [this, clockOut] {
+        UscitaSelezionato(m_mod.QryPersonaleiDisponibile, clockOut);
         AggiornaElenco();
     });
-    connect(ui->mnuUscitaTutti, &QAction::triggered, this, [this, clockOut] {
-        personnel::UscitaTutti(ModServ::instance().QryPersonaleiDisponibile, clockOut);
+    connect(m_ui->mnuUscitaTutti, &QAction::triggered, this, [this, clockOut] {
+        UscitaTutti(m_mod.QryPersonaleiDisponibile, clockOut);
         AggiornaElenco();
     });
-    connect(ui->acnTimbratura, &QAction::triggered, this, &frmDispoMezzi::timbra);
+    connect(m_ui->acnTimbratura, &QAction::triggered, this, &frmDispoMezzi::timbra);
 }
 
 // ---------------------------------------------------------------- page "Mezzi"
 
 void frmDispoMezzi::setupMezzi()
 {
-    DataSet *orari = m_mezzi->orari();
-    m_elenco = new FieldGrid(orari,
+    DataSet *orari = m_availability->orari();
+    m_elenco = new ColumnProxy(orari,
                              {{QStringLiteral("inizio"), QStringLiteral("Inizio Servizio")},
                               {QStringLiteral("mezzo"), QStringLiteral("Mezzo")},
                               {QStringLiteral("tipo"), QStringLiteral("Tipologia")},
@@ -165,7 +165,7 @@ void frmDispoMezzi::setupMezzi()
                               {QStringLiteral("fine"), QStringLiteral("Fine Servizio")},
                               {QStringLiteral("motivo_stacco"), QStringLiteral("Motivo Stacco")}},
                              this);
-    m_elenco->setHook([](const DataSet &ds, int row, const QString &field, int role) -> QVariant {
+    m_elenco->setRoleHook([&ds = *orari](int row, const QString &field, int role) -> QVariant {
         if (field == QStringLiteral("stato")) {
             const QString word = ds.value(row, field).toString();
             if (role == Qt::DecorationRole)
@@ -183,83 +183,83 @@ void frmDispoMezzi::setupMezzi()
         }
         return {};
     });
-    bindGrid(ui->elenco, m_elenco);
+    bindGrid(m_ui->elenco, m_elenco);
 
     connect(orari, &DataSet::currentRowChanged, this, &frmDispoMezzi::loadPeriodo);
     connect(orari, &DataSet::valueChanged, this, &frmDispoMezzi::loadPeriodo);
     connect(orari, &DataSet::opened, this, &frmDispoMezzi::loadPeriodo);
-    connect(m_mezzi, &DispoMezzi::editingChanged, this, &frmDispoMezzi::updateMezziState);
+    connect(m_availability, &VehicleAvailability::editingChanged, this, &frmDispoMezzi::updateMezziState);
 
-    connect(ui->cmbMezzo, &QComboBox::activated, this, [this] {
-        const QString code = ui->cmbMezzo->currentData().toString();
+    connect(m_ui->cmbMezzo, &QComboBox::activated, this, [this] {
+        const QString code = m_ui->cmbMezzo->currentData().toString();
         showVehicleInfo(code);
-        if (!m_mezzi->chooseVehicle(code))
-            ui->cmbMezzo->setFocus();
+        if (!m_availability->chooseVehicle(code))
+            m_ui->cmbMezzo->setFocus();
     });
-    connect(ui->cmbTipo, &QComboBox::activated, this, [this] {
-        switch (m_mezzi->chooseType(ui->cmbTipo->currentText())) {
-        case DispoMezzi::AgreementGroup::Enabled: ui->grpConvenzione->setEnabled(true); break;
-        case DispoMezzi::AgreementGroup::Disabled: ui->grpConvenzione->setEnabled(false); break;
-        case DispoMezzi::AgreementGroup::Unchanged: break;
+    connect(m_ui->cmbTipo, &QComboBox::activated, this, [this] {
+        switch (m_availability->chooseType(m_ui->cmbTipo->currentText())) {
+        case VehicleAvailability::AgreementGroup::Enabled: m_ui->grpConvenzione->setEnabled(true); break;
+        case VehicleAvailability::AgreementGroup::Disabled: m_ui->grpConvenzione->setEnabled(false); break;
+        case VehicleAvailability::AgreementGroup::Unchanged: break;
         }
     });
-    connect(ui->rdbSede, &QRadioButton::clicked, this, [this] {
-        ui->cmbColonnina->setEnabled(false);
-        if (m_mezzi->isEditing())
-            m_mezzi->setPosizione(Sede);
+    connect(m_ui->rdbSede, &QRadioButton::clicked, this, [this] {
+        m_ui->cmbColonnina->setEnabled(false);
+        if (m_availability->isEditing())
+            m_availability->setPosizione(Sede);
     });
-    connect(ui->rdbColonnina, &QRadioButton::clicked, this, [this] {
-        ui->cmbColonnina->setEnabled(true);
-        if (m_mezzi->isEditing()) {
-            showLookupValue(ui->cmbColonnina, QString());
-            m_mezzi->setPosizione(QVariant());
+    connect(m_ui->rdbColonnina, &QRadioButton::clicked, this, [this] {
+        m_ui->cmbColonnina->setEnabled(true);
+        if (m_availability->isEditing()) {
+            showLookupValue(m_ui->cmbColonnina, QString());
+            m_availability->setPosizione(QVariant());
         }
     });
-    connect(ui->cmbColonnina, &QComboBox::activated, this,
-            [this] { m_mezzi->setPosizione(ui->cmbColonnina->currentData().toString()); });
+    connect(m_ui->cmbColonnina, &QComboBox::activated, this,
+            [this] { m_availability->setPosizione(m_ui->cmbColonnina->currentData().toString()); });
     const std::pair<QRadioButton *, const char *> agreements[] = {
-        {ui->rdbEST, "EST"}, {ui->rdbH16, "H16"}, {ui->rdbH24, "H24"}, {ui->rdbAGG, "AGG"}};
+        {m_ui->rdbEST, "EST"}, {m_ui->rdbH16, "H16"}, {m_ui->rdbH24, "H24"}, {m_ui->rdbAGG, "AGG"}};
     for (const auto &[radio, code] : agreements)
-        connect(radio, &QRadioButton::clicked, this, [this, code] { m_mezzi->setConvenzione(QLatin1String(code)); });
-    connect(ui->memNote, &QPlainTextEdit::textChanged, this, [this] {
+        connect(radio, &QRadioButton::clicked, this, [this, code] { m_availability->setConvenzione(QLatin1String(code)); });
+    connect(m_ui->memNote, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_loading)
-            m_mezzi->setNote(ui->memNote->toPlainText());
+            m_availability->setNote(m_ui->memNote->toPlainText());
     });
-    connect(ui->btnAdesso, &QToolButton::clicked, this, [this] {
+    connect(m_ui->btnAdesso, &QToolButton::clicked, this, [this] {
         const QDateTime now = QDateTime::currentDateTime();
-        ui->dtpGiorno->setDate(now.date());
-        ui->tmeOra->setTime(QTime(now.time().hour(), now.time().minute()));
+        m_ui->dtpGiorno->setDate(now.date());
+        m_ui->tmeOra->setTime(QTime(now.time().hour(), now.time().minute()));
     });
-    connect(ui->chkSettimana, &QCheckBox::clicked, this, &frmDispoMezzi::RefreshPeriod);
-    connect(ui->chkSoloOperative, &QCheckBox::clicked, this, &frmDispoMezzi::RefreshPeriod);
-    connect(ui->dtpSettimana, &QDateEdit::dateChanged, this, &frmDispoMezzi::SetWeek);
+    connect(m_ui->chkSettimana, &QCheckBox::clicked, this, &frmDispoMezzi::RefreshPeriod);
+    connect(m_ui->chkSoloOperative, &QCheckBox::clicked, this, &frmDispoMezzi::RefreshPeriod);
+    connect(m_ui->dtpSettimana, &QDateEdit::dateChanged, this, &frmDispoMezzi::SetWeek);
 
-    ui->dtpSettimana->setEnabled(false);
+    m_ui->dtpSettimana->setEnabled(false);
     updateMezziState();
 }
 
 void frmDispoMezzi::fillMezziLookups()
 {
-    ModServ &mod = ModServ::instance();
-    const QSignalBlocker b1(ui->cmbMezzo), b2(ui->cmbTipo), b3(ui->cmbColonnina);
-    ui->cmbMezzo->clear();
+    ModServ &mod = m_mod;
+    const QSignalBlocker b1(m_ui->cmbMezzo), b2(m_ui->cmbTipo), b3(m_ui->cmbColonnina);
+    m_ui->cmbMezzo->clear();
     if (!mod.TblPark->isOpen())
         mod.TblPark->open();
     for (int row = 0; row < mod.TblPark->count(); ++row) {
         const QString code = mod.TblPark->value(row, QStringLiteral("cod_auto")).toString();
-        ui->cmbMezzo->addItem(code + QStringLiteral(" - ") + mod.TblPark->value(row, QStringLiteral("tipo")).toString(),
+        m_ui->cmbMezzo->addItem(code + QStringLiteral(" - ") + mod.TblPark->value(row, QStringLiteral("tipo")).toString(),
                               code);
     }
-    ui->cmbTipo->clear();
-    DataSet *tipi = m_mezzi->qryTipoServ();
+    m_ui->cmbTipo->clear();
+    DataSet *tipi = m_availability->qryTipoServ();
     for (int row = 0; tipi->isOpen() && row < tipi->count(); ++row)
-        ui->cmbTipo->addItem(tipi->value(row, QStringLiteral("tiposerv")).toString());
-    ui->cmbColonnina->clear();
+        m_ui->cmbTipo->addItem(tipi->value(row, QStringLiteral("tiposerv")).toString());
+    m_ui->cmbColonnina->clear();
     if (!mod.TblColonnine->isOpen())
         mod.TblColonnine->open();
     for (int row = 0; row < mod.TblColonnine->count(); ++row) {
         const QString name = mod.TblColonnine->value(row, QStringLiteral("colonnina")).toString();
-        ui->cmbColonnina->addItem(name + QStringLiteral(" - ") +
+        m_ui->cmbColonnina->addItem(name + QStringLiteral(" - ") +
                                       mod.TblColonnine->value(row, QStringLiteral("comune")).toString(),
                                   name);
     }
@@ -267,22 +267,22 @@ void frmDispoMezzi::fillMezziLookups()
 
 void frmDispoMezzi::updateMezziState()
 {
-    const bool editing = m_mezzi->isEditing();
+    const bool editing = m_availability->isEditing();
     if (editing && !m_wasEditing)
-        ui->grpConvenzione->setEnabled(false);   // an agreement only after a type
+        m_ui->grpConvenzione->setEnabled(false);   // an agreement only after a type
     m_wasEditing = editing;
-    ui->grpDettagli->setEnabled(editing);
-    ui->elenco->setEnabled(!editing);   // the row being edited stays the current one
-    for (QAction *action : {ui->AcnModificaStato, ui->AcnFineDisponibilita, ui->AcnCambiaSosta, ui->AcnInizioDispo})
+    m_ui->grpDettagli->setEnabled(editing);
+    m_ui->elenco->setEnabled(!editing);   // the row being edited stays the current one
+    for (QAction *action : {m_ui->AcnModificaStato, m_ui->AcnFineDisponibilita, m_ui->AcnCambiaSosta, m_ui->AcnInizioDispo})
         action->setEnabled(!editing);
-    ui->AcnAnnullaModMezzi->setEnabled(editing);
-    ui->AcnSalvaModMezzi->setEnabled(editing);
-    ui->cmbColonnina->setEnabled(editing && ui->rdbColonnina->isChecked());
+    m_ui->AcnAnnullaModMezzi->setEnabled(editing);
+    m_ui->AcnSalvaModMezzi->setEnabled(editing);
+    m_ui->cmbColonnina->setEnabled(editing && m_ui->rdbColonnina->isChecked());
 }
 
 void frmDispoMezzi::showVehicleInfo(const QString &code)
 {
-    DataSet *park = ModServ::instance().TblPark;
+    DataSet *park = m_mod.TblPark;
     QString targa, tipo, modello, telefono;
     for (int row = 0; park->isOpen() && row < park->count(); ++row) {
         if (park->value(row, QStringLiteral("cod_auto")).toString() != code || code.isEmpty())
@@ -293,10 +293,10 @@ void frmDispoMezzi::showVehicleInfo(const QString &code)
         telefono = park->value(row, QStringLiteral("telefono")).toString();
         break;
     }
-    ui->lblTargaVal->setText(targa);
-    ui->lblTipoMezzoVal->setText(tipo);
-    ui->lblModelloVal->setText(modello);
-    ui->lblTelefonoVal->setText(telefono);
+    m_ui->lblTargaVal->setText(targa);
+    m_ui->lblTipoMezzoVal->setText(tipo);
+    m_ui->lblModelloVal->setText(modello);
+    m_ui->lblTelefonoVal->setText(telefono);
 }
 
 void frmDispoMezzi::loadPeriodo()
@@ -304,39 +304,39 @@ void frmDispoMezzi::loadPeriodo()
     if (m_loading)
         return;
     m_loading = true;
-    DataSet *ds = m_mezzi->orari();
+    DataSet *ds = m_availability->orari();
     const bool hasRow = ds->isOpen() && ds->currentRow() >= 0;
     const QString mezzo = text(ds, QStringLiteral("mezzo"));
-    showLookupValue(ui->cmbMezzo, mezzo, true);
+    showLookupValue(m_ui->cmbMezzo, mezzo, true);
     showVehicleInfo(mezzo);
-    showLookupValue(ui->cmbTipo, text(ds, QStringLiteral("tipo")));
+    showLookupValue(m_ui->cmbTipo, text(ds, QStringLiteral("tipo")));
 
     const QVariant posizione = hasRow ? ds->value(QStringLiteral("posizione")) : QVariant(Sede);
     const bool sede = posizione.toString() == Sede;
     {
-        const QSignalBlocker b1(ui->rdbSede), b2(ui->rdbColonnina);
-        ui->rdbSede->setChecked(sede);
-        ui->rdbColonnina->setChecked(!sede);
+        const QSignalBlocker b1(m_ui->rdbSede), b2(m_ui->rdbColonnina);
+        m_ui->rdbSede->setChecked(sede);
+        m_ui->rdbColonnina->setChecked(!sede);
     }
-    showLookupValue(ui->cmbColonnina, sede ? QString() : posizione.toString(), true);
-    ui->cmbColonnina->setEnabled(!sede && m_mezzi->isEditing());
+    showLookupValue(m_ui->cmbColonnina, sede ? QString() : posizione.toString(), true);
+    m_ui->cmbColonnina->setEnabled(!sede && m_availability->isEditing());
 
     const QString convenzione = text(ds, QStringLiteral("convenzione"));
-    for (QRadioButton *radio : {ui->rdbEST, ui->rdbH16, ui->rdbH24, ui->rdbAGG}) {
+    for (QRadioButton *radio : {m_ui->rdbEST, m_ui->rdbH16, m_ui->rdbH24, m_ui->rdbAGG}) {
         radio->setAutoExclusive(false);
         radio->setChecked(radio->objectName().mid(3) == convenzione);
         radio->setAutoExclusive(true);
     }
-    const QString note = hasRow ? DispoMezzi::noteText(ds->value(QStringLiteral("note"))) : QString();
-    if (ui->memNote->toPlainText() != note)
-        ui->memNote->setPlainText(note);
-    ui->memNote->setEnabled(hasRow);
+    const QString note = hasRow ? VehicleAvailability::noteText(ds->value(QStringLiteral("note"))) : QString();
+    if (m_ui->memNote->toPlainText() != note)
+        m_ui->memNote->setPlainText(note);
+    m_ui->memNote->setEnabled(hasRow);
 
-    if (hasRow && !m_mezzi->isEditing()) {
+    if (hasRow && !m_availability->isEditing()) {
         const QDateTime inizio = ds->value(QStringLiteral("inizio")).toDateTime();
         if (inizio.isValid()) {
-            ui->dtpGiorno->setDate(inizio.date());
-            ui->tmeOra->setTime(QTime(inizio.time().hour(), inizio.time().minute()));
+            m_ui->dtpGiorno->setDate(inizio.date());
+            m_ui->tmeOra->setTime(QTime(inizio.time().hour(), inizio.time().minute()));
         }
     }
     m_loading = false;
@@ -344,25 +344,25 @@ void frmDispoMezzi::loadPeriodo()
 
 void frmDispoMezzi::inizioDispo()
 {
-    m_mezzi->InizioDispo();
+    m_availability->InizioDispo();
     const QDateTime now = QDateTime::currentDateTime();
-    ui->dtpGiorno->setDate(now.date());
-    ui->tmeOra->setTime(QTime(now.time().hour(), now.time().minute()));
-    ui->grpConvenzione->setEnabled(false);
-    ui->cmbMezzo->setFocus();
+    m_ui->dtpGiorno->setDate(now.date());
+    m_ui->tmeOra->setTime(QTime(now.time().hour(), now.time().minute()));
+    m_ui->grpConvenzione->setEnabled(false);
+    m_ui->cmbMezzo->setFocus();
 }
 
 void frmDispoMezzi::salvaMezzi()
 {
-    switch (m_mezzi->Salva(ui->dtpGiorno->date(), ui->tmeOra->time())) {
-    case DispoMezzi::SaveResult::NoType:
+    switch (m_availability->Salva(m_ui->dtpGiorno->date(), m_ui->tmeOra->time())) {
+    case VehicleAvailability::SaveResult::NoType:
         selectPage(Page::Mezzi);
-        ui->cmbTipo->setFocus();
+        m_ui->cmbTipo->setFocus();
         break;
-    case DispoMezzi::SaveResult::Saved:
+    case VehicleAvailability::SaveResult::Saved:
         loadPeriodo();
         break;
-    case DispoMezzi::SaveResult::Failed:
+    case VehicleAvailability::SaveResult::Failed:
         break;
     }
     updateMezziState();
@@ -370,63 +370,63 @@ void frmDispoMezzi::salvaMezzi()
 
 void frmDispoMezzi::annullaMezzi()
 {
-    m_mezzi->Annulla();
+    m_availability->Annulla();
     loadPeriodo();
     updateMezziState();
 }
 
 void frmDispoMezzi::openPeriodDialog(int kind)
 {
-    DataSet *ds = m_mezzi->orari();
+    DataSet *ds = m_availability->orari();
     if (!ds->isOpen() || ds->currentRow() < 0)
         return;
     std::unique_ptr<QDialog> dialog;
     bool opened = false;
     if (kind == DialogFine) {
-        auto *d = new FrmStaccoMezzo(this);
+        auto *d = new FrmStaccoMezzo(m_mod, this);
         opened = d->opened();
         dialog.reset(d);
     } else if (kind == DialogStato) {
-        auto *d = new FrmModificaStato(this);
+        auto *d = new FrmModificaStato(m_mod, this);
         opened = d->opened();
         dialog.reset(d);
     } else {
-        auto *d = new FrmCambiaSostaColonnina(this);
+        auto *d = new FrmCambiaSostaColonnina(m_mod, this);
         opened = d->opened();
         dialog.reset(d);
     }
     if (opened && dialog->exec() == QDialog::Accepted)
-        m_equipaggi->refresh();
+        m_crews->refresh();
     loadPeriodo();
     updateMezziState();
 }
 
 void frmDispoMezzi::setOnlyOperativeColumns()
 {
-    const bool only = ui->chkSoloOperative->isChecked();
-    ui->elenco->setColumnHidden(m_elenco->columnOf(QStringLiteral("fine")), only);
-    ui->elenco->setColumnHidden(m_elenco->columnOf(QStringLiteral("motivo_stacco")), only);
+    const bool only = m_ui->chkSoloOperative->isChecked();
+    m_ui->elenco->setColumnHidden(m_elenco->columnOf(QStringLiteral("fine")), only);
+    m_ui->elenco->setColumnHidden(m_elenco->columnOf(QStringLiteral("motivo_stacco")), only);
 }
 
 void frmDispoMezzi::RefreshPeriod()
 {
-    const bool settimana = ui->chkSettimana->isChecked();
-    const bool solo = ui->chkSoloOperative->isChecked();
-    const QDate week = ui->dtpSettimana->date();
-    if (!m_mezzi->RefreshPeriod(settimana, week, solo)) {
+    const bool settimana = m_ui->chkSettimana->isChecked();
+    const bool solo = m_ui->chkSoloOperative->isChecked();
+    const QDate week = m_ui->dtpSettimana->date();
+    if (!m_availability->RefreshPeriod(settimana, week, solo)) {
         // The view stays as it was.
-        const QSignalBlocker b1(ui->chkSettimana), b2(ui->chkSoloOperative), b3(ui->dtpSettimana);
-        ui->chkSettimana->setChecked(m_settimana);
-        ui->chkSoloOperative->setChecked(m_soloOperative);
-        ui->dtpSettimana->setDate(m_week);
+        const QSignalBlocker b1(m_ui->chkSettimana), b2(m_ui->chkSoloOperative), b3(m_ui->dtpSettimana);
+        m_ui->chkSettimana->setChecked(m_settimana);
+        m_ui->chkSoloOperative->setChecked(m_soloOperative);
+        m_ui->dtpSettimana->setDate(m_week);
         return;
     }
     m_settimana = settimana;
     m_soloOperative = solo;
     m_week = week;
-    ui->dtpSettimana->setEnabled(settimana);
+    m_ui->dtpSettimana->setEnabled(settimana);
     setOnlyOperativeColumns();
-    ui->lblPeriodo->setText(m_mezzi->periodLabel());
+    m_ui->lblPeriodo->setText(m_availability->periodLabel());
     loadPeriodo();
 }
 
@@ -440,8 +440,8 @@ void frmDispoMezzi::SetWeek(const QDate &date)
 
 void frmDispoMezzi::setupEquipaggi()
 {
-    ModServ &mod = ModServ::instance();
-    m_mezziGrid = new FieldGrid(mod.qryMezziActive,
+    ModServ &mod = m_mod;
+    m_mezziGrid = new ColumnProxy(mod.qryMezziActive,
                                 {{QStringLiteral("mezzo"), QStringLiteral("Mezzo")},
                                  {QStringLiteral("equipaggio"), QStringLiteral("_")},
                                  {QStringLiteral("stato"), QStringLiteral("Stato")},
@@ -449,7 +449,7 @@ void frmDispoMezzi::setupEquipaggi()
                                  {QStringLiteral("tipo"), QStringLiteral("Tipo")},
                                  {QStringLiteral("posizione"), QStringLiteral("Partenza")}},
                                 this);
-    m_mezziGrid->setHook([](const DataSet &ds, int row, const QString &field, int role) -> QVariant {
+    m_mezziGrid->setRoleHook([&ds = *mod.qryMezziActive](int row, const QString &field, int role) -> QVariant {
         if (field == QStringLiteral("equipaggio")) {
             if (role == Qt::DecorationRole)
                 return ds.value(row, field).isNull() ? QIcon() : CrewIcon();
@@ -466,19 +466,19 @@ void frmDispoMezzi::setupEquipaggi()
         }
         return {};
     });
-    bindGrid(ui->grdMezzi, m_mezziGrid);
-    ui->grdMezzi->addActions({ui->mnuAggiornaMezzi, ui->mnuAssegnaEquipaggio, ui->mnuModificaEquipaggio,
-                              ui->mnuEliminaEquipaggio});
+    bindGrid(m_ui->grdMezzi, m_mezziGrid);
+    m_ui->grdMezzi->addActions({m_ui->mnuAggiornaMezzi, m_ui->mnuAssegnaEquipaggio, m_ui->mnuModificaEquipaggio,
+                              m_ui->mnuEliminaEquipaggio});
 
     const struct {
-        Equipaggi::Group group;
+        Crews::Group group;
         const char *key;
-    } groups[] = {{Equipaggi::Group::Equipaggio118, "118"},
-                  {Equipaggi::Group::GuardiaMedica, "GM"},
-                  {Equipaggi::Group::Automedica, "AM"}};
+    } groups[] = {{Crews::Group::Equipaggio118, "118"},
+                  {Crews::Group::GuardiaMedica, "GM"},
+                  {Crews::Group::Automedica, "AM"}};
     for (const auto &g : groups) {
         QList<RoleRow> rows;
-        for (const QString &column : Equipaggi::Roles(g.group)) {
+        for (const QString &column : Crews::Roles(g.group)) {
             const QString suffix = QLatin1String(g.key) + u'_' + column;
             RoleRow row;
             row.column = column;
@@ -488,46 +488,46 @@ void frmDispoMezzi::setupEquipaggi()
             Q_ASSERT(row.matricola && row.lookup && row.clear);
             connect(row.matricola, &QLineEdit::textEdited, this, [this, row](const QString &typed) {
                 row.matricola->setStyleSheet(QString());
-                const bool found = m_equipaggi->SetRoleByMatricola(row.column, typed);
+                const bool found = m_crews->SetRoleByMatricola(row.column, typed);
                 if (!found)
                     row.matricola->setStyleSheet(QStringLiteral("QLineEdit { background: #ff8080; }"));
-                showLookupValue(row.lookup, m_equipaggi->role(row.column));
+                showLookupValue(row.lookup, m_crews->role(row.column));
             });
             connect(row.lookup, &QComboBox::activated, this, [this, row] {
-                m_equipaggi->setRole(row.column, row.lookup->currentText());
+                m_crews->setRole(row.column, row.lookup->currentText());
                 row.matricola->setStyleSheet(QString());
-                row.matricola->setText(m_equipaggi->MatricolaOf(m_equipaggi->role(row.column)));
+                row.matricola->setText(m_crews->MatricolaOf(m_crews->role(row.column)));
             });
             connect(row.clear, &QToolButton::clicked, this, [this, row] {
-                m_equipaggi->ClearRole(row.column);
+                m_crews->ClearRole(row.column);
                 row.matricola->clear();
                 row.matricola->setStyleSheet(QString());
             });
-            if (g.group == Equipaggi::Group::Equipaggio118)
+            if (g.group == Crews::Group::Equipaggio118)
                 row.lookup->installEventFilter(this);
             rows << row;
         }
         m_roles.insert(g.group, rows);
     }
-    ui->cmbDae->installEventFilter(this);
-    connect(ui->chkDae, &QCheckBox::clicked, this, [this](bool on) {
-        ui->grpDae->setEnabled(on);
-        m_equipaggi->setDaeEquipped(on);
+    m_ui->cmbDae->installEventFilter(this);
+    connect(m_ui->chkDae, &QCheckBox::clicked, this, [this](bool on) {
+        m_ui->grpDae->setEnabled(on);
+        m_crews->setDaeEquipped(on);
     });
-    connect(ui->cmbDae, &QComboBox::activated, this, [this] {
-        if (!m_equipaggi->setDaeResponsible(ui->cmbDae->currentText()))
-            showLookupValue(ui->cmbDae, QString());
+    connect(m_ui->cmbDae, &QComboBox::activated, this, [this] {
+        if (!m_crews->setDaeResponsible(m_ui->cmbDae->currentText()))
+            showLookupValue(m_ui->cmbDae, QString());
     });
-    connect(ui->btnDaeClear, &QToolButton::clicked, this, [this] { m_equipaggi->clearDae(); });
+    connect(m_ui->btnDaeClear, &QToolButton::clicked, this, [this] { m_crews->clearDae(); });
 
-    connect(m_equipaggi, &Equipaggi::changed, this, [this] {
+    connect(m_crews, &Crews::changed, this, [this] {
         updateCrewState();
         loadCrew();
         showGroup();
     });
-    connect(m_equipaggi->presenti(), &DataSet::opened, this, &frmDispoMezzi::fillRoleLookups);
+    connect(m_crews->presenti(), &DataSet::opened, this, &frmDispoMezzi::fillRoleLookups);
 
-    m_personaleGrid = new FieldGrid(mod.QryPersonaleiDisponibile,
+    m_personaleGrid = new ColumnProxy(mod.QryPersonaleiDisponibile,
                                     {{QStringLiteral("matricola"), QStringLiteral("Mat.")},
                                      {QStringLiteral("tipo_cert"), QStringLiteral("Cert.")},
                                      {QStringLiteral("dae"), QStringLiteral("DAE")},
@@ -538,7 +538,7 @@ void frmDispoMezzi::setupEquipaggi()
                                      {QStringLiteral("soccorritore"), QStringLiteral("Qualifica Soccorritore")},
                                      {QStringLiteral("autista"), QStringLiteral("Qualifica Autista")}},
                                     this);
-    m_personaleGrid->setHook([](const DataSet &ds, int row, const QString &field, int role) -> QVariant {
+    m_personaleGrid->setRoleHook([&ds = *mod.QryPersonaleiDisponibile](int row, const QString &field, int role) -> QVariant {
         if (field == QStringLiteral("tipo_cert") || field == QStringLiteral("dae") || field == QStringLiteral("ecg")) {
             const QVariant value = ds.value(row, field);
             const int picture = PersonaleIconIndex(field, value);
@@ -555,9 +555,9 @@ void frmDispoMezzi::setupEquipaggi()
         }
         return {};
     });
-    bindGrid(ui->grdPersonale, m_personaleGrid);
-    ui->grdPersonale->addActions({ui->mnuAggiornaPersonale, ui->mnuNuovoIngresso, ui->mnuUscitaSelezionato,
-                                  ui->mnuUscitaTutti});
+    bindGrid(m_ui->grdPersonale, m_personaleGrid);
+    m_ui->grdPersonale->addActions({m_ui->mnuAggiornaPersonale, m_ui->mnuNuovoIngresso, m_ui->mnuUscitaSelezionato,
+                                  m_ui->mnuUscitaTutti});
     connect(mod.QryPersonaleiDisponibile, &DataSet::currentRowChanged, this, &frmDispoMezzi::showSelectedPerson);
     connect(mod.QryPersonaleiDisponibile, &DataSet::opened, this, &frmDispoMezzi::showSelectedPerson);
     updateCrewState();
@@ -566,7 +566,7 @@ void frmDispoMezzi::setupEquipaggi()
 
 void frmDispoMezzi::fillRoleLookups()
 {
-    DataSet *presenti = m_equipaggi->presenti();
+    DataSet *presenti = m_crews->presenti();
     QStringList names;
     for (int row = 0; presenti->isOpen() && row < presenti->count(); ++row)
         names << presenti->value(row, QStringLiteral("nominativo")).toString();
@@ -576,63 +576,63 @@ void frmDispoMezzi::fillRoleLookups()
             row.lookup->clear();
             row.lookup->addItems(names);
         }
-    const QSignalBlocker block(ui->cmbDae);
-    ui->cmbDae->clear();
-    ui->cmbDae->addItems(names);
+    const QSignalBlocker block(m_ui->cmbDae);
+    m_ui->cmbDae->clear();
+    m_ui->cmbDae->addItems(names);
     loadCrew();
 }
 
-QGroupBox *frmDispoMezzi::groupBox(Equipaggi::Group group) const
+QGroupBox *frmDispoMezzi::groupBox(Crews::Group group) const
 {
     switch (group) {
-    case Equipaggi::Group::GuardiaMedica: return ui->grpGM;
-    case Equipaggi::Group::Automedica: return ui->grpAM;
-    case Equipaggi::Group::Equipaggio118: break;
+    case Crews::Group::GuardiaMedica: return m_ui->grpGM;
+    case Crews::Group::Automedica: return m_ui->grpAM;
+    case Crews::Group::Equipaggio118: break;
     }
-    return ui->grp118;
+    return m_ui->grp118;
 }
 
 void frmDispoMezzi::showGroup()
 {
-    const Equipaggi::Group current = m_equipaggi->currentGroup();
-    for (Equipaggi::Group group :
-         {Equipaggi::Group::Equipaggio118, Equipaggi::Group::GuardiaMedica, Equipaggi::Group::Automedica})
+    const Crews::Group current = m_crews->currentGroup();
+    for (Crews::Group group :
+         {Crews::Group::Equipaggio118, Crews::Group::GuardiaMedica, Crews::Group::Automedica})
         groupBox(group)->setVisible(group == current);
 }
 
 void frmDispoMezzi::focusFirstRole()
 {
-    if (!m_equipaggi->isPending())
+    if (!m_crews->isPending())
         return;
-    const QString tipo = m_equipaggi->vehicleTipo();
+    const QString tipo = m_crews->vehicleTipo();
     if (tipo != Tipo118 && tipo != TipoAutomedica && tipo != TipoGuardiaMedica)
         return;
-    m_roles.value(m_equipaggi->currentGroup()).first().lookup->setFocus();
+    m_roles.value(m_crews->currentGroup()).first().lookup->setFocus();
 }
 
 void frmDispoMezzi::updateCrewState()
 {
-    const bool pending = m_equipaggi->isPending();
-    const Equipaggi::Group current = m_equipaggi->currentGroup();
-    for (Equipaggi::Group group :
-         {Equipaggi::Group::Equipaggio118, Equipaggi::Group::GuardiaMedica, Equipaggi::Group::Automedica})
+    const bool pending = m_crews->isPending();
+    const Crews::Group current = m_crews->currentGroup();
+    for (Crews::Group group :
+         {Crews::Group::Equipaggio118, Crews::Group::GuardiaMedica, Crews::Group::Automedica})
         groupBox(group)->setEnabled(pending && group == current);
-    for (QAction *action : {ui->acnNewEquipe, ui->acnDeleteEquipe, ui->mnuAssegnaEquipaggio, ui->mnuEliminaEquipaggio})
+    for (QAction *action : {m_ui->acnNewEquipe, m_ui->acnDeleteEquipe, m_ui->mnuAssegnaEquipaggio, m_ui->mnuEliminaEquipaggio})
         action->setEnabled(!pending);
-    const bool modify = !pending && m_equipaggi->hasActiveCrew();
-    ui->acnModifyEquipe->setEnabled(modify);
-    ui->mnuModificaEquipaggio->setEnabled(modify);
-    ui->acnSaveEquipe->setEnabled(pending);
-    ui->acnUndoEquipe->setEnabled(pending);
-    ui->acnTimbratura->setEnabled(!pending);
-    ui->grdMezzi->setEnabled(!pending);   // the crew being changed stays on its vehicle
+    const bool modify = !pending && m_crews->hasActiveCrew();
+    m_ui->acnModifyEquipe->setEnabled(modify);
+    m_ui->mnuModificaEquipaggio->setEnabled(modify);
+    m_ui->acnSaveEquipe->setEnabled(pending);
+    m_ui->acnUndoEquipe->setEnabled(pending);
+    m_ui->acnTimbratura->setEnabled(!pending);
+    m_ui->grdMezzi->setEnabled(!pending);   // the crew being changed stays on its vehicle
 
-    DataSet *vehicles = m_equipaggi->vehicles();
-    ui->lblSelMezzo->setText(text(vehicles, QStringLiteral("mezzo")));
-    ui->lblSelInizio->setText(text(vehicles, QStringLiteral("inizio")));
-    ui->lblSelTipo->setText(text(vehicles, QStringLiteral("tipo")));
-    ui->lblSelStato->setText(text(vehicles, QStringLiteral("stato")));
-    ui->lblSelConvenzione->setText(text(vehicles, QStringLiteral("convenzione")));
+    DataSet *vehicles = m_crews->vehicles();
+    m_ui->lblSelMezzo->setText(text(vehicles, QStringLiteral("mezzo")));
+    m_ui->lblSelInizio->setText(text(vehicles, QStringLiteral("inizio")));
+    m_ui->lblSelTipo->setText(text(vehicles, QStringLiteral("tipo")));
+    m_ui->lblSelStato->setText(text(vehicles, QStringLiteral("stato")));
+    m_ui->lblSelConvenzione->setText(text(vehicles, QStringLiteral("convenzione")));
 }
 
 void frmDispoMezzi::loadCrew()
@@ -640,42 +640,42 @@ void frmDispoMezzi::loadCrew()
     const QWidget *typing = focusWidget();
     for (const QList<RoleRow> &rows : std::as_const(m_roles))
         for (const RoleRow &row : rows) {
-            const QString value = m_equipaggi->role(row.column);
+            const QString value = m_crews->role(row.column);
             showLookupValue(row.lookup, value);
             if (row.matricola != typing) {
-                row.matricola->setText(m_equipaggi->MatricolaOf(value));
+                row.matricola->setText(m_crews->MatricolaOf(value));
                 row.matricola->setStyleSheet(QString());
             }
         }
-    showLookupValue(ui->cmbDae, m_equipaggi->daeNominativo());
-    if (!m_equipaggi->isPending()) {
-        const QSignalBlocker block(ui->chkDae);
-        ui->chkDae->setChecked(m_equipaggi->hasDae());
+    showLookupValue(m_ui->cmbDae, m_crews->daeNominativo());
+    if (!m_crews->isPending()) {
+        const QSignalBlocker block(m_ui->chkDae);
+        m_ui->chkDae->setChecked(m_crews->hasDae());
     }
-    ui->grpDae->setEnabled(ui->chkDae->isChecked());
+    m_ui->grpDae->setEnabled(m_ui->chkDae->isChecked());
 }
 
 void frmDispoMezzi::showSelectedPerson()
 {
-    DataSet *ds = ModServ::instance().QryPersonaleiDisponibile;
+    DataSet *ds = m_mod.QryPersonaleiDisponibile;
     if (!ds->isOpen() || ds->currentRow() < 0) {
-        for (QLabel *label : {ui->lblNomNominativo, ui->lblNomMatricola, ui->lblNomSoccorritore, ui->lblNomDae,
-                              ui->lblNomAutista})
+        for (QLabel *label : {m_ui->lblNomNominativo, m_ui->lblNomMatricola, m_ui->lblNomSoccorritore, m_ui->lblNomDae,
+                              m_ui->lblNomAutista})
             label->clear();
         return;
     }
-    ui->lblNomNominativo->setText(u' ' + text(ds, QStringLiteral("nominativo")));
-    ui->lblNomMatricola->setText(QStringLiteral("Matricola ") + text(ds, QStringLiteral("matricola")) +
+    m_ui->lblNomNominativo->setText(u' ' + text(ds, QStringLiteral("nominativo")));
+    m_ui->lblNomMatricola->setText(QStringLiteral("Matricola ") + text(ds, QStringLiteral("matricola")) +
                                  QStringLiteral(" - Posizione: ") + text(ds, QStringLiteral("posizione")));
-    ui->lblNomSoccorritore->setText(QStringLiteral("Qualifica Soccorritore: ") + text(ds, QStringLiteral("soccorritore")));
-    ui->lblNomDae->setText(QStringLiteral("Matricola D.A.E./118: ") + text(ds, QStringLiteral("dae")));
-    ui->lblNomAutista->setText(QStringLiteral("Qualifiche Autista: ") + text(ds, QStringLiteral("autista")));
+    m_ui->lblNomSoccorritore->setText(QStringLiteral("Qualifica Soccorritore: ") + text(ds, QStringLiteral("soccorritore")));
+    m_ui->lblNomDae->setText(QStringLiteral("Matricola D.A.E./118: ") + text(ds, QStringLiteral("dae")));
+    m_ui->lblNomAutista->setText(QStringLiteral("Qualifiche Autista: ") + text(ds, QStringLiteral("autista")));
 }
 
 bool frmDispoMezzi::acnModifyEquipeExecute()
 {
-    m_equipaggi->openLists();
-    if (!m_equipaggi->Modifica())
+    m_crews->openLists();
+    if (!m_crews->Modifica())
         return false;
     showGroup();
     return true;
@@ -685,21 +685,21 @@ bool frmDispoMezzi::acnModifyEquipeExecute()
 
 void frmDispoMezzi::setupTimbratura()
 {
-    m_picker = new PersonPicker(ui->edtTimbMatricola, ui->cmbTimbNominativo, ui->btnTimbClear, this);
+    m_picker = new PersonPicker(m_ui->edtTimbMatricola, m_ui->cmbTimbNominativo, m_ui->btnTimbClear, this);
     m_picker->setEnabled(false);
-    connect(ui->rdbEntrata, &QRadioButton::clicked, this, [this] { chooseTimbraturaMode(true); });
-    connect(ui->rdbUscita, &QRadioButton::clicked, this, [this] { chooseTimbraturaMode(false); });
-    connect(ui->chkDataOraCorrente, &QCheckBox::toggled, this, [this] {
+    connect(m_ui->rdbEntrata, &QRadioButton::clicked, this, [this] { chooseTimbraturaMode(true); });
+    connect(m_ui->rdbUscita, &QRadioButton::clicked, this, [this] { chooseTimbraturaMode(false); });
+    connect(m_ui->chkDataOraCorrente, &QCheckBox::toggled, this, [this] {
         updateClockInputs();
-        if (!ui->chkDataOraCorrente->isChecked())
-            ui->tmeTimbOra->setFocus();
+        if (!m_ui->chkDataOraCorrente->isChecked())
+            m_ui->tmeTimbOra->setFocus();
     });
-    connect(ui->btnTimbAdesso, &QToolButton::clicked, this, [this] {
+    connect(m_ui->btnTimbAdesso, &QToolButton::clicked, this, [this] {
         const QDateTime now = QDateTime::currentDateTime();
-        ui->dtpTimbData->setDate(now.date());
-        ui->tmeTimbOra->setTime(QTime(now.time().hour(), now.time().minute()));
+        m_ui->dtpTimbData->setDate(now.date());
+        m_ui->tmeTimbOra->setTime(QTime(now.time().hour(), now.time().minute()));
     });
-    connect(ui->chkNascondi, &QCheckBox::toggled, this, &frmDispoMezzi::setHidden);
+    connect(m_ui->chkNascondi, &QCheckBox::toggled, this, &frmDispoMezzi::setHidden);
     m_clock.setInterval(1000);
     connect(&m_clock, &QTimer::timeout, this, &frmDispoMezzi::tick);
     updateClockInputs();
@@ -711,24 +711,24 @@ void frmDispoMezzi::chooseTimbraturaMode(bool entrata)
     m_picker->setList(entrata ? m_attendance->qryPersonaleAssente() : m_attendance->QryPersonalePresente());
     m_picker->clear();
     m_picker->setEnabled(true);
-    ui->edtTimbMatricola->setFocus();
+    m_ui->edtTimbMatricola->setFocus();
 }
 
 void frmDispoMezzi::updateClockInputs()
 {
-    const bool hidden = ui->chkNascondi->isChecked();
-    const bool now = ui->chkDataOraCorrente->isChecked();
-    ui->lblOrologio->setVisible(!hidden && now);
-    for (QWidget *input : {static_cast<QWidget *>(ui->dtpTimbData), static_cast<QWidget *>(ui->tmeTimbOra),
-                           static_cast<QWidget *>(ui->btnTimbAdesso)})
+    const bool hidden = m_ui->chkNascondi->isChecked();
+    const bool now = m_ui->chkDataOraCorrente->isChecked();
+    m_ui->lblOrologio->setVisible(!hidden && now);
+    for (QWidget *input : {static_cast<QWidget *>(m_ui->dtpTimbData), static_cast<QWidget *>(m_ui->tmeTimbOra),
+                           static_cast<QWidget *>(m_ui->btnTimbAdesso)})
         input->setVisible(!hidden && !now);
 }
 
 void frmDispoMezzi::setHidden(bool hidden)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->lblTimbNominativo, ui->lblTimbDataOra, ui->rdbEntrata,
-                                                       ui->rdbUscita, ui->cmbTimbNominativo, ui->edtTimbMatricola,
-                                                       ui->btnTimbClear, ui->btnTimbra, ui->chkDataOraCorrente})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_ui->lblTimbNominativo, m_ui->lblTimbDataOra, m_ui->rdbEntrata,
+                                                       m_ui->rdbUscita, m_ui->cmbTimbNominativo, m_ui->edtTimbMatricola,
+                                                       m_ui->btnTimbClear, m_ui->btnTimbra, m_ui->chkDataOraCorrente})
         w->setVisible(!hidden);
     updateClockInputs();
 }
@@ -736,7 +736,7 @@ void frmDispoMezzi::setHidden(bool hidden)
 void frmDispoMezzi::tick()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    ui->lblOrologio->setText(formatDate(now.date()) + u' ' + formatTime(now.time()));
+    m_ui->lblOrologio->setText(formatDate(now.date()) + u' ' + formatTime(now.time()));
 }
 
 void frmDispoMezzi::timbra()
@@ -745,10 +745,10 @@ void frmDispoMezzi::timbra()
         showInformation(QStringLiteral("Nessun nominativo selezionato"));
         return;
     }
-    const QDateTime time = ui->chkDataOraCorrente->isChecked()
+    const QDateTime time = m_ui->chkDataOraCorrente->isChecked()
                                ? QDateTime::currentDateTime()
-                               : QDateTime(ui->dtpTimbData->date(), ui->tmeTimbOra->time());
-    if (ui->rdbEntrata->isChecked())
+                               : QDateTime(m_ui->dtpTimbData->date(), m_ui->tmeTimbOra->time());
+    if (m_ui->rdbEntrata->isChecked())
         m_attendance->TimbraturaIngresso(m_picker->value(QStringLiteral("matricola")).toInt(), time);
     else
         TimbraturaUscita(m_picker->value(QStringLiteral("id_presenza")).toInt(), time);
@@ -758,29 +758,29 @@ void frmDispoMezzi::timbra()
 
 void frmDispoMezzi::nuovoIngresso()
 {
-    ui->chkNascondi->setChecked(false);
-    ui->rdbEntrata->setChecked(true);
+    m_ui->chkNascondi->setChecked(false);
+    m_ui->rdbEntrata->setChecked(true);
     chooseTimbraturaMode(true);
-    ui->chkDataOraCorrente->setChecked(true);
-    ui->cmbTimbNominativo->setFocus();
+    m_ui->chkDataOraCorrente->setChecked(true);
+    m_ui->cmbTimbNominativo->setFocus();
 }
 
-personnel::ClockOut frmDispoMezzi::TimbraturaUscita(int idPresenza, const QDateTime &time)
+ClockOut frmDispoMezzi::TimbraturaUscita(int idPresenza, const QDateTime &time)
 {
     return m_attendance->TimbraturaUscita(idPresenza, time);
 }
 
 void frmDispoMezzi::AggiornaElenco()
 {
-    ModServ &mod = ModServ::instance();
+    ModServ &mod = m_mod;
     if (mod.QryPersonaleiDisponibile->isOpen())
         refreshKeeping(mod.QryPersonaleiDisponibile, QStringLiteral("id_presenza"));
     else
         mod.QryPersonaleiDisponibile->open();
     m_attendance->refreshLists();
-    m_equipaggi->refresh();   // vehicles and crew, unless a crew change is pending
-    if (!m_mezzi->isEditing())
-        refreshKeeping(m_mezzi->orari(), kIdOrari);
+    m_crews->refresh();   // vehicles and crew, unless a crew change is pending
+    if (!m_availability->isEditing())
+        refreshKeeping(m_availability->orari(), kIdOrari);
     updateCrewState();
 }
 
@@ -789,14 +789,14 @@ void frmDispoMezzi::AggiornaElenco()
 void frmDispoMezzi::selectPage(Page page)
 {
     m_switchingPage = true;
-    ui->pages->setCurrentIndex(int(page));
+    m_ui->pages->setCurrentIndex(int(page));
     m_switchingPage = false;
     m_lastPage = int(page);
 }
 
 frmDispoMezzi::Page frmDispoMezzi::page() const
 {
-    return ui->pages->currentIndex() == 1 ? Page::Equipaggi : Page::Mezzi;
+    return m_ui->pages->currentIndex() == 1 ? Page::Crews : Page::Mezzi;
 }
 
 int frmDispoMezzi::showPage(Page page)
@@ -809,22 +809,22 @@ void frmDispoMezzi::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_attendance->openLists();
-    m_mezzi->openLists();
+    m_availability->openLists();
     fillMezziLookups();
-    if (!m_equipaggi->isPending()) {
+    if (!m_crews->isPending()) {
         AggiornaElenco();
-        m_equipaggi->openLists();
+        m_crews->openLists();
     }
     {
-        const QSignalBlocker block(ui->dtpSettimana);
-        ui->dtpSettimana->setDate(QDate::currentDate());
+        const QSignalBlocker block(m_ui->dtpSettimana);
+        m_ui->dtpSettimana->setDate(QDate::currentDate());
     }
-    if (!m_mezzi->isEditing()) {
-        ui->dtpGiorno->setDate(QDate::currentDate());
+    if (!m_availability->isEditing()) {
+        m_ui->dtpGiorno->setDate(QDate::currentDate());
         RefreshPeriod();
     }
-    ui->dtpSettimana->setEnabled(ui->chkSettimana->isChecked());
-    m_picker->setEnabled(ui->rdbEntrata->isChecked() || ui->rdbUscita->isChecked());
+    m_ui->dtpSettimana->setEnabled(m_ui->chkSettimana->isChecked());
+    m_picker->setEnabled(m_ui->rdbEntrata->isChecked() || m_ui->rdbUscita->isChecked());
     updateClockInputs();
     tick();
     m_clock.start();
@@ -839,10 +839,10 @@ void frmDispoMezzi::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
     m_clock.stop();
-    m_mezzi->closeLists();
+    m_availability->closeLists();
     m_attendance->closeLists();
-    m_equipaggi->closeLists();
-    for (QRadioButton *radio : {ui->rdbEntrata, ui->rdbUscita}) {
+    m_crews->closeLists();
+    for (QRadioButton *radio : {m_ui->rdbEntrata, m_ui->rdbUscita}) {
         radio->setAutoExclusive(false);
         radio->setChecked(false);
         radio->setAutoExclusive(true);
@@ -853,7 +853,7 @@ void frmDispoMezzi::hideEvent(QHideEvent *event)
 
 bool frmDispoMezzi::hasPendingChanges() const
 {
-    return m_mezzi->isEditing() || m_equipaggi->isPending();
+    return m_availability->isEditing() || m_crews->isPending();
 }
 
 void frmDispoMezzi::pageChanged(int index)
@@ -864,8 +864,8 @@ void frmDispoMezzi::pageChanged(int index)
     }
     if (hasPendingChanges()) {
         {
-            const QSignalBlocker block(ui->pages);
-            ui->pages->setCurrentIndex(m_lastPage);
+            const QSignalBlocker block(m_ui->pages);
+            m_ui->pages->setCurrentIndex(m_lastPage);
         }
         prompter().show({PromptKind::Information, {},
                          QStringLiteral("Modifiche in corso. Salvare o annullare prima di chiudere"),
@@ -873,7 +873,7 @@ void frmDispoMezzi::pageChanged(int index)
         return;
     }
     m_lastPage = index;
-    if (index == int(Page::Equipaggi))
+    if (index == int(Page::Crews))
         showGroup();
 }
 
@@ -886,16 +886,16 @@ bool frmDispoMezzi::confirmClose()
                                                  PromptButtons::YesNoCancel});
     if (answer == PromptAnswer::Yes) {
         // The window closes only when every save went through.
-        if (m_mezzi->isEditing()) {
+        if (m_availability->isEditing()) {
             salvaMezzi();
-            if (m_mezzi->isEditing())
+            if (m_availability->isEditing())
                 return false;
         }
-        return !m_equipaggi->isPending() || m_equipaggi->Salva();
+        return !m_crews->isPending() || m_crews->Salva();
     }
     if (answer == PromptAnswer::No) {
         annullaMezzi();
-        m_equipaggi->Annulla();
+        m_crews->Annulla();
         return true;
     }
     return false;
@@ -910,13 +910,13 @@ void frmDispoMezzi::reject()
 bool frmDispoMezzi::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace) {
-        if (watched == ui->cmbDae) {
-            m_equipaggi->clearDae();
+        if (watched == m_ui->cmbDae) {
+            m_crews->clearDae();
             return true;
         }
-        for (const RoleRow &row : m_roles.value(Equipaggi::Group::Equipaggio118))
+        for (const RoleRow &row : m_roles.value(Crews::Group::Equipaggio118))
             if (watched == row.lookup) {
-                m_equipaggi->ClearRole(row.column);
+                m_crews->ClearRole(row.column);
                 row.matricola->clear();
                 return true;
             }
@@ -924,4 +924,4 @@ bool frmDispoMezzi::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo

@@ -4,8 +4,8 @@
 // vehicles, the people present and the manual clocking). Created once at
 // start-up and shown modally again and again: its check boxes, selected
 // period and page keep their values between openings.
-#include "fleet/DispoMezzi.h"
-#include "fleet/Equipaggi.h"
+#include "fleet/VehicleAvailability.h"
+#include "fleet/Crews.h"
 #include "personnel/Attendance.h"
 
 #include <QDialog>
@@ -19,23 +19,23 @@ class QGroupBox;
 class QLineEdit;
 class QToolButton;
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
-class FieldGrid;
+class ColumnProxy;
 class PersonPicker;
 
 class frmDispoMezzi : public QDialog {
     Q_OBJECT
 public:
-    enum class Page { Mezzi = 0, Equipaggi = 1 };
+    enum class Page { Mezzi = 0, Crews = 1 };
 
-    explicit frmDispoMezzi(QWidget *parent = nullptr);
+    explicit frmDispoMezzi(ModServ &mod, QWidget *parent = nullptr);
     ~frmDispoMezzi() override;
 
     // The long-lived window (null before start-up created it or after it went).
     static frmDispoMezzi *instance();
     // The long-lived window, created on `parent` when start-up has not.
-    static frmDispoMezzi &ensureInstance(QWidget *parent);
+    static frmDispoMezzi &ensureInstance(ModServ &mod, QWidget *parent);
 
     void selectPage(Page page);
     Page page() const;
@@ -46,16 +46,16 @@ public:
     void RefreshPeriod();
     void SetWeek(const QDate &date);
     // The clock-out routine; re-reads the window's lists of people.
-    personnel::ClockOut TimbraturaUscita(int idPresenza, const QDateTime &time);
+    ClockOut TimbraturaUscita(int idPresenza, const QDateTime &time);
     // "Aggiorna Elenco".
     void AggiornaElenco();
     // Starts the modification of the selected vehicle's crew (the dashboard's
     // "Modifica Equipaggio"); false without an active crew.
     bool acnModifyEquipeExecute();
 
-    DispoMezzi &mezzi() { return *m_mezzi; }
-    Equipaggi &equipaggi() { return *m_equipaggi; }
-    personnel::Attendance &attendance() { return *m_attendance; }
+    VehicleAvailability &availability() { return *m_availability; }
+    Crews &crews() { return *m_crews; }
+    Attendance &attendance() { return *m_attendance; }
 
 public slots:
     void reject() override;
@@ -94,7 +94,7 @@ private:
     void updateCrewState();
     void loadCrew();
     void showGroup();
-    QGroupBox *groupBox(Equipaggi::Group group) const;
+    QGroupBox *groupBox(Crews::Group group) const;
     void focusFirstRole();
     void showSelectedPerson();
 
@@ -111,15 +111,16 @@ private:
     bool confirmClose();
     bool hasPendingChanges() const;
 
-    std::unique_ptr<Ui::frmDispoMezzi> ui;
-    DispoMezzi *m_mezzi;
-    personnel::Attendance *m_attendance;
-    Equipaggi *m_equipaggi;
-    FieldGrid *m_elenco = nullptr;
-    FieldGrid *m_mezziGrid = nullptr;
-    FieldGrid *m_personaleGrid = nullptr;
+    std::unique_ptr<Ui::frmDispoMezzi> m_ui;
+    ModServ &m_mod;
+    VehicleAvailability *m_availability;
+    Attendance *m_attendance;
+    Crews *m_crews;
+    ColumnProxy *m_elenco = nullptr;
+    ColumnProxy *m_mezziGrid = nullptr;
+    ColumnProxy *m_personaleGrid = nullptr;
     PersonPicker *m_picker = nullptr;
-    QMap<Equipaggi::Group, QList<RoleRow>> m_roles;
+    QMap<Crews::Group, QList<RoleRow>> m_roles;
     QTimer m_clock;
     int m_lastPage = 0;
     bool m_loading = false;
@@ -131,4 +132,4 @@ private:
     static QPointer<frmDispoMezzi> s_instance;
 };
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo

@@ -13,16 +13,16 @@
 namespace quadrillo {
 
 ErrorReportDialog::ErrorReportDialog(ErrorReport report, QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::ErrorReportDialog>()), m_report(std::move(report))
+    : QDialog(parent), m_ui(std::make_unique<Ui::ErrorReportDialog>()), m_report(std::move(report))
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setWindowTitle(QApplication::applicationDisplayName() + QStringLiteral(" - application error"));
-    ui->lblIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
-    ui->txtMessage->setPlainText(m_report.message);
+    m_ui->lblIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
+    m_ui->txtMessage->setPlainText(m_report.message);
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
-    connect(ui->btnDetails, &QPushButton::clicked, this, &ErrorReportDialog::toggleDetails);
-    connect(ui->btnSend, &QPushButton::clicked, this, &ErrorReportDialog::send);
+    connect(m_ui->btnDetails, &QPushButton::clicked, this, &ErrorReportDialog::toggleDetails);
+    connect(m_ui->btnSend, &QPushButton::clicked, this, &ErrorReportDialog::send);
     if (!m_report.details.isEmpty()) {
         m_built = true;
         showDetailsText();
@@ -31,17 +31,17 @@ ErrorReportDialog::ErrorReportDialog(ErrorReport report, QWidget *parent)
 
 ErrorReportDialog::~ErrorReportDialog() = default;
 
-bool ErrorReportDialog::detailsShown() const { return ui->txtDetails->isVisible(); }
-QPlainTextEdit *ErrorReportDialog::messageBox() const { return ui->txtMessage; }
-QPlainTextEdit *ErrorReportDialog::detailsBox() const { return ui->txtDetails; }
-QPushButton *ErrorReportDialog::okButton() const { return ui->btnOk; }
-QPushButton *ErrorReportDialog::detailsButton() const { return ui->btnDetails; }
-QPushButton *ErrorReportDialog::sendButton() const { return ui->btnSend; }
+bool ErrorReportDialog::detailsShown() const { return m_ui->txtDetails->isVisible(); }
+QPlainTextEdit *ErrorReportDialog::messageBox() const { return m_ui->txtMessage; }
+QPlainTextEdit *ErrorReportDialog::detailsBox() const { return m_ui->txtDetails; }
+QPushButton *ErrorReportDialog::okButton() const { return m_ui->btnOk; }
+QPushButton *ErrorReportDialog::detailsButton() const { return m_ui->btnDetails; }
+QPushButton *ErrorReportDialog::sendButton() const { return m_ui->btnSend; }
 
 void ErrorReportDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    ui->btnOk->setFocus();
+    m_ui->btnOk->setFocus();
     if (!m_built)
         QTimer::singleShot(0, this, &ErrorReportDialog::buildDetails);
 }
@@ -57,17 +57,17 @@ void ErrorReportDialog::buildDetails()
 
 void ErrorReportDialog::showDetailsText()
 {
-    ui->txtDetails->setPlainText(m_report.details);
-    ui->btnDetails->setEnabled(true);
-    ui->btnSend->setEnabled(!m_sending);
+    m_ui->txtDetails->setPlainText(m_report.details);
+    m_ui->btnDetails->setEnabled(true);
+    m_ui->btnSend->setEnabled(!m_sending);
     emit detailsReady();
 }
 
 void ErrorReportDialog::toggleDetails()
 {
-    const bool show = !ui->txtDetails->isVisible();
-    ui->txtDetails->setVisible(show);
-    ui->btnDetails->setText(show ? QStringLiteral("<< &Details") : QStringLiteral("&Details >>"));
+    const bool show = !m_ui->txtDetails->isVisible();
+    m_ui->txtDetails->setVisible(show);
+    m_ui->btnDetails->setText(show ? QStringLiteral("<< &Details") : QStringLiteral("&Details >>"));
     adjustSize();
 }
 
@@ -82,10 +82,10 @@ void ErrorReportDialog::send()
     if (!m_built || m_sending)
         return;
     m_sending = true;
-    ui->btnSend->setEnabled(false);
+    m_ui->btnSend->setEnabled(false);
     sendErrorReport(reportText());
     m_sending = false;
-    ui->btnSend->setEnabled(true);
+    m_ui->btnSend->setEnabled(true);
 }
 
 bool ErrorReportDialog::eventFilter(QObject *watched, QEvent *event)

@@ -49,7 +49,7 @@ protected:
 private:
     void showDetailsText();
 
-    std::unique_ptr<Ui::ErrorReportDialog> ui;
+    std::unique_ptr<Ui::ErrorReportDialog> m_ui;
     ErrorReport m_report;
     bool m_built = false;
     bool m_sending = false;

@@ -15,7 +15,7 @@ void showSmsArchive(QWidget &)
     window.activateWindow();
 }
 
-const bool registered = registerAction(QStringLiteral("FrmAuto.AcnSMS"), showSmsArchive);
+const bool registered = registerAction(MainAction::Sms, showSmsArchive);
 } // namespace
 
 } // namespace quadrillo

@@ -8,7 +8,7 @@
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "data/Utils.h"
-#include "fleet/ui/FieldGrid.h"
+#include "data/ui/ColumnProxy.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -23,7 +23,6 @@
 
 namespace quadrillo {
 
-using fleet::FieldGrid;
 
 QPointer<frmSms> frmSms::s_instance;
 
@@ -95,7 +94,7 @@ frmSms::~frmSms()
 
 void frmSms::setupFolders()
 {
-    using C = FieldGrid::Column;
+    using C = GridColumn;
     struct Spec {
         SmsFolder folder;
         QTableView *grid;
@@ -124,10 +123,10 @@ void frmSms::setupFolders()
           C{QStringLiteral("phone"), QStringLiteral("To")}, C{QStringLiteral("insertdate"), QStringLiteral("Data e ora")}}},
     };
     for (const Spec &s : specs) {
-        auto *grid = new FieldGrid(s.dataset, s.columns, this);
+        auto *grid = new ColumnProxy(s.dataset, s.columns, this);
         const SmsFolder folder = s.folder;
         // Unread (waiting) rows in bold; the flags as words a screen reader reads.
-        grid->setHook([folder](const DataSet &ds, int row, const QString &field, int role) -> QVariant {
+        grid->setRoleHook([folder, &ds = *s.dataset](int row, const QString &field, int role) -> QVariant {
             const bool hasFlag = folder == SmsFolder::Inbox || folder == SmsFolder::Outbox;
             if (!hasFlag)
                 return {};
@@ -147,7 +146,7 @@ void frmSms::setupFolders()
                                                         : QStringLiteral("OK");
             return {};
         });
-        fleet::bindGrid(s.grid, grid);
+        bindGrid(s.grid, grid);
         s.grid->setContextMenuPolicy(Qt::ActionsContextMenu);
         m_folders.push_back({s.folder, s.grid, s.header, s.text, s.dataset});
         const Folder *f = &m_folders.back();

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QIntValidator>
-#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -23,97 +22,11 @@ bool isBlankDate(const QString &text)
 
 // ---- grid
 
-DataSetGrid::DataSetGrid(DataSet *dataset, QList<GridColumn> columns, QObject *parent)
-    : QAbstractTableModel(parent), m_dataset(dataset), m_columns(std::move(columns))
+void showList(QTableView *view, ColumnProxy *proxy)
 {
-    auto reset = [this] {
-        beginResetModel();
-        endResetModel();
-        selectCurrent();
-    };
-    connect(dataset, &QAbstractItemModel::modelReset, this, reset);
-    connect(dataset, &QAbstractItemModel::rowsInserted, this, reset);
-    connect(dataset, &QAbstractItemModel::rowsRemoved, this, reset);
-    connect(dataset, &QAbstractItemModel::dataChanged, this, [this] {
-        if (rowCount() > 0)
-            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-    });
-    connect(dataset, &DataSet::currentRowChanged, this, [this] { selectCurrent(); });
-}
-
-void DataSetGrid::attach(QTableView *view)
-{
-    m_view = view;
-    view->setModel(this);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->verticalHeader()->setVisible(false);
-    view->setWordWrap(false);
+    bindGrid(view, proxy);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     view->horizontalHeader()->setStretchLastSection(true);
-    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &now) {
-                if (m_syncing || !now.isValid() || now.row() == m_dataset->currentRow())
-                    return;
-                m_syncing = true;
-                m_dataset->setCurrentRow(now.row());
-                m_syncing = false;
-            });
-    selectCurrent();
-}
-
-void DataSetGrid::selectCurrent()
-{
-    if (!m_view || m_syncing)
-        return;
-    m_syncing = true;
-    const int row = m_dataset->currentRow();
-    if (row >= 0 && row < rowCount()) {
-        m_view->selectionModel()->setCurrentIndex(index(row, 0), QItemSelectionModel::ClearAndSelect |
-                                                                      QItemSelectionModel::Rows);
-        m_view->scrollTo(index(row, 0));
-    } else {
-        m_view->selectionModel()->clear();
-    }
-    m_syncing = false;
-}
-
-int DataSetGrid::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_dataset->count();
-}
-
-int DataSetGrid::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_columns.size();
-}
-
-QVariant DataSetGrid::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_dataset->count() || index.column() >= m_columns.size())
-        return {};
-    const QString &field = m_columns[index.column()].field;
-    if (m_cellRole) {
-        const QVariant special = m_cellRole(index.row(), field, role);
-        if (special.isValid())
-            return special;
-    }
-    if (role != Qt::DisplayRole || !m_dataset->hasField(field))
-        return {};
-    const QVariant value = m_dataset->value(index.row(), field);
-    if (value.typeId() == QMetaType::QDate)
-        return formatDate(value.toDate());
-    if (value.typeId() == QMetaType::QDateTime)
-        return formatDateTime(value.toDateTime());
-    return value;
-}
-
-QVariant DataSetGrid::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
-        return m_columns[section].title;
-    return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 // ---- binder

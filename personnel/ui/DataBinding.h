@@ -1,11 +1,10 @@
 #pragma once
-// Data-aware controls for the personnel windows: a grid model that shows
-// chosen fields of a DataSet with their titles and keeps the grid on the
-// dataset's current row, and a binder that shows the current row's fields in
+// Data-aware controls for the personnel windows: their grids (over
+// data/ui/ColumnProxy.h) and a binder that shows the current row's fields in
 // edit controls and writes the operator's input back.
 #include "data/DataSet.h"
+#include "data/ui/ColumnProxy.h"
 
-#include <QAbstractTableModel>
 #include <QList>
 #include <QPointer>
 #include <functional>
@@ -18,39 +17,9 @@ class QTableView;
 
 namespace quadrillo {
 
-struct GridColumn {
-    QString field;
-    QString title;
-};
-
-class DataSetGrid : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    // Extra roles of a cell (font, colour, picture); an invalid value for the default.
-    using CellRole = std::function<QVariant(int row, const QString &field, int role)>;
-
-    DataSetGrid(DataSet *dataset, QList<GridColumn> columns, QObject *parent = nullptr);
-
-    DataSet *dataset() const { return m_dataset; }
-    void setCellRole(CellRole role) { m_cellRole = std::move(role); }
-    // Shows the model in the view (read-only, whole rows) and keeps the view's
-    // current row and the dataset's current row together.
-    void attach(QTableView *view);
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    void selectCurrent();
-
-    DataSet *m_dataset;
-    QList<GridColumn> m_columns;
-    CellRole m_cellRole;
-    QPointer<QTableView> m_view;
-    bool m_syncing = false;
-};
+// Shows a list in a personnel grid: bindGrid() with every column sized to its
+// contents as they change.
+void showList(QTableView *view, ColumnProxy *proxy);
 
 class FieldBinder : public QObject {
     Q_OBJECT

@@ -4,6 +4,7 @@
 
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "data/ui/ColumnProxy.h"
 #include "personnel/SideRecords.h"
 #include "personnel/ui/DataBinding.h"
 #include "personnel/ui/PhotoFile.h"
@@ -25,12 +26,12 @@ bool isTicked(DataSet *dataset, const char *field)
 }
 } // namespace
 
-FrmInsertVol::FrmInsertVol(QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::FrmInsertVol>()),
-      m_records(new PersonnelRecords(ModServ::instance(), this))
+FrmInsertVol::FrmInsertVol(ModServ &mod, QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::FrmInsertVol>()), m_mod(mod),
+      m_records(new PersonnelRecords(mod, this))
 {
-    ui->setupUi(this);
-    layout()->setMenuBar(ui->MainMenu);
+    m_ui->setupUi(this);
+    layout()->setMenuBar(m_ui->MainMenu);
     for (QPushButton *button : findChildren<QPushButton *>()) {
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -51,78 +52,83 @@ FrmInsertVol::~FrmInsertVol()
         s_instance = nullptr;
 }
 
-FrmInsertVol *FrmInsertVol::instance(QWidget *mainWindow)
+FrmInsertVol *FrmInsertVol::instance()
 {
-    if (!s_instance && mainWindow)
-        new FrmInsertVol(mainWindow);
     return s_instance;
+}
+
+FrmInsertVol &FrmInsertVol::ensureInstance(ModServ &mod, QWidget *mainWindow)
+{
+    if (!s_instance)
+        new FrmInsertVol(mod, mainWindow);
+    return *s_instance;
 }
 
 // ---- bindings
 
 void FrmInsertVol::bindPerson()
 {
-    ModServ &mod = ModServ::instance();
+    ModServ &mod = m_mod;
     m_person = new FieldBinder(m_records->DataSetPersonale, this);
     FieldBinder &b = *m_person;
     b.setWritable([this] { return m_records->isEditing(); });
-    b.text(ui->edtNominativo, QStringLiteral("nominativo"), true);
-    b.text(ui->edtResidenza, QStringLiteral("residenza"));
-    b.text(ui->edtAbitazione, QStringLiteral("abitazione"));
-    b.text(ui->edtNatoA, QStringLiteral("nato_a"));
-    b.date(ui->edtNatoIl, QStringLiteral("nato_il"));
-    b.text(ui->edtProfessione, QStringLiteral("professione"));
-    b.text(ui->edtCi, QStringLiteral("ci"));
+    b.text(m_ui->edtNominativo, QStringLiteral("nominativo"), true);
+    b.text(m_ui->edtResidenza, QStringLiteral("residenza"));
+    b.text(m_ui->edtAbitazione, QStringLiteral("abitazione"));
+    b.text(m_ui->edtNatoA, QStringLiteral("nato_a"));
+    b.date(m_ui->edtNatoIl, QStringLiteral("nato_il"));
+    b.text(m_ui->edtProfessione, QStringLiteral("professione"));
+    b.text(m_ui->edtCi, QStringLiteral("ci"));
     // Six letters, two digits, a letter, two digits, a letter, three digits, a letter.
-    ui->edtCf->setValidator(new QRegularExpressionValidator(
+    m_ui->edtCf->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[A-Za-z]{0,6}|[A-Za-z]{6}[0-9]{1,2}|[A-Za-z]{6}[0-9]{2}[A-Za-z]"
                                           "[0-9]{0,2}|[A-Za-z]{6}[0-9]{2}[A-Za-z][0-9]{2}[A-Za-z][0-9]{0,3}|"
                                           "[A-Za-z]{6}[0-9]{2}[A-Za-z][0-9]{2}[A-Za-z][0-9]{3}[A-Za-z]")),
-        ui->edtCf));
-    b.text(ui->edtCf, QStringLiteral("cf"), true);
-    b.lookup(ui->cmbStudio, QStringLiteral("id_studio"), mod.TblStudio, QStringLiteral("id_studio"), QStringLiteral("studio"));
-    b.text(ui->edtEmail, QStringLiteral("email"));
-    b.lookup(ui->cmbPosizione, QStringLiteral("id_posizione"), mod.TblPosizione, QStringLiteral("id_posizione"),
+        m_ui->edtCf));
+    b.text(m_ui->edtCf, QStringLiteral("cf"), true);
+    b.lookup(m_ui->cmbStudio, QStringLiteral("id_studio"), mod.TblStudio, QStringLiteral("id_studio"), QStringLiteral("studio"));
+    b.text(m_ui->edtEmail, QStringLiteral("email"));
+    b.lookup(m_ui->cmbPosizione, QStringLiteral("id_posizione"), mod.TblPosizione, QStringLiteral("id_posizione"),
              QStringLiteral("posizione"));
-    b.number(ui->edtMatricola, QStringLiteral("matricola"));
-    b.text(ui->edtBadge, QStringLiteral("badge"));
-    b.text(ui->edtSede, QStringLiteral("sede"));
-    b.date(ui->edtDataPres, QStringLiteral("data_pres"));
-    b.date(ui->edtDataAcc, QStringLiteral("data_acc"));
-    b.checkShown(ui->chkServizio, QStringLiteral("servizio"));
-    b.checkShown(ui->chkAspettativa, QStringLiteral("aspett"));
-    b.checkShown(ui->chkDimesso, QStringLiteral("dimiss"));
-    b.date(ui->edtDataDim, QStringLiteral("data_dim"));
-    b.check(ui->chkServInt, QStringLiteral("serv_int"));
-    b.check(ui->chkIndisposto, QStringLiteral("indisposto"));
-    b.lookup(ui->cmbFeriale, QStringLiteral("id_feriale"), mod.TblSq_feriale, QStringLiteral("id_feriale"),
+    b.number(m_ui->edtMatricola, QStringLiteral("matricola"));
+    b.text(m_ui->edtBadge, QStringLiteral("badge"));
+    b.text(m_ui->edtSede, QStringLiteral("sede"));
+    b.date(m_ui->edtDataPres, QStringLiteral("data_pres"));
+    b.date(m_ui->edtDataAcc, QStringLiteral("data_acc"));
+    b.checkShown(m_ui->chkServizio, QStringLiteral("servizio"));
+    b.checkShown(m_ui->chkAspettativa, QStringLiteral("aspett"));
+    b.checkShown(m_ui->chkDimesso, QStringLiteral("dimiss"));
+    b.date(m_ui->edtDataDim, QStringLiteral("data_dim"));
+    b.check(m_ui->chkServInt, QStringLiteral("serv_int"));
+    b.check(m_ui->chkIndisposto, QStringLiteral("indisposto"));
+    b.lookup(m_ui->cmbFeriale, QStringLiteral("id_feriale"), mod.TblSq_feriale, QStringLiteral("id_feriale"),
              QStringLiteral("squadra"));
-    b.lookup(ui->cmbFestivo, QStringLiteral("id_festivo"), mod.TblSq_festivi, QStringLiteral("id_festivo"),
+    b.lookup(m_ui->cmbFestivo, QStringLiteral("id_festivo"), mod.TblSq_festivi, QStringLiteral("id_festivo"),
              QStringLiteral("squadra"));
-    b.checkShown(ui->chkCert120, QStringLiteral("tipo_cert"), QStringLiteral("120"));
-    b.checkShown(ui->chkCert40, QStringLiteral("tipo_cert"), QStringLiteral("40"));
-    b.checkShown(ui->chkCertNessuna, QStringLiteral("tipo_cert"), QStringLiteral("0"));
-    b.date(ui->edtDataCert, QStringLiteral("data_cert"));
-    b.text(ui->edtDae, QStringLiteral("dae"));
-    b.lookup(ui->cmbQualifica, QStringLiteral("id_qualifica"), mod.TblQualSocc, QStringLiteral("id_qualifica"),
+    b.checkShown(m_ui->chkCert120, QStringLiteral("tipo_cert"), QStringLiteral("120"));
+    b.checkShown(m_ui->chkCert40, QStringLiteral("tipo_cert"), QStringLiteral("40"));
+    b.checkShown(m_ui->chkCertNessuna, QStringLiteral("tipo_cert"), QStringLiteral("0"));
+    b.date(m_ui->edtDataCert, QStringLiteral("data_cert"));
+    b.text(m_ui->edtDae, QStringLiteral("dae"));
+    b.lookup(m_ui->cmbQualifica, QStringLiteral("id_qualifica"), mod.TblQualSocc, QStringLiteral("id_qualifica"),
              QStringLiteral("grado"));
-    b.text(ui->edtPatente, QStringLiteral("patente"));
-    b.lookup(ui->cmbAutista, QStringLiteral("id_autista"), mod.TblQualAut, QStringLiteral("id_autista"),
+    b.text(m_ui->edtPatente, QStringLiteral("patente"));
+    b.lookup(m_ui->cmbAutista, QStringLiteral("id_autista"), mod.TblQualAut, QStringLiteral("id_autista"),
              QStringLiteral("grado"));
-    b.check(ui->chkEcg, QStringLiteral("ecg"));
-    b.memo(ui->memNote, QStringLiteral("note"));
+    b.check(m_ui->chkEcg, QStringLiteral("ecg"));
+    b.memo(m_ui->memNote, QStringLiteral("note"));
     b.onRefresh([this] {
         if (!m_photoRefused)
             showPhotoSize();
         showPhoto();
-        ui->edtDataDim->setEnabled(m_records->isEditing() && isTicked(m_records->DataSetPersonale, "dimiss"));
+        m_ui->edtDataDim->setEnabled(m_records->isEditing() && isTicked(m_records->DataSetPersonale, "dimiss"));
     });
 
-    connect(ui->chkServizio, &QCheckBox::clicked, this, [this](bool on) { m_records->setServizio(on); m_person->refresh(); });
-    connect(ui->chkAspettativa, &QCheckBox::clicked, this, [this](bool on) { m_records->setAspettativa(on); m_person->refresh(); });
-    connect(ui->chkDimesso, &QCheckBox::clicked, this, [this](bool on) { m_records->setDimesso(on); m_person->refresh(); });
+    connect(m_ui->chkServizio, &QCheckBox::clicked, this, [this](bool on) { m_records->setServizio(on); m_person->refresh(); });
+    connect(m_ui->chkAspettativa, &QCheckBox::clicked, this, [this](bool on) { m_records->setAspettativa(on); m_person->refresh(); });
+    connect(m_ui->chkDimesso, &QCheckBox::clicked, this, [this](bool on) { m_records->setDimesso(on); m_person->refresh(); });
     const std::pair<QCheckBox *, const char *> certificates[] = {
-        {ui->chkCert120, "120"}, {ui->chkCert40, "40"}, {ui->chkCertNessuna, "0"}};
+        {m_ui->chkCert120, "120"}, {m_ui->chkCert40, "40"}, {m_ui->chkCertNessuna, "0"}};
     for (const auto &[box, value] : certificates) {
         const QString code = QLatin1String(value);
         connect(box, &QCheckBox::clicked, this, [this, code](bool on) {
@@ -130,23 +136,23 @@ void FrmInsertVol::bindPerson()
             m_person->refresh();
         });
     }
-    connect(ui->chkPatentato, &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_ui->chkPatentato, &QCheckBox::clicked, this, [this](bool on) {
         m_records->setPatentato(on);
-        ui->edtPatente->setEnabled(on);
-        ui->cmbAutista->setEnabled(on);
+        m_ui->edtPatente->setEnabled(on);
+        m_ui->cmbAutista->setEnabled(on);
     });
-    connect(ui->tabRecord, &QTabWidget::currentChanged, this, [this] {
-        if (ui->tabRecord->currentWidget() == ui->tabAbilitazioni)
+    connect(m_ui->tabRecord, &QTabWidget::currentChanged, this, [this] {
+        if (m_ui->tabRecord->currentWidget() == m_ui->tabAbilitazioni)
             syncPatentato();
     });
-    connect(ui->rbMaschio, &QRadioButton::toggled, this, [this](bool on) {
+    connect(m_ui->rbMaschio, &QRadioButton::toggled, this, [this](bool on) {
         if (m_records->isEditing())
             m_records->chooseMale(on);
     });
 
     // Photo
-    connect(ui->chkAutoSize, &QCheckBox::toggled, this, [this] { showPhoto(); });
-    connect(ui->btnCaricaFoto, &QPushButton::clicked, this, [this] {
+    connect(m_ui->chkAutoSize, &QCheckBox::toggled, this, [this] { showPhoto(); });
+    connect(m_ui->btnCaricaFoto, &QPushButton::clicked, this, [this] {
         FilePrompt prompt;
         prompt.mode = FilePrompt::Mode::Open;
         prompt.caption = QStringLiteral("Carica");
@@ -155,7 +161,7 @@ void FrmInsertVol::bindPerson()
         if (!path.isEmpty())
             loadPhotoFrom(path);
     });
-    connect(ui->btnEliminaFoto, &QPushButton::clicked, this, [this] {
+    connect(m_ui->btnEliminaFoto, &QPushButton::clicked, this, [this] {
         m_photoRefused = false;
         m_records->clearPhoto();
         m_person->refresh();
@@ -168,40 +174,40 @@ void FrmInsertVol::bindSideRecords()
 
     auto *vaccinations = new FieldBinder(m_records->DataSetVaccinazioni, this);
     vaccinations->setWritable(writable);
-    vaccinations->text(ui->edtTipoVacc, QStringLiteral("tipo"));
-    vaccinations->date(ui->edtVaccEffettuata, QStringLiteral("data_effettuata"));
-    vaccinations->date(ui->edtVaccScadenza, QStringLiteral("data_scadenza"));
+    vaccinations->text(m_ui->edtTipoVacc, QStringLiteral("tipo"));
+    vaccinations->date(m_ui->edtVaccEffettuata, QStringLiteral("data_effettuata"));
+    vaccinations->date(m_ui->edtVaccScadenza, QStringLiteral("data_scadenza"));
 
     auto *clothing = new FieldBinder(m_records->DataSetVestiario, this);
     clothing->setWritable(writable);
     const std::pair<QLineEdit *, const char *> sizes[] = {
-        {ui->edtScarpe, "scarpe"}, {ui->edtMaglia, "maglia"},   {ui->edtGiacca, "divisa_giacca"},
-        {ui->edtPantaloni, "divisa_pantaloni"}, {ui->edtGiaccone, "giaccone"}, {ui->edtFelpa, "felpa"},
-        {ui->edtPile, "pile"}};
+        {m_ui->edtScarpe, "scarpe"}, {m_ui->edtMaglia, "maglia"},   {m_ui->edtGiacca, "divisa_giacca"},
+        {m_ui->edtPantaloni, "divisa_pantaloni"}, {m_ui->edtGiaccone, "giaccone"}, {m_ui->edtFelpa, "felpa"},
+        {m_ui->edtPile, "pile"}};
     for (const auto &[edit, field] : sizes)
         clothing->text(edit, QLatin1String(field), true);
-    clothing->check(ui->chkCappello, QStringLiteral("cappello"), QStringLiteral("1"), QStringLiteral("0"));
-    clothing->check(ui->chkCintura, QStringLiteral("cintura"), QStringLiteral("1"), QStringLiteral("0"));
-    clothing->check(ui->chkChiaviCaffe, QStringLiteral("chiavi_caffe"));
-    clothing->check(ui->chkChiaviSede, QStringLiteral("chiavi_sede"));
-    clothing->check(ui->chkSicurezza, QStringLiteral("sicurezza_626"));
+    clothing->check(m_ui->chkCappello, QStringLiteral("cappello"), QStringLiteral("1"), QStringLiteral("0"));
+    clothing->check(m_ui->chkCintura, QStringLiteral("cintura"), QStringLiteral("1"), QStringLiteral("0"));
+    clothing->check(m_ui->chkChiaviCaffe, QStringLiteral("chiavi_caffe"));
+    clothing->check(m_ui->chkChiaviSede, QStringLiteral("chiavi_sede"));
+    clothing->check(m_ui->chkSicurezza, QStringLiteral("sicurezza_626"));
 
     auto *courses = new FieldBinder(m_records->DataSetCorsi, this);
     courses->setWritable(writable);
-    courses->text(ui->edtTipologia, QStringLiteral("tipologia"));
-    courses->text(ui->edtEnte, QStringLiteral("ente"));
-    courses->date(ui->edtDataCorso, QStringLiteral("data"));
-    courses->text(ui->edtLuogo, QStringLiteral("luogo"));
+    courses->text(m_ui->edtTipologia, QStringLiteral("tipologia"));
+    courses->text(m_ui->edtEnte, QStringLiteral("ente"));
+    courses->date(m_ui->edtDataCorso, QStringLiteral("data"));
+    courses->text(m_ui->edtLuogo, QStringLiteral("luogo"));
 
     auto *phones = new FieldBinder(m_records->DataSetRubrica, this);
     phones->setWritable(writable);
-    phones->choice(ui->cmbTipoTelefono, QStringLiteral("descrizione"), phoneKinds());
-    phones->text(ui->edtNumero, QStringLiteral("numero"), true);
+    phones->choice(m_ui->cmbTipoTelefono, QStringLiteral("descrizione"), phoneKinds());
+    phones->text(m_ui->edtNumero, QStringLiteral("numero"), true);
     phones->onRefresh([this] { updateState(); });
 
     // A new vaccination or course is typed once: each field closes again when left.
-    for (QLineEdit *field : {ui->edtTipoVacc, ui->edtVaccEffettuata, ui->edtVaccScadenza, ui->edtTipologia,
-                             ui->edtEnte, ui->edtDataCorso, ui->edtLuogo}) {
+    for (QLineEdit *field : {m_ui->edtTipoVacc, m_ui->edtVaccEffettuata, m_ui->edtVaccScadenza, m_ui->edtTipologia,
+                             m_ui->edtEnte, m_ui->edtDataCorso, m_ui->edtLuogo}) {
         field->setEnabled(false);
         connect(field, &QLineEdit::editingFinished, field, [field] {
             if (field->isEnabled() && !field->hasFocus())
@@ -209,26 +215,26 @@ void FrmInsertVol::bindSideRecords()
         });
     }
 
-    connect(ui->btnAddVacc, &QPushButton::clicked, this, [this] {
+    connect(m_ui->btnAddVacc, &QPushButton::clicked, this, [this] {
         m_records->addVaccination();
-        enableOnce({ui->edtTipoVacc, ui->edtVaccEffettuata, ui->edtVaccScadenza}, ui->edtTipoVacc);
+        enableOnce({m_ui->edtTipoVacc, m_ui->edtVaccEffettuata, m_ui->edtVaccScadenza}, m_ui->edtTipoVacc);
     });
-    connect(ui->btnDelVacc, &QPushButton::clicked, this, [this] { m_records->deleteVaccination(); });
-    connect(ui->btnCalcola, &QPushButton::clicked, this, [this] {
-        const int years = ui->rbAnni10->isChecked() ? 10 : ui->rbAnni5->isChecked() ? 5 : 2;
+    connect(m_ui->btnDelVacc, &QPushButton::clicked, this, [this] { m_records->deleteVaccination(); });
+    connect(m_ui->btnCalcola, &QPushButton::clicked, this, [this] {
+        const int years = m_ui->rbAnni10->isChecked() ? 10 : m_ui->rbAnni5->isChecked() ? 5 : 2;
         m_records->calculateExpiry(years);
     });
-    connect(ui->btnAddCorso, &QPushButton::clicked, this, [this] {
+    connect(m_ui->btnAddCorso, &QPushButton::clicked, this, [this] {
         m_records->addCourse();
-        enableOnce({ui->edtTipologia, ui->edtEnte, ui->edtDataCorso, ui->edtLuogo}, ui->edtTipologia);
+        enableOnce({m_ui->edtTipologia, m_ui->edtEnte, m_ui->edtDataCorso, m_ui->edtLuogo}, m_ui->edtTipologia);
     });
-    connect(ui->btnDelCorso, &QPushButton::clicked, this, [this] { m_records->deleteCourse(); });
-    connect(ui->btnAddTelefono, &QPushButton::clicked, this, [this] {
+    connect(m_ui->btnDelCorso, &QPushButton::clicked, this, [this] { m_records->deleteCourse(); });
+    connect(m_ui->btnAddTelefono, &QPushButton::clicked, this, [this] {
         m_records->addPhone();
         updateState();
-        ui->cmbTipoTelefono->setFocus();
+        m_ui->cmbTipoTelefono->setFocus();
     });
-    connect(ui->btnDelTelefono, &QPushButton::clicked, this, [this] { m_records->deletePhone(); });
+    connect(m_ui->btnDelTelefono, &QPushButton::clicked, this, [this] { m_records->deletePhone(); });
 }
 
 void FrmInsertVol::enableOnce(const QList<QWidget *> &fields, QWidget *focus)
@@ -240,13 +246,13 @@ void FrmInsertVol::enableOnce(const QList<QWidget *> &fields, QWidget *focus)
 
 void FrmInsertVol::bindGrids()
 {
-    auto *list = new DataSetGrid(m_records->QryVolunteerList,
+    auto *list = new ColumnProxy(m_records->QryVolunteerList,
                                  {{QStringLiteral("matricola"), QStringLiteral("Matricola")},
                                   {QStringLiteral("nominativo"), QStringLiteral("Nominativo")},
                                   {QStringLiteral("qualifica"), QStringLiteral("Qualifica")},
                                   {QStringLiteral("autista"), QStringLiteral("Autista")}},
                                  this);
-    list->setCellRole([this](int row, const QString &, int role) -> QVariant {
+    list->setRoleHook([this](int row, const QString &, int role) -> QVariant {
         DataSet *people = m_records->QryVolunteerList;
         const bool away = people->value(row, QStringLiteral("dimiss")).toInt() == 1 ||
                           people->value(row, QStringLiteral("aspett")).toInt() == 1;
@@ -261,14 +267,14 @@ void FrmInsertVol::bindGrids()
             return QColor(Qt::gray);
         return {};
     });
-    list->attach(ui->grdElenco);
+    showList(m_ui->grdElenco, list);
 
-    auto *vaccinations = new DataSetGrid(m_records->DataSetVaccinazioni,
+    auto *vaccinations = new ColumnProxy(m_records->DataSetVaccinazioni,
                                          {{QStringLiteral("tipo"), QStringLiteral("Tipologia")},
                                           {QStringLiteral("data_effettuata"), QStringLiteral("Effettuata in data")},
                                           {QStringLiteral("data_scadenza"), QStringLiteral("Scadenza")}},
                                          this);
-    vaccinations->setCellRole([this](int row, const QString &, int role) -> QVariant {
+    vaccinations->setRoleHook([this](int row, const QString &, int role) -> QVariant {
         if (role != Qt::FontRole && role != Qt::ForegroundRole)
             return {};
         const QDate expiry = m_records->DataSetVaccinazioni->value(row, QStringLiteral("data_scadenza")).toDate();
@@ -280,99 +286,96 @@ void FrmInsertVol::bindGrids()
         font.setBold(true);
         return font;
     });
-    vaccinations->attach(ui->grdVaccinazioni);
+    showList(m_ui->grdVaccinazioni, vaccinations);
 
-    (new DataSetGrid(m_records->DataSetCorsi,
-                     {{QStringLiteral("data"), QStringLiteral("Data")},
-                      {QStringLiteral("tipologia"), QStringLiteral("Tipologia")},
-                      {QStringLiteral("ente"), QStringLiteral("Ente organizzatore")}},
-                     this))
-        ->attach(ui->grdCorsi);
-    (new DataSetGrid(m_records->DataSetRubrica,
-                     {{QStringLiteral("descrizione"), QStringLiteral("Descrizione / Tipologia")},
-                      {QStringLiteral("numero"), QStringLiteral("Numero")}},
-                     this))
-        ->attach(ui->grdRubrica);
-    (new DataSetGrid(m_records->qryCheckVaccinazioni,
-                     {{QStringLiteral("nominativo"), QStringLiteral("Nominativo")},
-                      {QStringLiteral("vaccinazione scaduta"), QStringLiteral("Vaccinazione Scaduta")},
-                      {QStringLiteral("data_effettuata"), QStringLiteral("Data eseguita")},
-                      {QStringLiteral("data_scadenza"), QStringLiteral("Data Scadenza")}},
-                     this))
-        ->attach(ui->grdScadute);
+    showList(m_ui->grdCorsi, new ColumnProxy(m_records->DataSetCorsi,
+                 {{QStringLiteral("data"), QStringLiteral("Data")},
+                  {QStringLiteral("tipologia"), QStringLiteral("Tipologia")},
+                  {QStringLiteral("ente"), QStringLiteral("Ente organizzatore")}},
+                 this));
+    showList(m_ui->grdRubrica, new ColumnProxy(m_records->DataSetRubrica,
+                 {{QStringLiteral("descrizione"), QStringLiteral("Descrizione / Tipologia")},
+                  {QStringLiteral("numero"), QStringLiteral("Numero")}},
+                 this));
+    showList(m_ui->grdScadute, new ColumnProxy(m_records->qryCheckVaccinazioni,
+                 {{QStringLiteral("nominativo"), QStringLiteral("Nominativo")},
+                  {QStringLiteral("vaccinazione scaduta"), QStringLiteral("Vaccinazione Scaduta")},
+                  {QStringLiteral("data_effettuata"), QStringLiteral("Data eseguita")},
+                  {QStringLiteral("data_scadenza"), QStringLiteral("Data Scadenza")}},
+                 this));
 
-    connect(ui->grdElenco, &QAbstractItemView::activated, this, [this] { loadFromList(); });
-    connect(ui->grdScadute, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
+    connect(m_ui->grdElenco, &QAbstractItemView::activated, this, [this] { loadFromList(); });
+    connect(m_ui->grdScadute, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
         m_records->openExpired(index.row());
         if (m_records->isEditing())
             return;   // the operator kept the pending edit
-        ui->PageControl->setCurrentWidget(ui->pgDettagli);
-        ui->tabRecord->setCurrentWidget(ui->tabVaccinazioni);
+        m_ui->PageControl->setCurrentWidget(m_ui->pgDettagli);
+        m_ui->tabRecord->setCurrentWidget(m_ui->tabVaccinazioni);
     });
 }
 
 void FrmInsertVol::bindActions()
 {
     const std::pair<QToolButton *, QAction *> buttons[] = {
-        {ui->btnNuovo, ui->acnNew},     {ui->btnModifica, ui->acnEdit}, {ui->btnElimina, ui->acnDelete},
-        {ui->btnAnnulla, ui->acnUndo},  {ui->btnSalva, ui->acnSave},    {ui->btnChiudi, ui->acnClose},
-        {ui->btnCerca, ui->acnSearch},  {ui->btnPulisci, ui->acnClean}};
+        {m_ui->btnNuovo, m_ui->acnNew},     {m_ui->btnModifica, m_ui->acnEdit}, {m_ui->btnElimina, m_ui->acnDelete},
+        {m_ui->btnAnnulla, m_ui->acnUndo},  {m_ui->btnSalva, m_ui->acnSave},    {m_ui->btnChiudi, m_ui->acnClose},
+        {m_ui->btnCerca, m_ui->acnSearch},  {m_ui->btnPulisci, m_ui->acnClean}};
     for (const auto &[button, action] : buttons)
         button->setDefaultAction(action);
 
-    connect(ui->acnNew, &QAction::triggered, this, [this] {
-        ui->PageControl->setCurrentWidget(ui->pgDettagli);
-        ui->tabRecord->setCurrentWidget(ui->tabAnagrafica);
+    connect(m_ui->acnNew, &QAction::triggered, this, [this] {
+        m_ui->PageControl->setCurrentWidget(m_ui->pgDettagli);
+        m_ui->tabRecord->setCurrentWidget(m_ui->tabAnagrafica);
         m_records->newPerson();
-        ui->edtNominativo->setFocus();
+        m_ui->edtNominativo->setFocus();
     });
-    connect(ui->acnEdit, &QAction::triggered, this, [this] {
-        ui->PageControl->setCurrentWidget(ui->pgDettagli);
+    connect(m_ui->acnEdit, &QAction::triggered, this, [this] {
+        m_ui->PageControl->setCurrentWidget(m_ui->pgDettagli);
         m_records->editPerson();
     });
-    connect(ui->acnSave, &QAction::triggered, this, [this] {
+    connect(m_ui->acnSave, &QAction::triggered, this, [this] {
         // A field being typed is written before the save.
         if (QWidget *focus = focusWidget())
             focus->clearFocus();
         m_records->save();
     });
-    connect(ui->acnUndo, &QAction::triggered, this, [this] { m_records->cancel(); });
-    connect(ui->acnDelete, &QAction::triggered, this, [this] {
+    connect(m_ui->acnUndo, &QAction::triggered, this, [this] { m_records->cancel(); });
+    connect(m_ui->acnDelete, &QAction::triggered, this, [this] {
         // On the list page the selected person is the one to delete.
-        if (ui->PageControl->currentWidget() == ui->pgElenco && m_records->QryVolunteerList->currentRow() >= 0)
+        if (m_ui->PageControl->currentWidget() == m_ui->pgElenco && m_records->QryVolunteerList->currentRow() >= 0)
             m_records->loadListPerson();
         m_records->deletePerson();
     });
-    connect(ui->acnClose, &QAction::triggered, this, [this] {
+    connect(m_ui->acnClose, &QAction::triggered, this, [this] {
         if (m_records->closeRequested())
             done(QDialog::Rejected);
     });
-    connect(ui->acnCloseMenu, &QAction::triggered, ui->acnClose, &QAction::trigger);
-    connect(ui->acnSearch, &QAction::triggered, this, [this] { m_records->search(ui->edtSearch->text()); });
-    connect(ui->edtSearch, &QLineEdit::returnPressed, ui->acnSearch, &QAction::trigger);
-    connect(ui->acnClean, &QAction::triggered, this, [this] {
-        ui->edtSearch->clear();
+    connect(m_ui->acnCloseMenu, &QAction::triggered, m_ui->acnClose, &QAction::trigger);
+    connect(m_ui->acnSearch, &QAction::triggered, this, [this] { m_records->search(m_ui->edtSearch->text()); });
+    connect(m_ui->edtSearch, &QLineEdit::returnPressed, m_ui->acnSearch, &QAction::trigger);
+    connect(m_ui->acnClean, &QAction::triggered, this, [this] {
+        m_ui->edtSearch->clear();
         m_records->ReloadQuery();
     });
 
-    connect(ui->chkEsclAspettativa, &QCheckBox::clicked, this, [this] {
-        m_records->setExclusions(ui->chkEsclAspettativa->isChecked(), ui->chkEsclDimesso->isChecked());
+    connect(m_ui->chkEsclAspettativa, &QCheckBox::clicked, this, [this] {
+        m_records->setExclusions(m_ui->chkEsclAspettativa->isChecked(), m_ui->chkEsclDimesso->isChecked());
     });
-    connect(ui->chkEsclDimesso, &QCheckBox::clicked, this, [this] {
-        m_records->setExclusions(ui->chkEsclAspettativa->isChecked(), ui->chkEsclDimesso->isChecked());
+    connect(m_ui->chkEsclDimesso, &QCheckBox::clicked, this, [this] {
+        m_records->setExclusions(m_ui->chkEsclAspettativa->isChecked(), m_ui->chkEsclDimesso->isChecked());
     });
     auto order = [this] {
-        m_records->setListOrder(PersonnelRecords::ListOrder(std::max(ui->cmbOrdina->currentIndex(), 0)),
-                                ui->rbDecrescente->isChecked() ? Qt::DescendingOrder : Qt::AscendingOrder);
+        m_records->setListOrder(PersonnelRecords::ListOrder(std::max(m_ui->cmbOrdina->currentIndex(), 0)),
+                                m_ui->rbDecrescente->isChecked() ? Qt::DescendingOrder : Qt::AscendingOrder);
     };
-    connect(ui->cmbOrdina, &QComboBox::activated, this, order);
-    connect(ui->rbDecrescente, &QRadioButton::toggled, this, order);
+    connect(m_ui->cmbOrdina, &QComboBox::activated, this, order);
+    connect(m_ui->rbDecrescente, &QRadioButton::toggled, this, order);
 
     connect(m_records, &PersonnelRecords::modeChanged, this, [this] {
-        for (QWidget *field : {static_cast<QWidget *>(ui->edtTipoVacc), static_cast<QWidget *>(ui->edtVaccEffettuata),
-                               static_cast<QWidget *>(ui->edtVaccScadenza), static_cast<QWidget *>(ui->edtTipologia),
-                               static_cast<QWidget *>(ui->edtEnte), static_cast<QWidget *>(ui->edtDataCorso),
-                               static_cast<QWidget *>(ui->edtLuogo)})
+        for (QWidget *field : {static_cast<QWidget *>(m_ui->edtTipoVacc), static_cast<QWidget *>(m_ui->edtVaccEffettuata),
+                               static_cast<QWidget *>(m_ui->edtVaccScadenza), static_cast<QWidget *>(m_ui->edtTipologia),
+                               static_cast<QWidget *>(m_ui->edtEnte), static_cast<QWidget *>(m_ui->edtDataCorso),
+                               static_cast<QWidget *>(m_ui->edtLuogo)})
             field->setEnabled(false);
         m_photoRefused = false;
         syncSexRadios();
@@ -388,13 +391,13 @@ void FrmInsertVol::bindActions()
         m_person->refresh();
     });
     connect(m_records, &PersonnelRecords::listReloaded, this, [this] {
-        ui->lblTotali->setText(QString::number(m_records->QryVolunteerList->count()));
+        m_ui->lblTotali->setText(QString::number(m_records->QryVolunteerList->count()));
     });
     connect(m_records->QryVolunteerList, &QAbstractItemModel::modelReset, this, [this] {
-        ui->lblTotali->setText(QString::number(m_records->QryVolunteerList->count()));
+        m_ui->lblTotali->setText(QString::number(m_records->QryVolunteerList->count()));
     });
     connect(m_records, &PersonnelRecords::listPageRequested, this,
-            [this] { ui->PageControl->setCurrentWidget(ui->pgElenco); });
+            [this] { m_ui->PageControl->setCurrentWidget(m_ui->pgElenco); });
     connect(m_records, &PersonnelRecords::expiredChanged, this, [this](int count) { showExpired(count); });
 }
 
@@ -404,27 +407,27 @@ void FrmInsertVol::updateState()
 {
     const bool editing = m_records->isEditing();
     const bool person = m_records->hasPerson();
-    ui->acnNew->setEnabled(!editing);
-    ui->acnEdit->setEnabled(!editing && person);
-    ui->acnDelete->setEnabled(!editing && person);
-    ui->acnUndo->setEnabled(editing);
-    ui->acnSave->setEnabled(editing);
-    for (int i = 0; i < ui->tabRecord->count(); ++i)
-        ui->tabRecord->widget(i)->setEnabled(editing);
+    m_ui->acnNew->setEnabled(!editing);
+    m_ui->acnEdit->setEnabled(!editing && person);
+    m_ui->acnDelete->setEnabled(!editing && person);
+    m_ui->acnUndo->setEnabled(editing);
+    m_ui->acnSave->setEnabled(editing);
+    for (int i = 0; i < m_ui->tabRecord->count(); ++i)
+        m_ui->tabRecord->widget(i)->setEnabled(editing);
 
     DataSet *phones = m_records->DataSetRubrica;
     const bool phoneOpen = editing && phones->currentRow() >= 0 &&
                            phones->rowState(phones->currentRow()) == DataSet::RowState::Inserted;
-    ui->cmbTipoTelefono->setEnabled(phoneOpen);
-    ui->edtNumero->setEnabled(phoneOpen);
-    ui->edtDataDim->setEnabled(editing && isTicked(m_records->DataSetPersonale, "dimiss"));
+    m_ui->cmbTipoTelefono->setEnabled(phoneOpen);
+    m_ui->edtNumero->setEnabled(phoneOpen);
+    m_ui->edtDataDim->setEnabled(editing && isTicked(m_records->DataSetPersonale, "dimiss"));
 }
 
 void FrmInsertVol::syncSexRadios()
 {
-    const QSignalBlocker blockM(ui->rbMaschio), blockF(ui->rbFemmina);
-    ui->rbMaschio->setChecked(m_records->maleChosen());
-    ui->rbFemmina->setChecked(!m_records->maleChosen());
+    const QSignalBlocker blockM(m_ui->rbMaschio), blockF(m_ui->rbFemmina);
+    m_ui->rbMaschio->setChecked(m_records->maleChosen());
+    m_ui->rbFemmina->setChecked(!m_records->maleChosen());
 }
 
 void FrmInsertVol::syncPatentato()
@@ -432,9 +435,9 @@ void FrmInsertVol::syncPatentato()
     DataSet *person = m_records->DataSetPersonale;
     const bool licensed =
         person->currentRow() >= 0 && PersonnelRecords::isPatentato(person->value(QStringLiteral("patente")));
-    ui->chkPatentato->setChecked(licensed);
-    ui->edtPatente->setEnabled(licensed);
-    ui->cmbAutista->setEnabled(licensed);
+    m_ui->chkPatentato->setChecked(licensed);
+    m_ui->edtPatente->setEnabled(licensed);
+    m_ui->cmbAutista->setEnabled(licensed);
 }
 
 void FrmInsertVol::showPhotoSize()
@@ -442,8 +445,8 @@ void FrmInsertVol::showPhotoSize()
     DataSet *person = m_records->DataSetPersonale;
     const QByteArray photo =
         person->currentRow() >= 0 ? person->value(QStringLiteral("foto")).toByteArray() : QByteArray();
-    ui->lblFotoSize->setText(PersonnelRecords::sizeText(photo));
-    ui->lblFotoSize->setStyleSheet(QString());
+    m_ui->lblFotoSize->setText(PersonnelRecords::sizeText(photo));
+    m_ui->lblFotoSize->setStyleSheet(QString());
 }
 
 void FrmInsertVol::showPhoto()
@@ -452,17 +455,17 @@ void FrmInsertVol::showPhoto()
     const QImage picture =
         photoImage(person->currentRow() >= 0 ? person->value(QStringLiteral("foto")).toByteArray() : QByteArray());
     if (picture.isNull()) {
-        ui->imgFoto->clear();
+        m_ui->imgFoto->clear();
         return;
     }
-    if (ui->chkAutoSize->isChecked()) {
-        ui->scrFoto->setWidgetResizable(false);
-        ui->imgFoto->setPixmap(QPixmap::fromImage(picture));
-        ui->imgFoto->adjustSize();
+    if (m_ui->chkAutoSize->isChecked()) {
+        m_ui->scrFoto->setWidgetResizable(false);
+        m_ui->imgFoto->setPixmap(QPixmap::fromImage(picture));
+        m_ui->imgFoto->adjustSize();
     } else {
-        ui->scrFoto->setWidgetResizable(true);
-        const QSize frame = ui->scrFoto->viewport()->size();
-        ui->imgFoto->setPixmap(
+        m_ui->scrFoto->setWidgetResizable(true);
+        const QSize frame = m_ui->scrFoto->viewport()->size();
+        m_ui->imgFoto->setPixmap(
             QPixmap::fromImage(picture.scaled(frame, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     }
 }
@@ -476,18 +479,18 @@ void FrmInsertVol::loadPhotoFrom(const QString &path)
     }
     const bool stored = m_records->setPhoto(file.bitmap);
     m_photoRefused = !stored;
-    ui->lblFotoSize->setText(PersonnelRecords::sizeText(file.bitmap));
-    ui->lblFotoSize->setStyleSheet(stored ? QString() : QStringLiteral("color: red;"));
+    m_ui->lblFotoSize->setText(PersonnelRecords::sizeText(file.bitmap));
+    m_ui->lblFotoSize->setStyleSheet(stored ? QString() : QStringLiteral("color: red;"));
 }
 
 void FrmInsertVol::showExpired(int count)
 {
-    ui->PageControl->setTabVisible(ui->PageControl->indexOf(ui->pgScadute), count > 0);
+    m_ui->PageControl->setTabVisible(m_ui->PageControl->indexOf(m_ui->pgScadute), count > 0);
     const QString text = m_records->expiredStatusText();
     if (text.isEmpty())
-        ui->StatusBar->clearMessage();
+        m_ui->StatusBar->clearMessage();
     else
-        ui->StatusBar->showMessage(text);
+        m_ui->StatusBar->showMessage(text);
 }
 
 void FrmInsertVol::loadFromList()
@@ -495,7 +498,7 @@ void FrmInsertVol::loadFromList()
     if (m_records->isEditing() && !m_records->resolvePendingEdit())
         return;
     m_records->loadListPerson();
-    ui->PageControl->setCurrentWidget(ui->pgDettagli);
+    m_ui->PageControl->setCurrentWidget(m_ui->pgDettagli);
 }
 
 // ---- life
@@ -505,17 +508,17 @@ void FrmInsertVol::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;   // restored from the task bar: keep what is on screen
-    ui->PageControl->setCurrentWidget(ui->pgDettagli);
-    ui->tabRecord->setCurrentWidget(ui->tabAnagrafica);
+    m_ui->PageControl->setCurrentWidget(m_ui->pgDettagli);
+    m_ui->tabRecord->setCurrentWidget(m_ui->tabAnagrafica);
     m_records->open();
-    ui->edtSearch->setFocus();
+    m_ui->edtSearch->setFocus();
 }
 
 void FrmInsertVol::done(int result)
 {
     if (!m_records->queryClose())
         return;
-    ui->edtSearch->clear();
+    m_ui->edtSearch->clear();
     m_records->closed();
     QDialog::done(result);
 }

@@ -13,17 +13,17 @@ class QWidget;
 
 namespace quadrillo {
 
-class DataSetGrid;
 class FieldBinder;
 
 class FrmInsertVol : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmInsertVol(QWidget *parent = nullptr);
+    explicit FrmInsertVol(ModServ &mod, QWidget *parent = nullptr);
     ~FrmInsertVol() override;
 
     // The long-lived window; created on first need when start-up did not.
-    static FrmInsertVol *instance(QWidget *mainWindow = nullptr);
+    static FrmInsertVol *instance();
+    static FrmInsertVol &ensureInstance(ModServ &mod, QWidget *mainWindow);
 
     PersonnelRecords &records() { return *m_records; }
 
@@ -50,7 +50,8 @@ private:
     void showExpired(int count);
     void enableOnce(const QList<QWidget *> &fields, QWidget *focus);
 
-    std::unique_ptr<Ui::FrmInsertVol> ui;
+    std::unique_ptr<Ui::FrmInsertVol> m_ui;
+    ModServ &m_mod;
     PersonnelRecords *m_records;
     FieldBinder *m_person = nullptr;
     bool m_photoRefused = false;

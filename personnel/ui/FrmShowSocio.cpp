@@ -14,13 +14,12 @@ FrmShowSocio::FrmShowSocio(QWidget *owner, Connection &db, const QString &search
 {
     m_ui->setupUi(this);
     m_ui->edtCerca->setText(searchText);
-    (new DataSetGrid(m_finder->QrySoci,
+    showList(m_ui->grdSoci, new ColumnProxy(m_finder->QrySoci,
                      {{QStringLiteral("tessera"), QStringLiteral("Tessera")},
                       {QStringLiteral("nominativo"), QStringLiteral("Nominativo socio")},
                       {QStringLiteral("data_di_nascita"), QStringLiteral("Nato il")},
                       {QStringLiteral("luogo_di_nascita"), QStringLiteral("Nato a")}},
-                     this))
-        ->attach(m_ui->grdSoci);
+                     this));
 
     connect(m_ui->edtCerca, &QLineEdit::textEdited, this, &FrmShowSocio::runSearch);
     connect(m_ui->edtCerca, &QLineEdit::returnPressed, this, &FrmShowSocio::runSearch);

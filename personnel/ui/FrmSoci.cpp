@@ -237,12 +237,11 @@ FrmSoci::FrmSoci(QWidget *parent, ModServ &mod)
     });
 
     // Elenco
-    (new DataSetGrid(m_members->QrySociList,
+    showList(m_ui->grdSoci, new ColumnProxy(m_members->QrySociList,
                      {{QStringLiteral("tessera"), QStringLiteral("Tessera")},
                       {QStringLiteral("nominativo"), QStringLiteral("Nominativo")},
                       {QStringLiteral("data_di_nascita"), QStringLiteral("Data di nascita")}},
-                     this))
-        ->attach(m_ui->grdSoci);
+                     this));
     // Enter or a double-click on a row.
     connect(m_ui->grdSoci, &QAbstractItemView::activated, this, &FrmSoci::openListRow);
     connect(m_members, &MembersRegister::listReloaded, this, &FrmSoci::showTotal);

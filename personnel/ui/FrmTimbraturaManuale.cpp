@@ -6,48 +6,39 @@
 #include "data/Formats.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
-#include "fleet/ui/PersonPicker.h"
+#include "personnel/ui/PersonPicker.h"
 #include "personnel/Attendance.h"
 #include "shell/ui/Extensions.h"
 
-namespace quadrillo::personnel {
+namespace quadrillo {
 
 QPointer<FrmTimbraturaManuale> FrmTimbraturaManuale::s_instance;
 
-namespace {
-const bool registered =
-    registerStartupWindow(QStringLiteral("FrmTimbraturaManuale"),
-                          [](QWidget &mainWindow) { FrmTimbraturaManuale::ensureInstance(&mainWindow); }) &&
-    registerAction(QStringLiteral("FrmMain.mnuNuovoIngresso"), [](QWidget &origin) {
-        FrmTimbraturaManuale::ensureInstance(origin.window()).exec();
-    });
-} // namespace
-
-FrmTimbraturaManuale::FrmTimbraturaManuale(QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::FrmTimbraturaManuale>())
+FrmTimbraturaManuale::FrmTimbraturaManuale(ModServ &mod, QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::FrmTimbraturaManuale>()), m_mod(mod)
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     if (!s_instance)
         s_instance = this;
-    m_attendance = new Attendance(ModServ::instance(), this);
-    m_picker = new fleet::PersonPicker(ui->edtMatricola, ui->cmbNominativo, ui->btnClear, this);
-    connect(ui->chkAutomatica, &QCheckBox::toggled, this, [this] {
+    m_attendance = new Attendance(mod, this);
+    m_picker = new PersonPicker(m_ui->edtMatricola, m_ui->cmbNominativo, m_ui->btnClear, this);
+    connect(m_ui->chkAutomatica, &QCheckBox::toggled, this, [this] {
         updateClockInputs();
-        if (!ui->chkAutomatica->isChecked())
-            ui->tmeOra->setFocus();
+        if (!m_ui->chkAutomatica->isChecked())
+            m_ui->tmeOra->setFocus();
     });
-    connect(ui->btnAdesso, &QToolButton::clicked, this, [this] {
+    connect(m_ui->btnAdesso, &QToolButton::clicked, this, [this] {
         const QDateTime now = QDateTime::currentDateTime();
-        ui->dtpData->setDate(now.date());
-        ui->tmeOra->setTime(QTime(now.time().hour(), now.time().minute()));
+        m_ui->dtpData->setDate(now.date());
+        m_ui->tmeOra->setTime(QTime(now.time().hour(), now.time().minute()));
     });
-    connect(ui->btnOk, &QPushButton::clicked, this, &FrmTimbraturaManuale::accept);
-    connect(ui->btnAnnulla, &QPushButton::clicked, this, &FrmTimbraturaManuale::reject);
+    connect(m_ui->btnOk, &QPushButton::clicked, this, &FrmTimbraturaManuale::accept);
+    connect(m_ui->btnAnnulla, &QPushButton::clicked, this, &FrmTimbraturaManuale::reject);
     m_clock.setInterval(1000);
     connect(&m_clock, &QTimer::timeout, this, &FrmTimbraturaManuale::tick);
     const QDateTime now = QDateTime::currentDateTime();
-    ui->dtpData->setDate(now.date());
-    ui->tmeOra->setTime(QTime(now.time().hour(), now.time().minute()));
+    m_ui->dtpData->setDate(now.date());
+    m_ui->tmeOra->setTime(QTime(now.time().hour(), now.time().minute()));
     updateClockInputs();
     tick();
 }
@@ -59,10 +50,10 @@ FrmTimbraturaManuale *FrmTimbraturaManuale::instance()
     return s_instance;
 }
 
-FrmTimbraturaManuale &FrmTimbraturaManuale::ensureInstance(QWidget *parent)
+FrmTimbraturaManuale &FrmTimbraturaManuale::ensureInstance(ModServ &mod, QWidget *parent)
 {
     if (!s_instance)
-        s_instance = new FrmTimbraturaManuale(parent);
+        s_instance = new FrmTimbraturaManuale(mod, parent);
     return *s_instance;
 }
 
@@ -74,7 +65,7 @@ void FrmTimbraturaManuale::showEvent(QShowEvent *event)
     m_picker->clear();
     tick();
     m_clock.start();
-    ui->edtMatricola->setFocus();
+    m_ui->edtMatricola->setFocus();
 }
 
 void FrmTimbraturaManuale::hideEvent(QHideEvent *event)
@@ -86,30 +77,30 @@ void FrmTimbraturaManuale::hideEvent(QHideEvent *event)
 
 void FrmTimbraturaManuale::updateClockInputs()
 {
-    const bool automatic = ui->chkAutomatica->isChecked();
-    ui->lblOrologio->setVisible(automatic);
-    ui->dtpData->setVisible(!automatic);
-    ui->tmeOra->setVisible(!automatic);
-    ui->btnAdesso->setVisible(!automatic);
+    const bool automatic = m_ui->chkAutomatica->isChecked();
+    m_ui->lblOrologio->setVisible(automatic);
+    m_ui->dtpData->setVisible(!automatic);
+    m_ui->tmeOra->setVisible(!automatic);
+    m_ui->btnAdesso->setVisible(!automatic);
 }
 
 void FrmTimbraturaManuale::tick()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    ui->lblOrologio->setText(formatDate(now.date()) + u' ' + formatTime(now.time()));
+    m_ui->lblOrologio->setText(formatDate(now.date()) + u' ' + formatTime(now.time()));
 }
 
 void FrmTimbraturaManuale::accept()
 {
     if (!m_picker->hasPerson()) {
         showWarning(QStringLiteral("Devi specificare un nominativo"));
-        ui->cmbNominativo->setFocus();
+        m_ui->cmbNominativo->setFocus();
         return;
     }
-    const QDateTime time = ui->chkAutomatica->isChecked() ? QDateTime::currentDateTime()
-                                                          : QDateTime(ui->dtpData->date(), ui->tmeOra->time());
-    TimbraturaIngresso(ModServ::instance(), m_picker->value(QStringLiteral("matricola")).toInt(), time);
+    const QDateTime time = m_ui->chkAutomatica->isChecked() ? QDateTime::currentDateTime()
+                                                          : QDateTime(m_ui->dtpData->date(), m_ui->tmeOra->time());
+    TimbraturaIngresso(m_mod, m_picker->value(QStringLiteral("matricola")).toInt(), time);
     QDialog::accept();
 }
 
-} // namespace quadrillo::personnel
+} // namespace quadrillo

@@ -8,22 +8,23 @@
 
 namespace Ui { class FrmTimbraturaManuale; }
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 class PersonPicker;
 }
 
-namespace quadrillo::personnel {
+namespace quadrillo {
 
 class Attendance;
+class ModServ;
 
 class FrmTimbraturaManuale : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmTimbraturaManuale(QWidget *parent = nullptr);
+    explicit FrmTimbraturaManuale(ModServ &mod, QWidget *parent = nullptr);
     ~FrmTimbraturaManuale() override;
 
     static FrmTimbraturaManuale *instance();
-    static FrmTimbraturaManuale &ensureInstance(QWidget *parent);
+    static FrmTimbraturaManuale &ensureInstance(ModServ &mod, QWidget *parent);
 
     Attendance &attendance() { return *m_attendance; }
 
@@ -38,11 +39,12 @@ private:
     void updateClockInputs();
     void tick();
 
-    std::unique_ptr<Ui::FrmTimbraturaManuale> ui;
+    std::unique_ptr<Ui::FrmTimbraturaManuale> m_ui;
+    ModServ &m_mod;
     Attendance *m_attendance;
-    fleet::PersonPicker *m_picker;
+    PersonPicker *m_picker;
     QTimer m_clock;
     static QPointer<FrmTimbraturaManuale> s_instance;
 };
 
-} // namespace quadrillo::personnel
+} // namespace quadrillo

@@ -3,6 +3,7 @@
 #include "ui_FrmVolontari.h"
 
 #include "data/ModServ.h"
+#include "data/ui/ColumnProxy.h"
 #include "personnel/ui/DataBinding.h"
 
 #include <QIcon>
@@ -11,22 +12,21 @@
 
 namespace quadrillo {
 
-FrmVolontari::FrmVolontari(QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::FrmVolontari>()),
-      m_directory(new PersonnelDirectory(ModServ::instance(), this))
+FrmVolontari::FrmVolontari(ModServ &mod, QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::FrmVolontari>()),
+      m_directory(new PersonnelDirectory(mod, this))
 {
-    ui->setupUi(this);
-    layout()->setMenuBar(ui->MainMenu);
-    ui->btnRicerca->setDefaultAction(ui->acnSearch);
-    ui->btnPulisci->setDefaultAction(ui->AcnClean);
+    m_ui->setupUi(this);
+    layout()->setMenuBar(m_ui->MainMenu);
+    m_ui->btnRicerca->setDefaultAction(m_ui->acnSearch);
+    m_ui->btnPulisci->setDefaultAction(m_ui->AcnClean);
 
-    ModServ &mod = ModServ::instance();
     const std::tuple<QComboBox *, DataSet *, const char *, const char *> lookups[] = {
-        {ui->cmbQualifica, mod.TblQualSocc, "id_qualifica", "grado"},
-        {ui->cmbAutista, mod.TblQualAut, "id_autista", "grado"},
-        {ui->cmbFeriale, mod.TblSq_feriale, "id_feriale", "squadra"},
-        {ui->cmbFestivo, mod.TblSq_festivi, "id_festivo", "squadra"},
-        {ui->cmbRapporto, mod.TblPosizione, "id_posizione", "posizione"},
+        {m_ui->cmbQualifica, mod.TblQualSocc, "id_qualifica", "grado"},
+        {m_ui->cmbAutista, mod.TblQualAut, "id_autista", "grado"},
+        {m_ui->cmbFeriale, mod.TblSq_feriale, "id_feriale", "squadra"},
+        {m_ui->cmbFestivo, mod.TblSq_festivi, "id_festivo", "squadra"},
+        {m_ui->cmbRapporto, mod.TblPosizione, "id_posizione", "posizione"},
     };
     for (const auto &[combo, table, key, name] : lookups) {
         if (!table->isOpen())
@@ -37,26 +37,26 @@ FrmVolontari::FrmVolontari(QWidget *parent)
     }
 
     // The search text is upper case, as the names are.
-    connect(ui->edtCerca, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const int cursor = ui->edtCerca->cursorPosition();
-        ui->edtCerca->setText(text.toUpper());
-        ui->edtCerca->setCursorPosition(cursor);
+    connect(m_ui->edtCerca, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const int cursor = m_ui->edtCerca->cursorPosition();
+        m_ui->edtCerca->setText(text.toUpper());
+        m_ui->edtCerca->setCursorPosition(cursor);
     });
-    connect(ui->edtCerca, &QLineEdit::returnPressed, ui->acnSearch, &QAction::trigger);
-    connect(ui->acnSearch, &QAction::triggered, this, [this] { search(); });
-    connect(ui->AcnClean, &QAction::triggered, this, [this] { clean(); });
-    connect(ui->acnClose, &QAction::triggered, this, [this] {
+    connect(m_ui->edtCerca, &QLineEdit::returnPressed, m_ui->acnSearch, &QAction::trigger);
+    connect(m_ui->acnSearch, &QAction::triggered, this, [this] { search(); });
+    connect(m_ui->AcnClean, &QAction::triggered, this, [this] { clean(); });
+    connect(m_ui->acnClose, &QAction::triggered, this, [this] {
         clean();
         reject();
     });
 
-    auto *result = new DataSetGrid(m_directory->QryAvailable,
+    auto *result = new ColumnProxy(m_directory->QryAvailable,
                                    {{QStringLiteral("matricola"), QStringLiteral("Matricola")},
                                     {QStringLiteral("nominativo"), QStringLiteral("Nominativo")},
                                     {QStringLiteral("ecg"), QStringLiteral("ECG")},
                                     {QStringLiteral("dae"), QStringLiteral("Matricola D.A.E. / 118")}},
                                    this);
-    result->setCellRole([this](int row, const QString &field, int role) -> QVariant {
+    result->setRoleHook([this](int row, const QString &field, int role) -> QVariant {
         if (field != QLatin1String("ecg"))
             return {};
         if (role == Qt::DisplayRole)
@@ -71,12 +71,11 @@ FrmVolontari::FrmVolontari(QWidget *parent)
                        : QStringLiteral("Non abilitato ECG");
         return {};
     });
-    result->attach(ui->grdSchede);
-    (new DataSetGrid(m_directory->qryNumeri,
-                     {{QStringLiteral("descrizione"), QStringLiteral("Tipologia")},
-                      {QStringLiteral("numero"), QStringLiteral("Numero")}},
-                     this))
-        ->attach(ui->grdNumeri);
+    showList(m_ui->grdSchede, result);
+    showList(m_ui->grdNumeri, new ColumnProxy(m_directory->qryNumeri,
+                 {{QStringLiteral("descrizione"), QStringLiteral("Tipologia")},
+                  {QStringLiteral("numero"), QStringLiteral("Numero")}},
+                 this));
 
     connect(m_directory->QryAvailable, &DataSet::currentRowChanged, this, [this] { showDetails(); });
     connect(m_directory->QryAvailable, &DataSet::closed, this, [this] { showDetails(); });
@@ -88,42 +87,42 @@ FrmVolontari::~FrmVolontari() = default;
 DirectoryCriteria FrmVolontari::criteria() const
 {
     DirectoryCriteria c;
-    c.text = ui->edtCerca->text();
-    c.idQualifica = ui->cmbQualifica->currentData();
-    c.idAutista = ui->cmbAutista->currentData();
-    c.idFeriale = ui->cmbFeriale->currentData();
-    c.idFestivo = ui->cmbFestivo->currentData();
-    c.idPosizione = ui->cmbRapporto->currentData();
-    c.nonDisponibile = ui->cmbStato->currentIndex() == 1;
-    c.daeOperator = ui->chkDae->isChecked();
-    c.ecgOperator = ui->chkEcg->isChecked();
-    c.fullShift = ui->chkTurnoCompleto->isChecked();
-    c.excludeInService = ui->chkEsclServizio->isChecked();
-    c.excludeOnLeave = ui->chkEsclAspettativa->isChecked();
+    c.text = m_ui->edtCerca->text();
+    c.idQualifica = m_ui->cmbQualifica->currentData();
+    c.idAutista = m_ui->cmbAutista->currentData();
+    c.idFeriale = m_ui->cmbFeriale->currentData();
+    c.idFestivo = m_ui->cmbFestivo->currentData();
+    c.idPosizione = m_ui->cmbRapporto->currentData();
+    c.nonDisponibile = m_ui->cmbStato->currentIndex() == 1;
+    c.daeOperator = m_ui->chkDae->isChecked();
+    c.ecgOperator = m_ui->chkEcg->isChecked();
+    c.fullShift = m_ui->chkTurnoCompleto->isChecked();
+    c.excludeInService = m_ui->chkEsclServizio->isChecked();
+    c.excludeOnLeave = m_ui->chkEsclAspettativa->isChecked();
     return c;
 }
 
 void FrmVolontari::search()
 {
     m_directory->search(criteria());
-    ui->grpSchede->setTitle(m_directory->resultCaption());
+    m_ui->grpSchede->setTitle(m_directory->resultCaption());
     showDetails();
 }
 
 void FrmVolontari::clean()
 {
     m_directory->clean();
-    ui->edtCerca->clear();
+    m_ui->edtCerca->clear();
     for (QComboBox *combo : std::as_const(m_lookups))
         combo->setCurrentIndex(0);
-    ui->chkDae->setChecked(false);
-    ui->chkEcg->setChecked(false);
-    ui->chkTurnoCompleto->setChecked(true);
-    ui->chkEsclDimesso->setChecked(true);
-    ui->chkEsclAspettativa->setChecked(true);
-    ui->chkEsclServizio->setChecked(false);
-    ui->cmbStato->setCurrentIndex(0);
-    ui->grpSchede->setTitle(m_directory->resultCaption());
+    m_ui->chkDae->setChecked(false);
+    m_ui->chkEcg->setChecked(false);
+    m_ui->chkTurnoCompleto->setChecked(true);
+    m_ui->chkEsclDimesso->setChecked(true);
+    m_ui->chkEsclAspettativa->setChecked(true);
+    m_ui->chkEsclServizio->setChecked(false);
+    m_ui->cmbStato->setCurrentIndex(0);
+    m_ui->grpSchede->setTitle(m_directory->resultCaption());
     showDetails();
 }
 
@@ -132,7 +131,7 @@ void FrmVolontari::showDetails()
     QString html;
     for (const auto &[caption, value] : m_directory->details())
         html += caption.toHtmlEscaped() + QStringLiteral("<b>") + value.toHtmlEscaped() + QStringLiteral("</b><br>");
-    ui->lblDettaglio->setText(html);
+    m_ui->lblDettaglio->setText(html);
 }
 
 bool FrmVolontari::eventFilter(QObject *watched, QEvent *event)

@@ -15,7 +15,7 @@ namespace quadrillo {
 class FrmVolontari : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmVolontari(QWidget *parent = nullptr);
+    explicit FrmVolontari(ModServ &mod, QWidget *parent = nullptr);
     ~FrmVolontari() override;
 
     PersonnelDirectory &directory() { return *m_directory; }
@@ -32,7 +32,7 @@ protected:
 private:
     void showDetails();
 
-    std::unique_ptr<Ui::FrmVolontari> ui;
+    std::unique_ptr<Ui::FrmVolontari> m_ui;
     PersonnelDirectory *m_directory;
     QList<QComboBox *> m_lookups;
 };

@@ -1,9 +1,11 @@
 // The personnel windows in the shell: "Gestione Personale" (long-lived,
-// behind the GESTVOL password), "Elenco Personale e Rubrica" and "Elenco
-// Soci" (behind the SOCI password).
+// behind the GESTVOL password), "Elenco Personale e Rubrica", "Elenco Soci"
+// (behind the SOCI password) and the manual clock-in of the dashboard
+// (long-lived).
 #include "data/ModServ.h"
 #include "personnel/ui/FrmInsertVol.h"
 #include "personnel/ui/FrmSoci.h"
+#include "personnel/ui/FrmTimbraturaManuale.h"
 #include "personnel/ui/FrmVolontari.h"
 #include "shell/ui/Extensions.h"
 #include "shell/ui/SectionAccess.h"
@@ -12,22 +14,30 @@ namespace quadrillo {
 namespace {
 
 const bool registered =
-    registerStartupWindow(QStringLiteral("FrmInsertVol"), [](QWidget &main) { FrmInsertVol::instance(&main); }) &&
-    registerAction(QStringLiteral("FrmAuto.acnVolunteerMgmt"),
+    registerStartupWindow(StartupWindow::FrmInsertVol,
+                          [](QWidget &main) { FrmInsertVol::ensureInstance(ModServ::instance(), &main); }) &&
+    registerAction(MainAction::VolunteerMgmt,
                    [](QWidget &origin) {
                        if (!requestSectionAccess(QStringLiteral("GESTVOL"), &origin))
                            return;
-                       FrmInsertVol::instance(origin.window())->exec();
+                       FrmInsertVol::ensureInstance(ModServ::instance(), origin.window()).exec();
                    }) &&
-    registerAction(QStringLiteral("FrmAuto.acnVolunteerList"), [](QWidget &origin) {
-        FrmVolontari directory(origin.window());
-        directory.exec();
-    }) &&
-    registerAction(QStringLiteral("FrmAuto.acnAssociates"), [](QWidget &origin) {
-        if (!requestSectionAccess(QStringLiteral("SOCI"), &origin))
-            return;
-        FrmSoci members(origin.window(), ModServ::instance());
-        members.exec();
+    registerAction(MainAction::VolunteerList,
+                   [](QWidget &origin) {
+                       FrmVolontari directory(ModServ::instance(), origin.window());
+                       directory.exec();
+                   }) &&
+    registerAction(MainAction::Associates,
+                   [](QWidget &origin) {
+                       if (!requestSectionAccess(QStringLiteral("SOCI"), &origin))
+                           return;
+                       FrmSoci members(origin.window(), ModServ::instance());
+                       members.exec();
+                   }) &&
+    registerStartupWindow(StartupWindow::FrmTimbraturaManuale,
+                          [](QWidget &mainWindow) { FrmTimbraturaManuale::ensureInstance(ModServ::instance(), &mainWindow); }) &&
+    registerAction(DashboardEntry::NuovoIngresso, [](QWidget &origin) {
+        FrmTimbraturaManuale::ensureInstance(ModServ::instance(), origin.window()).exec();
     });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ui_ServiceFrame.h"
 
 #include "admin/ui/FrmOspedali.h"
+#include "data/ui/ColumnProxy.h"
 #include "data/ErrorHandler.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
@@ -145,8 +146,8 @@ void Frame118::wire()
     Ui::ServiceFrame &s = ui();
     dmdServizi &data = dm();
 
-    connect(s.STATO, &QComboBox::activated, this, [this] { guarded([this] { STATOClick(); }); });
-    connect(s.TRASP_A, &QComboBox::activated, this, [this] { TRASP_AClick(); });
+    connect(s.STATO, &QComboBox::activated, this, [this] { guarded([this] { chooseOutcome(); }); });
+    connect(s.TRASP_A, &QComboBox::activated, this, [this] { chooseTransportTo(); });
     connect(s.TRASP_R, &QComboBox::activated, this,
             [this] { paintColourCode(ui().TRASP_R, colourTone(dm().value(QStringLiteral("trasp_r")).toString())); });
     // A colour code set by the outcome rules is coloured as a chosen one.
@@ -165,28 +166,14 @@ void Frame118::wire()
 
     // Where the vehicle goes after the mission.
     QComboBox *standby = m_form->COLONNINA;
-    DataSet *points = ModServ::instance().TblColonnine;
+    DataSet *points = dm().mod().TblColonnine;
     if (!points->isOpen())
         points->open();
-    auto *view = new QTableView(standby);
-    view->horizontalHeader()->hide();
-    view->verticalHeader()->hide();
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    standby->setView(view);
-    standby->setModel(points);
-    auto columns = [standby, points, view] {
-        for (int c = 0; c < points->columnCount(); ++c) {
-            const QString field = points->fieldNames().value(c);
-            view->setColumnHidden(c, field != QLatin1String("colonnina") && field != QLatin1String("comune"));
-        }
-        view->resizeColumnsToContents();
-        standby->setModelColumn(std::max(0, points->fieldIndex(QStringLiteral("colonnina"))));
-        standby->setCurrentIndex(-1);
-    };
-    columns();
-    connect(points, &QAbstractItemModel::modelReset, this, columns);
+    bindTableDropDown(standby, points, {QStringLiteral("colonnina"), QStringLiteral("comune")});
+    standby->setCurrentIndex(-1);
+    connect(points, &QAbstractItemModel::modelReset, this, [standby] { standby->setCurrentIndex(-1); });
     m_form->POSIZIONE->setCurrentIndex(-1);
-    connect(m_form->POSIZIONE, &QComboBox::activated, this, &Frame118::POSIZIONEChange);
+    connect(m_form->POSIZIONE, &QComboBox::activated, this, &Frame118::chooseAvailability);
     connect(standby, &QComboBox::activated, this, &Frame118::COLONNINAChoose);
     m_periodBinder = new RecordBinder(data.DataSetOrariDispo, this);
     m_periodBinder->lookup(m_form->MOTIVOSTACCO, QStringLiteral("motivo_stacco"), data.TblMotiviStacco,
@@ -196,7 +183,7 @@ void Frame118::wire()
     connect(m_form->acnOrari118, &QAction::triggered, this, [this] { guarded([this] { showSummary(); }); });
     connect(m_form->acnRovoVad, &QAction::triggered, this,
             [] { showWarning(QStringLiteral("Funzione ancora non implementata")); });
-    connect(m_form->GetMap, &QPushButton::clicked, this, [this] { guarded([this] { GetMapClick(); }); });
+    connect(m_form->GetMap, &QPushButton::clicked, this, [this] { guarded([this] { showMap(); }); });
     connect(m_form->btnOspedaliTo, &QToolButton::clicked, this, [this] { guarded([this] { btnOspedaliToClick(); }); });
     connect(m_form->btnSms, &QPushButton::clicked, this, [this] { guarded([this] { btnSmsClick(); }); });
 }
@@ -282,7 +269,7 @@ void Frame118::applyOutcomeForm(const OutcomeEffect &effect)
     }
 }
 
-void Frame118::STATOClick()
+void Frame118::chooseOutcome()
 {
     const OutcomeEffect effect = outcomeEffect(outcomeCode(dm()));
     applyOutcomeForm(effect);
@@ -312,7 +299,7 @@ QColor Frame118::colourShown(QComboBox *combo) const
     return colourCodeShown(combo);
 }
 
-void Frame118::TRASP_AClick()
+void Frame118::chooseTransportTo()
 {
     const QString word = dm().value(QStringLiteral("trasp_a")).toString();
     if (refusedAsDispatchColour(word)) {
@@ -345,7 +332,7 @@ void Frame118::vehicleChanged()
     hideStandbyAndReason();
 }
 
-void Frame118::POSIZIONEChange(int index)
+void Frame118::chooseAvailability(int index)
 {
     if (index < -1 || index > int(Availability::OnTheRoad))
         return;
@@ -373,7 +360,7 @@ void Frame118::POSIZIONEChange(int index)
 
 void Frame118::COLONNINAChoose(int row)
 {
-    DataSet *points = ModServ::instance().TblColonnine;
+    DataSet *points = dm().mod().TblColonnine;
     if (row < 0 || row >= points->count())
         return;
     const QString point = points->value(row, QStringLiteral("colonnina")).toString();
@@ -399,7 +386,7 @@ void Frame118::showSummary()
     m_summary->exec();
 }
 
-void Frame118::GetMapClick()
+void Frame118::showMap()
 {
     commitEdits();
     const QString town = ui().luogo_citta->text().trimmed();
@@ -417,7 +404,7 @@ void Frame118::GetMapClick()
 void Frame118::btnOspedaliToClick()
 {
     commitEdits();
-    if (FrmOspedali::pickInto(this, *dm().DataSetServizi, HospitalEnd::Destination, dm().tblOspedali))
+    if (FrmOspedali::pickInto(this, *dm().DataSetServizi, HospitalEnd::Destination, *dm().tblOspedali))
         ui().TRASP_R->setFocus();
 }
 

@@ -31,16 +31,16 @@ public:
     VehicleAfterMission &afterMission() { return m_after; }
 
     // The outcome rules for the outcome now in the record (click on "Esito").
-    void STATOClick();
+    void chooseOutcome();
     // "Disponibilità :" changed to the item at `index` (-1: none).
-    void POSIZIONEChange(int index);
+    void chooseAvailability(int index);
     // The standby point at `row` of the standby points was chosen.
     void COLONNINAChoose(int row);
     // "&Orari 118": the closing summary, shown modally.
     void showSummary();
     FrmChiusuraMissione *summaryWindow() const { return m_summary; }
     // The map, the hospital picker and the mission SMS.
-    void GetMapClick();
+    void showMap();
     void btnOspedaliToClick();
     void btnSmsClick();
 
@@ -61,7 +61,7 @@ private:
     void applyOutcomeForm(const OutcomeEffect &effect);
     void equipeRule(bool ticked);
     void paintFromRecord();
-    void TRASP_AClick();
+    void chooseTransportTo();
     void vehicleChanged();
     void hideStandbyAndReason();
     bool regolare() const;

@@ -58,7 +58,7 @@ bool FrmCaricato::setMemberSearch(MemberSearch search)
 
 FrmCaricato::FrmCaricato(QWidget *owner, dmdServizi &dm)
     : QDialog(owner), m_ui(std::make_unique<Ui::FrmCaricato>()), m_dm(dm),
-      m_editor(new TrasportatiEditor(dm, this)), m_binder(new RecordBinder(dm.DataSetTrasport, this))
+      m_editor(new TransportedEditor(dm, this)), m_binder(new RecordBinder(dm.DataSetTrasport, this))
 {
     m_ui->setupUi(this);
     DataSet *rows = dm.DataSetTrasport;
@@ -70,7 +70,7 @@ FrmCaricato::FrmCaricato(QWidget *owner, dmdServizi &dm)
     m_binder->dateText(m_ui->datan, QStringLiteral("datan"));
     m_binder->text(m_ui->luogon, QStringLiteral("luogon"), true, 40);
     m_binder->flag(m_ui->chkSocio, QStringLiteral("socio"), 1, 0);
-    connect(m_binder, &RecordBinder::edited, m_editor, &TrasportatiEditor::rowEdited);
+    connect(m_binder, &RecordBinder::edited, m_editor, &TransportedEditor::rowEdited);
     connect(m_ui->paese, &QLineEdit::editingFinished, this, [this] { m_editor->townEntered(m_ui->paese->text()); });
 
     auto *model = new PersonsModel(this);
@@ -118,15 +118,15 @@ FrmCaricato::FrmCaricato(QWidget *owner, dmdServizi &dm)
         m_editor->acnNew();
         m_ui->nominativo->setFocus();
     });
-    connect(m_ui->acnDelete, &QAction::triggered, m_editor, &TrasportatiEditor::acnDelete);
-    connect(m_ui->acnUndo, &QAction::triggered, m_editor, &TrasportatiEditor::acnUndo);
+    connect(m_ui->acnDelete, &QAction::triggered, m_editor, &TransportedEditor::acnDelete);
+    connect(m_ui->acnUndo, &QAction::triggered, m_editor, &TransportedEditor::acnUndo);
     connect(m_ui->acnSave, &QAction::triggered, this, [this] {
         m_binder->commit();
         m_editor->acnSave();
     });
     connect(m_ui->acnBack, &QAction::triggered, this, &QDialog::reject);
     connect(m_ui->acnSearch, &QAction::triggered, this, &FrmCaricato::search);
-    connect(m_editor, &TrasportatiEditor::stateChanged, this, &FrmCaricato::updateActions);
+    connect(m_editor, &TransportedEditor::stateChanged, this, &FrmCaricato::updateActions);
 
     if (transportSuggestionsOn()) {
         for (QLineEdit *edit : {m_ui->nominativo, m_ui->indirizzo, m_ui->paese, m_ui->cap}) {

@@ -1,7 +1,7 @@
 #pragma once
 // "Registro Trasportati": the persons carried on one record, opened modally
 // by the record's frame with the record's data module.
-#include "services/TrasportatiEditor.h"
+#include "services/TransportedEditor.h"
 
 #include <QDialog>
 #include <functional>
@@ -27,7 +27,7 @@ public:
         std::function<std::optional<MemberChoice>(QWidget &parent, dmdServizi &dm, const QString &searchText)>;
     static bool setMemberSearch(MemberSearch search);
 
-    TrasportatiEditor &editor() { return *m_editor; }
+    TransportedEditor &editor() { return *m_editor; }
     Ui::FrmCaricato &ui() const { return *m_ui; }
 
     void done(int result) override;
@@ -42,7 +42,7 @@ private:
 
     std::unique_ptr<Ui::FrmCaricato> m_ui;
     dmdServizi &m_dm;
-    TrasportatiEditor *m_editor;
+    TransportedEditor *m_editor;
     RecordBinder *m_binder;
     bool m_started = false;
 };

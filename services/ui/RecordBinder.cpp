@@ -1,6 +1,7 @@
 #include "services/ui/RecordBinder.h"
 
 #include "data/Formats.h"
+#include "data/ui/UpperCase.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,18 +34,6 @@ QString shown(const QVariant &v)
     if (v.typeId() == QMetaType::Double)
         return QLocale().toString(v.toDouble(), 'f', QLocale::FloatingPointShortest);
     return v.toString();
-}
-
-void forceUpper(QLineEdit *edit)
-{
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-        const QString upper = text.toUpper();
-        if (upper == text)
-            return;
-        const int cursor = edit->cursorPosition();
-        edit->setText(upper);
-        edit->setCursorPosition(cursor);
-    });
 }
 } // namespace
 
@@ -109,7 +98,7 @@ void RecordBinder::store(const QString &field, const QVariant &value)
 void RecordBinder::text(QLineEdit *edit, const QString &field, bool upper, int maxLength)
 {
     if (upper)
-        forceUpper(edit);
+        enterUpperCase(edit);
     if (maxLength > 0)
         edit->setMaxLength(maxLength);
     Binding b;

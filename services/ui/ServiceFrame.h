@@ -95,14 +95,14 @@ public:
 
     // ---- doctor car and night doctor
     // The outcome chosen: shows or clears the transport part.
-    void STATOClick();
+    void chooseOutcome();
     // "Disponibilità :" changed to the item at `index` (-1: none).
-    void POSIZIONEChange(int index);
+    void chooseAvailability(int index);
     // "Chiusura Missione": the summary of the mission, in a new window.
     void showSummary();
     // The mission SMS window; the street window locating the place.
     void btnSmsClick();
-    void GetMapClick();
+    void showMap();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -129,7 +129,7 @@ private:
     void wireMission();
     void hideTransportPart();
     void paintCodes();
-    void trasportoAClick();
+    void chooseTransportTo();
     void hideStandbyAndReason();
 
     std::unique_ptr<Ui::ServiceFrame> m_ui;

@@ -8,6 +8,7 @@
 #include "ui_FrameExtras.h"
 #include "ui_ServiceFrame.h"
 
+#include "data/ui/ColumnProxy.h"
 #include "data/ErrorHandler.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
@@ -65,14 +66,14 @@ void ServiceFrame::wireMission()
     if (x && m_desc.sms)
         connect(x->btnSms, &QPushButton::clicked, this, &ServiceFrame::btnSmsClick);
     if (x && m_desc.map)
-        connect(x->GetMap, &QToolButton::clicked, this, &ServiceFrame::GetMapClick);
+        connect(x->GetMap, &QToolButton::clicked, this, &ServiceFrame::showMap);
     if (x && m_desc.summary) {
         connect(x->Btn118, &QPushButton::clicked, x->acnOrari118, &QAction::trigger);
         connect(x->acnOrari118, &QAction::triggered, this, [this] { guarded([this] { showSummary(); }); });
     }
 
     if (m_desc.colourCodes) {
-        connect(m_ui->TRASP_A, &QComboBox::activated, this, &ServiceFrame::trasportoAClick);
+        connect(m_ui->TRASP_A, &QComboBox::activated, this, &ServiceFrame::chooseTransportTo);
         // A colour code written by the outcome rules is coloured as a chosen one.
         connect(m_dm.DataSetServizi, &DataSet::valueChanged, this, [this](int, const QString &field) {
             if (field == QLatin1String("trasp_a") || field == QLatin1String("trasp_r"))
@@ -82,7 +83,7 @@ void ServiceFrame::wireMission()
     }
 
     if (m_desc.outcomeRules) {
-        connect(m_ui->STATO, &QComboBox::activated, this, [this] { guarded([this] { STATOClick(); }); });
+        connect(m_ui->STATO, &QComboBox::activated, this, [this] { guarded([this] { chooseOutcome(); }); });
         // A new mission shows the transport part with its outcome; a stored
         // one is corrected with everything in sight.
         if (m_live)
@@ -96,26 +97,15 @@ void ServiceFrame::wireMission()
         m_periodBinder->lookup(x->MOTIVOSTACCO, QStringLiteral("motivo_stacco"), m_dm.TblMotiviStacco,
                                QStringLiteral("motivo"));
         if (m_desc.standbyPoints) {
-            DataSet *points = ModServ::instance().TblColonnine;
+            DataSet *points = m_dm.mod().TblColonnine;
             if (!points->isOpen())
                 points->open();
-            auto *view = new QTableView(x->COLONNINA);
-            view->horizontalHeader()->hide();
-            view->verticalHeader()->hide();
-            view->setSelectionBehavior(QAbstractItemView::SelectRows);
-            x->COLONNINA->setModel(points);
-            x->COLONNINA->setView(view);
-            for (int c = 0; c < points->columnCount(); ++c) {
-                const QString field = points->fieldNames().value(c);
-                view->setColumnHidden(c, field != QLatin1String("colonnina") && field != QLatin1String("comune"));
-            }
-            view->resizeColumnsToContents();
-            x->COLONNINA->setModelColumn(std::max(0, points->fieldIndex(QStringLiteral("colonnina"))));
+            bindTableDropDown(x->COLONNINA, points, {QStringLiteral("colonnina"), QStringLiteral("comune")});
         }
         x->POSIZIONE->setCurrentIndex(-1);
         x->COLONNINA->setCurrentIndex(-1);
         hideStandbyAndReason();
-        connect(x->POSIZIONE, &QComboBox::activated, this, &ServiceFrame::POSIZIONEChange);
+        connect(x->POSIZIONE, &QComboBox::activated, this, &ServiceFrame::chooseAvailability);
         // Another vehicle: the choice made for the previous one no longer holds.
         connect(m_dm.DataSetServizi, &DataSet::valueChanged, this, [this](int, const QString &field) {
             if (field != QLatin1String("mezzo") || m_after->choice() == Availability::None)
@@ -139,7 +129,7 @@ void ServiceFrame::hideTransportPart()
         setShown(name, false);
 }
 
-void ServiceFrame::STATOClick()
+void ServiceFrame::chooseOutcome()
 {
     const OutcomeEffect effect = outcomeEffect(outcomeCode(m_dm));
     // What every outcome does first.
@@ -174,7 +164,7 @@ void ServiceFrame::paintCodes()
     paintColourCode(m_ui->TRASP_R, colourTone(m_dm.value(QStringLiteral("trasp_r")).toString()));
 }
 
-void ServiceFrame::trasportoAClick()
+void ServiceFrame::chooseTransportTo()
 {
     // A white or black code is no dispatch code: the doctor car drops it
     // without a word.
@@ -193,7 +183,7 @@ void ServiceFrame::hideStandbyAndReason()
     setShown("@MOTIVOSTACCO", false);
 }
 
-void ServiceFrame::POSIZIONEChange(int index)
+void ServiceFrame::chooseAvailability(int index)
 {
     if (!m_after || index < -1 || index > int(Availability::OnTheRoad))
         return;
@@ -230,7 +220,7 @@ void ServiceFrame::btnSmsClick()
     guarded([this] { showMissionSms(*this, m_dm); });
 }
 
-void ServiceFrame::GetMapClick()
+void ServiceFrame::showMap()
 {
     commitEdits();
     const QString town = m_ui->luogo_citta->text().trimmed();

@@ -3,11 +3,11 @@
 #include "ui_frmServizi.h"
 
 #include "data/ModServ.h"
+#include "data/ui/TabStrip.h"
 #include "data/ui/Utils.h"
 #include "services/ServiceCodes.h"
 #include "services/ui/FrmAnnulla.h"
 #include "shell/ui/Extensions.h"
-#include "shell/ui/FrmAuto.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -172,10 +172,10 @@ void frmServizi::vehicleChosen(const QString &mezzo)
 
 void frmServizi::mergeMenu()
 {
-    FrmAuto *main = FrmAuto::instance();
-    if (!main || m_mergedInto)
+    QMenuBar *menuBar = tabStrip().menuBar;
+    if (!menuBar || m_mergedInto)
         return;
-    m_mergedInto = main->menuBar();
+    m_mergedInto = menuBar;
     m_mergedInto->addMenu(m_ui->menuMissione);
 }
 

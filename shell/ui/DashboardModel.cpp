@@ -8,44 +8,26 @@
 
 namespace quadrillo {
 
-using namespace dashboard;
-
-DashboardModel::DashboardModel(Grid grid, DataSet *source, QObject *parent)
-    : QAbstractTableModel(parent), m_grid(grid), m_source(source)
+namespace {
+QList<GridColumn> gridColumnsOf(DashboardGrid grid)
 {
-    connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
-    connect(source, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
-    connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
-            [this](const QModelIndex &, int first, int last) { beginInsertRows({}, first, last); });
-    connect(source, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
-    connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            [this](const QModelIndex &, int first, int last) { beginRemoveRows({}, first, last); });
-    connect(source, &QAbstractItemModel::rowsRemoved, this, [this] { endRemoveRows(); });
-    connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { emit layoutAboutToBeChanged(); });
-    connect(source, &QAbstractItemModel::layoutChanged, this, [this] { emit layoutChanged(); });
-    // A changed value can change the look of every cell of its row.
-    connect(source, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
-        emit dataChanged(index(from.row(), 0), index(to.row(), columnCount() - 1));
-    });
+    QList<GridColumn> columns;
+    for (const DashboardColumn &column : dashboardColumns(grid))
+        columns << GridColumn{column.field, column.title};
+    return columns;
 }
+} // namespace
 
-int DashboardModel::rowCount(const QModelIndex &parent) const
+DashboardModel::DashboardModel(DashboardGrid grid, DataSet *source, QObject *parent)
+    : ColumnProxy(source, gridColumnsOf(grid), parent), m_grid(grid)
 {
-    return parent.isValid() || !m_source ? 0 : m_source->rowCount();
-}
-
-int DashboardModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(gridColumns().size());
 }
 
 CellLook DashboardModel::look(const QModelIndex &index) const
 {
     const int row = index.row();
-    const DataSet *source = m_source;
-    return cellLook(m_grid, gridColumns().at(index.column()), [source, row](const QString &field) {
-        return source->hasField(field) ? source->value(row, field) : QVariant();
-    });
+    return cellLook(m_grid, gridColumns().at(index.column()),
+                    [this, row](const QString &field) { return value(row, field); });
 }
 
 QColor DashboardModel::backgroundColour(Background background)
@@ -70,7 +52,7 @@ QColor DashboardModel::textColour(TextStyle style)
 
 QVariant DashboardModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || !m_source || index.row() >= rowCount() || index.column() >= columnCount())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
     if (role == FieldRole)
         return gridColumns().at(index.column()).field;
@@ -109,18 +91,6 @@ QVariant DashboardModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
-}
-
-QVariant DashboardModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
-        return gridColumns().at(section).title;
-    return QAbstractTableModel::headerData(section, orientation, role);
-}
-
-Qt::ItemFlags DashboardModel::flags(const QModelIndex &index) const
-{
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
 void DashboardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

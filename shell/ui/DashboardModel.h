@@ -1,47 +1,42 @@
 #pragma once
-// A dashboard grid's view of a live list: the grid's columns in their order,
-// with the drawing rules (shell/DashboardRules.h) turned into roles: font,
-// text colour, background, alignment, icon and hint. DashboardDelegate only
-// paints what the roles say.
+// A dashboard grid's view of a live list: the column proxy over the grid's
+// columns, with the drawing rules (shell/DashboardRules.h) turned into roles:
+// font, text colour, background, alignment, icon and hint. DashboardDelegate
+// only paints what the roles say.
 #include "data/DataSet.h"
+#include "data/ui/ColumnProxy.h"
 #include "shell/DashboardRules.h"
 
-#include <QAbstractTableModel>
 #include <QColor>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
 namespace quadrillo {
 
-class DashboardModel : public QAbstractTableModel {
+class DashboardModel : public ColumnProxy {
     Q_OBJECT
 public:
     enum Role {
-        IconSetRole = Qt::UserRole + 1,   // dashboard::IconSet as int
+        IconSetRole = Qt::UserRole + 1,   // IconSet as int
         IconIndexRole,                    // -1 when the cell shows text
-        TextStyleRole,                    // dashboard::TextStyle as int
+        TextStyleRole,                    // TextStyle as int
         FieldRole,                        // the column's field name
     };
 
-    DashboardModel(dashboard::Grid grid, DataSet *source, QObject *parent = nullptr);
+    DashboardModel(DashboardGrid grid, DataSet *source, QObject *parent = nullptr);
 
-    dashboard::Grid grid() const { return m_grid; }
-    DataSet *source() const { return m_source; }
-    const QList<dashboard::Column> &gridColumns() const { return dashboard::columns(m_grid); }
-    dashboard::CellLook look(const QModelIndex &index) const;
+    DashboardGrid grid() const { return m_grid; }
+    DataSet *source() const { return dataset(); }
+    const QList<DashboardColumn> &gridColumns() const { return dashboardColumns(m_grid); }
+    CellLook look(const QModelIndex &index) const;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    static QColor backgroundColour(dashboard::Background background);
-    static QColor textColour(dashboard::TextStyle style);
+    static QColor backgroundColour(Background background);
+    static QColor textColour(TextStyle style);
 
 private:
-    dashboard::Grid m_grid;
-    QPointer<DataSet> m_source;
+    DashboardGrid m_grid;
 };
 
 // Paints a cell from its roles: the picture centred when the cell has one,

@@ -29,12 +29,24 @@ ActionHandler actionHandler(const QString &key)
     return actions().value(key);
 }
 
+namespace {
+DashboardRefresh &dashboardRefresh()
+{
+    static DashboardRefresh registered;
+    return registered;
+}
+} // namespace
+
+bool registerDashboardRefresh(DashboardRefresh refresh)
+{
+    dashboardRefresh() = std::move(refresh);
+    return true;
+}
+
 void refreshDashboard()
 {
-    if (ActionHandler refresh = actionHandler(QStringLiteral("FrmMain.refresh"))) {
-        QWidget none;
-        refresh(none);
-    }
+    if (const DashboardRefresh &refresh = dashboardRefresh())
+        refresh();
 }
 
 namespace {
@@ -49,13 +61,13 @@ void runIfRegistered(const QString &key)
 
 void refreshMapMenus()
 {
-    runIfRegistered(QStringLiteral("FrmAuto.refreshMapMenus"));
-    runIfRegistered(QStringLiteral("FrmStrade.refreshMapMenus"));
+    runIfRegistered(Hook::RefreshMainMapMenus);
+    runIfRegistered(Hook::RefreshStreetMapMenus);
 }
 
 void refreshFeeds()
 {
-    runIfRegistered(QStringLiteral("FrmMain.RefreshRss"));
+    runIfRegistered(Hook::RefreshFeeds);
 }
 
 namespace {

@@ -4,11 +4,12 @@
 // initialisation, the handler of an action by its key, or the creation of a
 // long-lived window by its name. An action with no handler stays disabled.
 //
-//   static const bool registered = quadrillo::registerAction(
-//       QStringLiteral("FrmAuto.acnDispoMezzi"), [](QWidget &origin) { ... });
+//   const bool registered = registerAction(MainAction::DispoMezzi, [](QWidget &origin) { ... });
 //
-// Keys: "FrmAuto.<action object name>" for the main window's actions,
-// "FrmMain.<entry object name>" for the dashboard's pop-up entries. The
+// Each area keeps all its registrations in its ui/<Area>Actions.cpp. Keys
+// are the constants of shell/ui/ActionKeys.h: "FrmAuto.<action object name>"
+// for the main window's actions, "FrmMain.<entry object name>" for the
+// dashboard's pop-up entries. The
 // handlers are looked up when the window is created. A handler does the
 // entry's whole behaviour, its questions included; the shell only adds:
 //  - every handler runs guarded: an error it lets escape reaches the
@@ -25,6 +26,8 @@
 // so a handler reads the selected row from the dataset.
 // The main menu's feed prints use "FrmAuto.mnuStampaOspedali",
 // "FrmAuto.mnuStampaNews" and "FrmAuto.mnuStampaTraffico".
+#include "shell/ui/ActionKeys.h"
+
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -37,19 +40,21 @@ bool registerAction(const QString &key, ActionHandler handler);
 // Empty when nothing is registered under the key.
 ActionHandler actionHandler(const QString &key);
 
-// Re-reads the dashboard's live lists (the handler registered under
-// "FrmMain.refresh"); does nothing before the dashboard exists.
+// Re-reads the dashboard's live lists; the dashboard registers how, and
+// until it exists refreshDashboard() does nothing.
+using DashboardRefresh = std::function<void()>;
+bool registerDashboardRefresh(DashboardRefresh refresh);
 void refreshDashboard();
 
 // Refills the "Trova Colonnina" and "Trova Ospedale" menus of the main window
 // and of the street window from the standby points and hospitals stored now
-// (the handlers "FrmAuto.refreshMapMenus" and "FrmStrade.refreshMapMenus");
+// (the hooks Hook::RefreshMainMapMenus and Hook::RefreshStreetMapMenus);
 // for a dialog that changed those tables. Does nothing for a window that does
 // not exist yet.
 void refreshMapMenus();
 
-// Starts the dashboard's feed refresh (RefreshRss, the handler
-// "FrmMain.RefreshRss"), for a dialog that changed the feed settings.
+// Starts the dashboard's feed refresh (RefreshRss, the hook
+// Hook::RefreshFeeds), for a dialog that changed the feed settings.
 void refreshFeeds();
 
 // Shows a pair of coordinates on the street window's map; used by the main

@@ -7,6 +7,7 @@
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "data/Utils.h"
+#include "data/ui/TabStrip.h"
 #include "shell/Calculator.h"
 #include "shell/ui/Extensions.h"
 #include "shell/ui/FrmIntro.h"
@@ -34,20 +35,22 @@ const char *const KeyedActions[] = {
 // Actions after which the dashboard lists are re-read.
 const char *const RefreshingActions[] = {"acnDispoMezzi", "acnMissioneMancante"};
 
-const bool registered = registerAction(QStringLiteral("FrmAuto.refreshMapMenus"), [](QWidget &) {
+const bool registered = registerAction(Hook::RefreshMainMapMenus, [](QWidget &) {
     if (FrmAuto *main = FrmAuto::instance())
         main->fillMapMenus();
 });
 } // namespace
 
-FrmAuto::FrmAuto(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::FrmAuto>())
+FrmAuto::FrmAuto(ModServ &mod, QWidget *parent)
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::FrmAuto>()), m_mod(mod)
 {
     s_instance = this;
-    ui->setupUi(this);
+    m_ui->setupUi(this);
+    registerTabStrip(this, m_ui->TabControl1, menuBar());
     for (int i = 0; i < 3; ++i) {
         m_panels[i] = new QLabel(this);
         m_panels[i]->setTextFormat(Qt::PlainText);
-        ui->SB->addWidget(m_panels[i], i == 2 ? 0 : 1);
+        m_ui->SB->addWidget(m_panels[i], i == 2 ? 0 : 1);
     }
     m_panels[0]->setAccessibleName(QStringLiteral("Associazione"));
     m_panels[1]->setAccessibleName(QStringLiteral("Stato segnalazioni"));
@@ -56,11 +59,11 @@ FrmAuto::FrmAuto(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui:
 
     // The button column shows the everyday actions.
     const std::pair<QToolButton *, QAction *> buttons[] = {
-        {ui->btnNewMission, ui->acnNewMission},       {ui->btnVolunteerList, ui->acnVolunteerList},
-        {ui->btnServiceList, ui->acnServiceList},     {ui->btnVolunteerMgmt, ui->acnVolunteerMgmt},
-        {ui->btnMappa, ui->acnMappa},                 {ui->btnAssociates, ui->acnAssociates},
-        {ui->btnModelli, ui->acnModelli},             {ui->btnDispoMezzi, ui->acnDispoMezzi},
-        {ui->btnSMS, ui->AcnSMS},                     {ui->btnManual, ui->AcnManual},
+        {m_ui->btnNewMission, m_ui->acnNewMission},       {m_ui->btnVolunteerList, m_ui->acnVolunteerList},
+        {m_ui->btnServiceList, m_ui->acnServiceList},     {m_ui->btnVolunteerMgmt, m_ui->acnVolunteerMgmt},
+        {m_ui->btnMappa, m_ui->acnMappa},                 {m_ui->btnAssociates, m_ui->acnAssociates},
+        {m_ui->btnModelli, m_ui->acnModelli},             {m_ui->btnDispoMezzi, m_ui->acnDispoMezzi},
+        {m_ui->btnSMS, m_ui->AcnSMS},                     {m_ui->btnManual, m_ui->AcnManual},
     };
     for (const auto &[button, action] : buttons)
         button->setDefaultAction(action);
@@ -70,7 +73,7 @@ FrmAuto::FrmAuto(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui:
     m_splash->SplashUpdate(5);
     m_splash->repaint();
 
-    ModServ::instance().OpenDatasets(m_splash);
+    m_mod.OpenDatasets(m_splash);
     guarded([this] { fillMapMenus(); });
     guarded([this] {
         applyAssociationName(ReadSetting(QStringLiteral("OPTIONS"), QStringLiteral("NOME ASSOCIAZIONE")));
@@ -90,7 +93,8 @@ FrmAuto::~FrmAuto()
         if (button->defaultAction())
             button->removeAction(button->defaultAction());
     if (ModServ::exists())
-        ModServ::instance().CloseDatasets();
+        m_mod.CloseDatasets();
+    clearTabStrip(this);
     if (s_instance == this)
         s_instance = nullptr;
 }
@@ -102,7 +106,7 @@ FrmAuto *FrmAuto::instance()
 
 QTabWidget *FrmAuto::TabControl1() const
 {
-    return ui->TabControl1;
+    return m_ui->TabControl1;
 }
 
 QAction *FrmAuto::action(const QString &objectName) const
@@ -117,7 +121,7 @@ QMenu *FrmAuto::menu(const QString &objectName) const
 
 QString FrmAuto::todayText() const
 {
-    return ui->oggi->text();
+    return m_ui->oggi->text();
 }
 
 void FrmAuto::applyAssociationName(const QString &name)
@@ -135,31 +139,31 @@ void FrmAuto::bindActions()
 
     // What the main window does itself, unless an area registered its own.
     auto own = [this](QAction *action, auto body) {
-        if (actionHandler(QStringLiteral("FrmAuto.") + action->objectName())) {
+        if (actionHandler(mainActionKey(action->objectName()))) {
             bindToHandler(action);
             return;
         }
         action->setEnabled(true);
         connect(action, &QAction::triggered, this, [body] { guarded(body); });
     };
-    own(ui->acnCalc, [] {
+    own(m_ui->acnCalc, [] {
         const QString failure = startCalculator();
         if (!failure.isEmpty())
             showWarning(failure);
     });
-    own(ui->acnNotImplemented, [] { ShowNotImplemented(); });
-    own(ui->mnuImpostaStampante, [this] { ShowPrinterSetup(this); });
-    own(ui->mnuUscita, [this] { close(); });
+    own(m_ui->acnNotImplemented, [] { ShowNotImplemented(); });
+    own(m_ui->mnuImpostaStampante, [this] { ShowPrinterSetup(this); });
+    own(m_ui->mnuUscita, [this] { close(); });
 
     // Menu entries with a caption of their own for an action.
-    mirror(ui->mnuRicercheSql, ui->acnSearch);
-    mirror(ui->mnuImpostazioni, ui->acnImpostazioni);
+    mirror(m_ui->mnuRicercheSql, m_ui->acnSearch);
+    mirror(m_ui->mnuImpostazioni, m_ui->acnImpostazioni);
 }
 
 void FrmAuto::bindToHandler(QAction *action)
 {
     const QString name = action->objectName();
-    const ActionHandler handler = actionHandler(QStringLiteral("FrmAuto.") + name);
+    const ActionHandler handler = actionHandler(mainActionKey(name));
     action->setEnabled(bool(handler));
     if (!handler)
         return;
@@ -168,7 +172,7 @@ void FrmAuto::bindToHandler(QAction *action)
         refreshes = refreshes || name == QLatin1String(refreshing);
     const bool sms = name == QLatin1String("AcnSMS");
     connect(action, &QAction::triggered, this, [this, handler, refreshes, sms] {
-        if (sms && !ModServ::instance().settings.smsd) {
+        if (sms && !m_mod.settings.smsd) {
             showInformation(QStringLiteral("SMS Disabilitati"));
             return;
         }
@@ -189,13 +193,13 @@ void FrmAuto::mirror(QAction *entry, QAction *target)
 
 void FrmAuto::fillMapMenus()
 {
-    fillMapMenu(ui->mnuTrovaColonnina, QStringLiteral("colonnine"), QStringLiteral("colonnina"));
-    fillMapMenu(ui->mnuTrovaOspedale, QStringLiteral("ospedali"), QStringLiteral("ospedale"));
+    fillMapMenu(m_ui->mnuTrovaColonnina, QStringLiteral("colonnine"), QStringLiteral("colonnina"));
+    fillMapMenu(m_ui->mnuTrovaOspedale, QStringLiteral("ospedali"), QStringLiteral("ospedale"));
 }
 
 void FrmAuto::fillMapMenu(QMenu *menu, const QString &table, const QString &column)
 {
-    fillPlaceMenu(menu, ModServ::instance().connection(), table, column,
+    fillPlaceMenu(menu, m_mod.connection(), table, column,
                   QStringLiteral("Coordinate non valide, impossibile continuare"), [this](const Coordinates &found) {
                       if (CoordinatesViewer show = coordinatesViewer())
                           show(*this, found.latitude, found.longitude);
@@ -206,13 +210,13 @@ void FrmAuto::fillMapMenu(QMenu *menu, const QString &table, const QString &colu
 
 void FrmAuto::tick()
 {
-    ui->clock->display(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    m_ui->clock->display(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
 }
 
 void FrmAuto::midnightAlarm()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    ui->oggi->setText(formatDate(now.date()));
+    m_ui->oggi->setText(formatDate(now.date()));
     const QDateTime midnight(now.date().addDays(1), QTime(0, 0));
     m_alarm.start(int(qBound<qint64>(1000, now.msecsTo(midnight) + 500, 24LL * 3600 * 1000)));
 }
@@ -229,15 +233,15 @@ void FrmAuto::showEvent(QShowEvent *event)
     QWidget *dashboard = FrmMain::instance();
     if (!dashboard)
         dashboard = new QWidget;   // the dashboard could not be created: the tab stays empty
-    ui->TabControl1->insertTab(0, dashboard, QStringLiteral("Principale"));
-    ui->TabControl1->setCurrentIndex(0);
+    m_ui->TabControl1->insertTab(0, dashboard, QStringLiteral("Principale"));
+    m_ui->TabControl1->setCurrentIndex(0);
     dashboard->show();
     midnightAlarm();
 }
 
 void FrmAuto::closeEvent(QCloseEvent *event)
 {
-    if (ui->TabControl1->count() > 1) {
+    if (m_ui->TabControl1->count() > 1) {
         prompter().show({PromptKind::Error, {},
                          QStringLiteral("Impossibile chiudere il programma quando ci sono delle missioni attive"),
                          PromptButtons::Cancel});

@@ -23,7 +23,8 @@ public:
     ~FrmChangePassword() override;
 
     // The window created at start-up, or a new one owned by `parent`.
-    static FrmChangePassword *instance(QWidget *parent = nullptr);
+    static FrmChangePassword *instance();
+    static FrmChangePassword &ensureInstance(QWidget *parent);
 
     QComboBox *sectionBox() const;
     QLineEdit *currentBox() const;
@@ -43,7 +44,7 @@ private:
     void showState();
     void change();
 
-    std::unique_ptr<Ui::FrmChangePassword> ui;
+    std::unique_ptr<Ui::FrmChangePassword> m_ui;
     SectionPasswordChange m_logic;
     static QPointer<FrmChangePassword> s_instance;
 };

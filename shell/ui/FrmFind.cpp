@@ -6,21 +6,12 @@
 #include "data/Errors.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
-#include "shell/ui/Extensions.h"
 
 #include <QHeaderView>
 
 namespace quadrillo {
 
 FrmFind *FrmFind::s_instance = nullptr;
-
-namespace {
-const bool registered = registerAction(QStringLiteral("FrmAuto.acnSearch"), [](QWidget &origin) {
-    FrmFind &window = FrmFind::ensureInstance(ModServ::instance().connection().settings(), &origin);
-    window.clear();   // every showing starts with an empty grid
-    window.exec();
-});
-} // namespace
 
 FrmFind::FrmFind(const ConnectionSettings &settings, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::FrmFind>()), m_search(settings)

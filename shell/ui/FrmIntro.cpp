@@ -9,11 +9,11 @@
 namespace quadrillo {
 
 FrmIntro::FrmIntro(QWidget *owner) : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-                                     ui(std::make_unique<Ui::FrmIntro>())
+                                     m_ui(std::make_unique<Ui::FrmIntro>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    ui->picture->installEventFilter(this);
+    m_ui->picture->installEventFilter(this);
     adjustSize();
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -27,7 +27,7 @@ FrmIntro::~FrmIntro() = default;
 
 bool FrmIntro::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->picture && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == m_ui->picture && event->type() == QEvent::MouseButtonRelease) {
         close();
         return true;
     }
@@ -36,28 +36,28 @@ bool FrmIntro::eventFilter(QObject *watched, QEvent *event)
 
 void FrmIntro::SplashUpdate(int position)
 {
-    ui->progress->setValue(position);
-    ui->progress->repaint();
+    m_ui->progress->setValue(position);
+    m_ui->progress->repaint();
 }
 
 void FrmIntro::StatusUpdate(const QString &text)
 {
-    ui->lblStatus->setText(QStringLiteral("Caricamento in corso...") + text);
-    ui->lblStatus->repaint();
+    m_ui->lblStatus->setText(QStringLiteral("Caricamento in corso...") + text);
+    m_ui->lblStatus->repaint();
 }
 
 void FrmIntro::SetVersion(const QString &version)
 {
-    if (ui->lblVersion->isVisible() || !ui->lblVersion->text().isEmpty())
+    if (m_ui->lblVersion->isVisible() || !m_ui->lblVersion->text().isEmpty())
         return;
-    ui->lblVersion->setText(QStringLiteral("Version ") + version);
-    ui->lblVersion->show();
-    ui->lblVersion->repaint();
+    m_ui->lblVersion->setText(QStringLiteral("Version ") + version);
+    m_ui->lblVersion->show();
+    m_ui->lblVersion->repaint();
 }
 
-QString FrmIntro::statusText() const { return ui->lblStatus->text(); }
-QString FrmIntro::versionText() const { return ui->lblVersion->text(); }
-bool FrmIntro::versionShown() const { return !ui->lblVersion->isHidden(); }
-int FrmIntro::progress() const { return ui->progress->value(); }
+QString FrmIntro::statusText() const { return m_ui->lblStatus->text(); }
+QString FrmIntro::versionText() const { return m_ui->lblVersion->text(); }
+bool FrmIntro::versionShown() const { return !m_ui->lblVersion->isHidden(); }
+int FrmIntro::progress() const { return m_ui->progress->value(); }
 
 } // namespace quadrillo

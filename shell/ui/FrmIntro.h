@@ -31,7 +31,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    std::unique_ptr<Ui::FrmIntro> ui;
+    std::unique_ptr<Ui::FrmIntro> m_ui;
     QTimer m_timer;
 };
 

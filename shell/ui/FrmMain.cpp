@@ -20,79 +20,48 @@
 
 namespace quadrillo {
 
-using dashboard::Grid;
 
 QPointer<FrmMain> FrmMain::s_instance;
 
 namespace {
-int gridIndex(Grid grid)
+int gridIndex(DashboardGrid grid)
 {
     switch (grid) {
-    case Grid::Personale: return 0;
-    case Grid::Mezzi: return 1;
-    case Grid::Servizi: break;
+    case DashboardGrid::Personale: return 0;
+    case DashboardGrid::Mezzi: return 1;
+    case DashboardGrid::Servizi: break;
     }
     return 2;
 }
-
-// Created at start-up, hidden until the main window puts it in its first tab.
-const bool registered =
-    registerStartupWindow(QStringLiteral("FrmMain"),
-                          [](QWidget &mainWindow) {
-                              auto *dashboard = new FrmMain(&mainWindow);
-                              dashboard->hide();
-                          }) &&
-    registerAction(QStringLiteral("FrmMain.refresh"), [](QWidget &) {
-        if (FrmMain *dashboard = FrmMain::instance())
-            dashboard->RefreshQuery();
-    }) &&
-    registerAction(QStringLiteral("FrmMain.RefreshRss"), [](QWidget &) {
-        if (FrmMain *dashboard = FrmMain::instance())
-            dashboard->feeds().RefreshRss();
-    });
-
-// The main menu's feed prints: a title and the feed's configured address.
-bool registerFeedPrint(const char *entry, const char *title, QString HeldSettings::*address)
-{
-    return registerAction(QStringLiteral("FrmAuto.") + QLatin1String(entry), [title, address](QWidget &) {
-        if (FrmMain *dashboard = FrmMain::instance())
-            dashboard->feeds().PrintFeedRss(QString::fromUtf8(title), ModServ::instance().settings.*address);
-    });
-}
-const bool feedPrints =
-    registerFeedPrint("mnuStampaOspedali", "Segnalazioni ospedaliere 118Raravo", &HeldSettings::feedOspedali) &&
-    registerFeedPrint("mnuStampaNews", "News 118Raravo", &HeldSettings::feedNews) &&
-    registerFeedPrint("mnuStampaTraffico", "Info Traffico 118Raravo", &HeldSettings::feedTraffico);
 } // namespace
 
-FrmMain::FrmMain(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::FrmMain>())
+FrmMain::FrmMain(ModServ &mod, QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::FrmMain>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     s_instance = this;
-    ModServ &mod = ModServ::instance();
 
-    setUpGrid(Grid::Personale, ui->grdPersonale, mod.QryPersonaleiDisponibile, {QStringLiteral("id_presenza")},
-              {ui->mnuDispoPersonale, ui->mnuAggiornaPersonale, ui->mnuNuovoIngresso, ui->mnuUscitaSelezionato,
-               ui->mnuUscitaTutti},
-              ui->mnuDispoPersonale);
-    setUpGrid(Grid::Mezzi, ui->grdMezzi, mod.qryMezziActive,
+    setUpGrid(DashboardGrid::Personale, m_ui->grdPersonale, mod.QryPersonaleiDisponibile, {QStringLiteral("id_presenza")},
+              {m_ui->mnuDispoPersonale, m_ui->mnuAggiornaPersonale, m_ui->mnuNuovoIngresso, m_ui->mnuUscitaSelezionato,
+               m_ui->mnuUscitaTutti},
+              m_ui->mnuDispoPersonale);
+    setUpGrid(DashboardGrid::Mezzi, m_ui->grdMezzi, mod.qryMezziActive,
               {QStringLiteral("id_orari"), QStringLiteral("id_equipaggio")},
-              {ui->mnuDispoMezzi, ui->mnuAggiornaMezzi, ui->mnuNuovaMissione118, ui->mnuModificaEquipaggio,
-               ui->mnuCambiaColonnina, ui->mnuModificaStato, ui->mnuFineDisponibilita},
-              ui->mnuDispoMezzi);
-    setUpGrid(Grid::Servizi, ui->grdServizi, mod.qryLast10Service, {QStringLiteral("id_servizio")},
-              {ui->mnuAggiornaServizi, ui->mnuVisualizzaMissione, ui->mnuModificaMissione},
-              ui->mnuVisualizzaMissione);
-    ui->grdPersonale->setIconSize(QSize(30, 18));
-    ui->grdMezzi->setIconSize(QSize(20, 20));
-    ui->grdServizi->setIconSize(QSize(36, 18));
-    ui->grdMezzi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ui->splitter->setStretchFactor(0, 3);
-    ui->splitter->setStretchFactor(1, 1);
+              {m_ui->mnuDispoMezzi, m_ui->mnuAggiornaMezzi, m_ui->mnuNuovaMissione118, m_ui->mnuModificaEquipaggio,
+               m_ui->mnuCambiaColonnina, m_ui->mnuModificaStato, m_ui->mnuFineDisponibilita},
+              m_ui->mnuDispoMezzi);
+    setUpGrid(DashboardGrid::Servizi, m_ui->grdServizi, mod.qryLast10Service, {QStringLiteral("id_servizio")},
+              {m_ui->mnuAggiornaServizi, m_ui->mnuVisualizzaMissione, m_ui->mnuModificaMissione},
+              m_ui->mnuVisualizzaMissione);
+    m_ui->grdPersonale->setIconSize(QSize(30, 18));
+    m_ui->grdMezzi->setIconSize(QSize(20, 20));
+    m_ui->grdServizi->setIconSize(QSize(36, 18));
+    m_ui->grdMezzi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_ui->splitter->setStretchFactor(0, 3);
+    m_ui->splitter->setStretchFactor(1, 1);
 
     bindEntries();
 
-    m_feeds = new FeedBand(mod, {ui->TreeSegnalazioni, ui->lblTitolo, ui->lblData, ui->lblLink, ui->memoSegnalazione},
+    m_feeds = new FeedBand(mod, {m_ui->TreeSegnalazioni, m_ui->lblTitolo, m_ui->lblData, m_ui->lblLink, m_ui->memoSegnalazione},
                            this);
     connect(m_feeds, &FeedBand::statusChanged, this, [](const QString &text) {
         if (FrmAuto *main = FrmAuto::instance())
@@ -111,27 +80,27 @@ FrmMain *FrmMain::instance()
     return s_instance;
 }
 
-FrmMain::GridParts &FrmMain::parts(Grid grid)
+FrmMain::GridParts &FrmMain::parts(DashboardGrid grid)
 {
     return m_parts[gridIndex(grid)];
 }
 
-const FrmMain::GridParts &FrmMain::parts(Grid grid) const
+const FrmMain::GridParts &FrmMain::parts(DashboardGrid grid) const
 {
     return m_parts[gridIndex(grid)];
 }
 
-QTableView *FrmMain::grid(Grid grid) const { return parts(grid).view; }
-DashboardModel *FrmMain::model(Grid grid) const { return parts(grid).model; }
-DataSet *FrmMain::list(Grid grid) const { return parts(grid).list; }
-QMenu *FrmMain::popupMenu(Grid grid) const { return parts(grid).menu; }
+QTableView *FrmMain::grid(DashboardGrid grid) const { return parts(grid).view; }
+DashboardModel *FrmMain::model(DashboardGrid grid) const { return parts(grid).model; }
+DataSet *FrmMain::list(DashboardGrid grid) const { return parts(grid).list; }
+QMenu *FrmMain::popupMenu(DashboardGrid grid) const { return parts(grid).menu; }
 
 QAction *FrmMain::entry(const QString &objectName) const
 {
     return findChild<QAction *>(objectName);
 }
 
-void FrmMain::setUpGrid(Grid grid, QTableView *view, DataSet *list, const QStringList &keyFields,
+void FrmMain::setUpGrid(DashboardGrid grid, QTableView *view, DataSet *list, const QStringList &keyFields,
                         const QList<QAction *> &entries, QAction *defaultEntry)
 {
     GridParts &p = parts(grid);
@@ -164,41 +133,27 @@ void FrmMain::setUpGrid(Grid grid, QTableView *view, DataSet *list, const QStrin
 
     // The list's current row follows the selected grid row, and the other way
     // round when the list is re-read or moved by a window.
-    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this, grid](const QModelIndex &current) { selectDatasetRow(parts(grid), current.row()); });
-    connect(list, &DataSet::currentRowChanged, this, [this, grid](int row) {
-        GridParts &g = parts(grid);
-        if (row < 0)
-            g.view->clearSelection();
-        else if (g.view->currentIndex().row() != row)
-            g.view->selectRow(row);
-    });
-}
-
-void FrmMain::selectDatasetRow(GridParts &p, int row)
-{
-    if (row >= 0 && row < p.list->count() && p.list->currentRow() != row)
-        p.list->setCurrentRow(row);
+    keepCurrentRow(view, list);
 }
 
 void FrmMain::bindEntries()
 {
-    for (QAction *refresh : {ui->mnuAggiornaPersonale, ui->mnuAggiornaMezzi, ui->mnuAggiornaServizi})
+    for (QAction *refresh : {m_ui->mnuAggiornaPersonale, m_ui->mnuAggiornaMezzi, m_ui->mnuAggiornaServizi})
         connect(refresh, &QAction::triggered, this, [this] { guarded([this] { RefreshQuery(); }); });
 
     const QList<QAction *> keyed = {
-        ui->mnuDispoPersonale,   ui->mnuNuovoIngresso,   ui->mnuUscitaSelezionato, ui->mnuUscitaTutti,
-        ui->mnuDispoMezzi,       ui->mnuNuovaMissione118, ui->mnuModificaEquipaggio, ui->mnuCambiaColonnina,
-        ui->mnuModificaStato,    ui->mnuFineDisponibilita, ui->mnuVisualizzaMissione, ui->mnuModificaMissione,
+        m_ui->mnuDispoPersonale,   m_ui->mnuNuovoIngresso,   m_ui->mnuUscitaSelezionato, m_ui->mnuUscitaTutti,
+        m_ui->mnuDispoMezzi,       m_ui->mnuNuovaMissione118, m_ui->mnuModificaEquipaggio, m_ui->mnuCambiaColonnina,
+        m_ui->mnuModificaStato,    m_ui->mnuFineDisponibilita, m_ui->mnuVisualizzaMissione, m_ui->mnuModificaMissione,
     };
     for (QAction *entry : keyed) {
-        const bool bound = bool(actionHandler(QStringLiteral("FrmMain.") + entry->objectName()));
+        const bool bound = bool(actionHandler(dashboardEntryKey(entry->objectName())));
         entry->setEnabled(bound);
         if (!bound)
             continue;
-        if (entry == ui->mnuNuovaMissione118)
+        if (entry == m_ui->mnuNuovaMissione118)
             connect(entry, &QAction::triggered, this, [this, entry] { newMissionFromVehicle(entry); });
-        else if (entry == ui->mnuModificaMissione)
+        else if (entry == m_ui->mnuModificaMissione)
             connect(entry, &QAction::triggered, this, [this, entry] { editMission(entry); });
         else
             connect(entry, &QAction::triggered, this, [this, entry] { runEntry(entry); });
@@ -207,14 +162,14 @@ void FrmMain::bindEntries()
 
 void FrmMain::runEntry(QAction *entry)
 {
-    if (ActionHandler handler = actionHandler(QStringLiteral("FrmMain.") + entry->objectName()))
+    if (ActionHandler handler = actionHandler(dashboardEntryKey(entry->objectName())))
         guarded([&] { handler(*this); });
     guarded([this] { RefreshQuery(); });
 }
 
 void FrmMain::newMissionFromVehicle(QAction *entry)
 {
-    DataSet *vehicles = list(Grid::Mezzi);
+    DataSet *vehicles = list(DashboardGrid::Mezzi);
     if (!vehicles->isOpen() || vehicles->currentRow() < 0) {
         const PromptAnswer answer =
             prompter().show({PromptKind::Information, {},
@@ -231,7 +186,7 @@ void FrmMain::newMissionFromVehicle(QAction *entry)
 
 void FrmMain::editMission(QAction *entry)
 {
-    DataSet *services = list(Grid::Servizi);
+    DataSet *services = list(DashboardGrid::Servizi);
     if (!services->isOpen() || services->currentRow() < 0)
         return;
     // The same section password as the service list's correction.
@@ -242,7 +197,7 @@ void FrmMain::editMission(QAction *entry)
 
 void FrmMain::RefreshQuery()
 {
-    for (Grid grid : {Grid::Mezzi, Grid::Servizi, Grid::Personale}) {
+    for (DashboardGrid grid : {DashboardGrid::Mezzi, DashboardGrid::Servizi, DashboardGrid::Personale}) {
         GridParts &p = parts(grid);
         QVariantList key;
         if (p.list->isOpen() && p.list->currentRow() >= 0)

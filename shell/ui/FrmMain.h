@@ -16,6 +16,8 @@ class QTableView;
 
 namespace quadrillo {
 
+class ModServ;
+
 class DataSet;
 class DashboardModel;
 class FeedBand;
@@ -23,7 +25,7 @@ class FeedBand;
 class FrmMain : public QWidget {
     Q_OBJECT
 public:
-    explicit FrmMain(QWidget *parent = nullptr);
+    explicit FrmMain(ModServ &mod, QWidget *parent = nullptr);
     ~FrmMain() override;
 
     // The dashboard of the running program (null before it is created).
@@ -45,10 +47,10 @@ public:
     // The lower band of the live feeds.
     FeedBand &feeds() const { return *m_feeds; }
 
-    QTableView *grid(dashboard::Grid grid) const;
-    DashboardModel *model(dashboard::Grid grid) const;
-    DataSet *list(dashboard::Grid grid) const;
-    QMenu *popupMenu(dashboard::Grid grid) const;
+    QTableView *grid(DashboardGrid grid) const;
+    DashboardModel *model(DashboardGrid grid) const;
+    DataSet *list(DashboardGrid grid) const;
+    QMenu *popupMenu(DashboardGrid grid) const;
     // A pop-up entry by its object name.
     QAction *entry(const QString &objectName) const;
 
@@ -66,17 +68,16 @@ private:
         QStringList keyFields;
     };
 
-    void setUpGrid(dashboard::Grid grid, QTableView *view, DataSet *list, const QStringList &keyFields,
+    void setUpGrid(DashboardGrid grid, QTableView *view, DataSet *list, const QStringList &keyFields,
                    const QList<QAction *> &entries, QAction *defaultEntry);
     void bindEntries();
     void runEntry(QAction *entry);
     void newMissionFromVehicle(QAction *entry);
     void editMission(QAction *entry);
-    void selectDatasetRow(GridParts &parts, int row);
-    GridParts &parts(dashboard::Grid grid);
-    const GridParts &parts(dashboard::Grid grid) const;
+    GridParts &parts(DashboardGrid grid);
+    const GridParts &parts(DashboardGrid grid) const;
 
-    std::unique_ptr<Ui::FrmMain> ui;
+    std::unique_ptr<Ui::FrmMain> m_ui;
     GridParts m_parts[3];
     FeedBand *m_feeds = nullptr;
     QTimer m_timer;

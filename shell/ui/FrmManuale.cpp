@@ -2,7 +2,6 @@
 
 #include "ui_FrmManuale.h"
 
-#include "shell/ui/Extensions.h"
 
 #include <QKeyEvent>
 #include <QTextCursor>
@@ -11,15 +10,6 @@
 namespace quadrillo {
 
 FrmManuale *FrmManuale::s_instance = nullptr;
-
-namespace {
-const bool registered = registerAction(QStringLiteral("FrmAuto.AcnManual"), [](QWidget &origin) {
-    FrmManuale &window = FrmManuale::ensureInstance(&origin);
-    window.show();
-    window.raise();
-    window.activateWindow();
-});
-} // namespace
 
 FrmManuale::FrmManuale(QWidget *parent) : QMainWindow(parent, Qt::Window), m_ui(std::make_unique<Ui::FrmManuale>())
 {

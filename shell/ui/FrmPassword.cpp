@@ -3,7 +3,6 @@
 #include "ui_FrmPassword.h"
 
 #include "data/ErrorHandler.h"
-#include "data/ModServ.h"
 #include "data/SectionPasswords.h"
 #include "shell/ui/Extensions.h"
 
@@ -11,15 +10,9 @@ namespace quadrillo {
 
 QPointer<FrmPassword> FrmPassword::s_instance;
 
-namespace {
-const bool registered = registerStartupWindow(QStringLiteral("FrmPassword"), [](QWidget &mainWindow) {
-    FrmPassword::instance(&mainWindow);
-});
-} // namespace
-
-FrmPassword::FrmPassword(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::FrmPassword>())
+FrmPassword::FrmPassword(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::FrmPassword>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     // No system buttons: the window closes through "Ok", "Annulla" or Escape.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     if (!s_instance)
@@ -28,25 +21,28 @@ FrmPassword::FrmPassword(QWidget *parent) : QDialog(parent), ui(std::make_unique
 
 FrmPassword::~FrmPassword() = default;
 
-FrmPassword *FrmPassword::instance(QWidget *parent)
+FrmPassword *FrmPassword::instance()
+{
+    return s_instance;
+}
+
+FrmPassword &FrmPassword::ensureInstance(QWidget *parent)
 {
     if (!s_instance)
         s_instance = new FrmPassword(parent);
-    return s_instance;
+    return *s_instance;
 }
 
 QLineEdit *FrmPassword::passwordBox() const
 {
-    return ui->edtPassword;
+    return m_ui->edtPassword;
 }
 
 void FrmPassword::showEvent(QShowEvent *event)
 {
-    if (ModServ::exists())
-        ModServ::instance().AccessGranted = false;
-    ui->edtPassword->clear();
+    m_ui->edtPassword->clear();
     QDialog::showEvent(event);
-    ui->edtPassword->setFocus();
+    m_ui->edtPassword->setFocus();
 }
 
 void FrmPassword::done(int result)
@@ -56,13 +52,13 @@ void FrmPassword::done(int result)
         return;
     }
     bool granted = false;
-    guarded([&] { granted = grantRequestedSection(ui->edtPassword->text()); });
+    guarded([&] { granted = grantRequestedSection(m_ui->edtPassword->text()); });
     if (granted) {
         QDialog::done(result);
         return;
     }
-    ui->edtPassword->clear();
-    ui->edtPassword->setFocus();
+    m_ui->edtPassword->clear();
+    m_ui->edtPassword->setFocus();
 }
 
 } // namespace quadrillo

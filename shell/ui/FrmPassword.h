@@ -21,7 +21,8 @@ public:
 
     // The window created at start-up, or a new one (owned by `parent`) when
     // none exists.
-    static FrmPassword *instance(QWidget *parent = nullptr);
+    static FrmPassword *instance();
+    static FrmPassword &ensureInstance(QWidget *parent);
 
     QLineEdit *passwordBox() const;
 
@@ -31,7 +32,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    std::unique_ptr<Ui::FrmPassword> ui;
+    std::unique_ptr<Ui::FrmPassword> m_ui;
     static QPointer<FrmPassword> s_instance;
 };
 

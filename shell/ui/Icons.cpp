@@ -31,7 +31,7 @@ QIcon stateIcon(const QString &word)
         QStringLiteral("trasporto"), QStringLiteral("attesa"), QStringLiteral("libero_ps"),
         QStringLiteral("libero_rientro"), QStringLiteral("staccato"), QStringLiteral("gm"),
     };
-    return fromList("state", files, int(dashboard::vehicleStateWords().indexOf(word)));
+    return fromList("state", files, int(vehicleStateWords().indexOf(word)));
 }
 
 QIcon colourCodeIcon(int index)
@@ -72,9 +72,8 @@ QIcon actionIcon(const QString &name)
     return resourceIcon(QStringLiteral(":/icons/actions/%1.svg").arg(name));
 }
 
-QIcon dashboardIcon(dashboard::IconSet set, int index)
+QIcon dashboardIcon(IconSet set, int index)
 {
-    using dashboard::IconSet;
     switch (set) {
     case IconSet::None: return {};
     case IconSet::Certificate: return certificateIcon(index);

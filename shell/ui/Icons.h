@@ -24,6 +24,6 @@ QIcon feedIcon(int index);
 QIcon actionIcon(const QString &name);
 
 // The picture of a dashboard cell: the set and index of its look.
-QIcon dashboardIcon(dashboard::IconSet set, int index);
+QIcon dashboardIcon(IconSet set, int index);
 
 } // namespace quadrillo

@@ -12,7 +12,7 @@ bool requestSectionAccess(const QString &section, QWidget *parent)
 {
     ModServ &mod = ModServ::instance();
     QWidget *owner = parent ? parent->window() : nullptr;
-    QPointer<FrmPassword> window = FrmPassword::instance(owner);
+    QPointer<FrmPassword> window = &FrmPassword::ensureInstance(owner);
     // Shown over the window that asks (it may itself be a modal window above
     // the main one), then handed back to its usual owner.
     QPointer<QWidget> usualOwner = window->parentWidget();

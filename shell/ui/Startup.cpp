@@ -18,14 +18,14 @@ struct StartupGroup {
 
 FrmAuto *createStartupWindows()
 {
-    auto *main = new FrmAuto();
+    auto *main = new FrmAuto(ModServ::instance());
     FrmIntro *splash = main->splash();
 
     auto create = [main](const QString &name) {
         if (WindowCreator creator = startupWindow(name))
             guarded([&] { creator(*main); });
     };
-    create(QStringLiteral("FrmManuale"));
+    create(StartupWindow::FrmManuale);
 
     ModServ::instance().SetVersionNumber(QLatin1String(ProgramVersion));
     if (splash)
@@ -34,13 +34,13 @@ FrmAuto *createStartupWindows()
         splash->StatusUpdate(QStringLiteral("Creazione Interfaccie"));
 
     const StartupGroup groups[] = {
-        {{QStringLiteral("frmOpzioni"), QStringLiteral("FrmMissioneMancante"), QStringLiteral("FrmTimbraturaManuale")}, 15},
-        {{QStringLiteral("FrmDBDump"), QStringLiteral("FrmElServ")}, 40},
-        {{QStringLiteral("FrmPassword"), QStringLiteral("FrmInsertVol")}, 60},
-        {{QStringLiteral("frmAbout"), QStringLiteral("FrmMain")}, 75},
-        {{QStringLiteral("frmDispoMezzi"), QStringLiteral("FrmShowSocio")}, 85},
-        {{QStringLiteral("FrmModelli")}, 95},
-        {{QStringLiteral("FrmChangePassword"), QStringLiteral("FrmFind")}, 100},
+        {{StartupWindow::frmOpzioni, StartupWindow::FrmMissioneMancante, StartupWindow::FrmTimbraturaManuale}, 15},
+        {{StartupWindow::FrmDBDump, StartupWindow::FrmElServ}, 40},
+        {{StartupWindow::FrmPassword, StartupWindow::FrmInsertVol}, 60},
+        {{StartupWindow::frmAbout, StartupWindow::FrmMain}, 75},
+        {{StartupWindow::frmDispoMezzi, StartupWindow::FrmShowSocio}, 85},
+        {{StartupWindow::FrmModelli}, 95},
+        {{StartupWindow::FrmChangePassword, StartupWindow::FrmFind}, 100},
     };
     for (const StartupGroup &group : groups) {
         for (const QString &name : group.windows)

@@ -3,7 +3,6 @@
 #include "ui_frmAbout.h"
 
 #include "data/ModServ.h"
-#include "shell/ui/Extensions.h"
 
 #include <QSysInfo>
 
@@ -12,10 +11,6 @@ namespace quadrillo {
 frmAbout *frmAbout::s_instance = nullptr;
 
 namespace {
-const bool registered = registerAction(QStringLiteral("FrmAuto.mnuAbout"), [](QWidget &origin) {
-    frmAbout::ensureInstance(ModServ::instance().VersionNumber(), &origin).exec();
-});
-
 const char *const LicenceTerms =
     "Quadrillo è software libero: è possibile ridistribuirlo e/o modificarlo secondo i termini della GNU "
     "General Public License pubblicata dalla Free Software Foundation, versione 3 della licenza o (a scelta) "

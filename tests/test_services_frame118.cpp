@@ -445,4 +445,4 @@ int main(int argc, char **argv)
     Frame118Test test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "test_frame118_frame.moc"
+#include "test_services_frame118.moc"

@@ -237,7 +237,7 @@ private slots:
 
     void windowStartsEmptyEachTimeAndHasNoSystemButtons()
     {
-        FrmPassword *window = FrmPassword::instance();
+        FrmPassword *window = &FrmPassword::ensureInstance(nullptr);
         QCOMPARE(window->windowTitle(), QStringLiteral("Password"));
         QVERIFY(!(window->windowFlags() & Qt::WindowCloseButtonHint));
         QCOMPARE(window->passwordBox()->echoMode(), QLineEdit::Password);
@@ -297,4 +297,4 @@ int main(int argc, char **argv)
     AccessPasswordsTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "test_access_passwords.moc"
+#include "test_shell_access_passwords.moc"

@@ -280,4 +280,4 @@ int main(int argc, char **argv)
     ErrorReportMailTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "test_errorreport_mail.moc"
+#include "test_messaging_errorreport_mail.moc"

@@ -1,4 +1,4 @@
-#include "fleet/Equipaggi.h"
+#include "fleet/Crews.h"
 
 #include "data/DataSet.h"
 #include "data/ErrorHandler.h"
@@ -6,12 +6,12 @@
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "data/UnitOfWork.h"
-#include "fleet/DispoMezzi.h"
-#include "fleet/StatiMezzo.h"
+#include "fleet/VehicleAvailability.h"
+#include "fleet/VehicleStates.h"
 #include "fleet/VehiclePeriods.h"
 #include "personnel/Attendance.h"
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
 namespace {
 const QString kIdOrari = QStringLiteral("id_orari");
@@ -35,7 +35,7 @@ public:
 };
 } // namespace
 
-Equipaggi::Group Equipaggi::GroupFor(const QString &tipo)
+Crews::Group Crews::GroupFor(const QString &tipo)
 {
     if (tipo == TipoGuardiaMedica)
         return Group::GuardiaMedica;
@@ -44,7 +44,7 @@ Equipaggi::Group Equipaggi::GroupFor(const QString &tipo)
     return Group::Equipaggio118;
 }
 
-QStringList Equipaggi::Roles(Group group)
+QStringList Crews::Roles(Group group)
 {
     if (group == Group::GuardiaMedica)
         return {QStringLiteral("centralino"), QStringLiteral("cs"), QStringLiteral("autista")};
@@ -52,7 +52,7 @@ QStringList Equipaggi::Roles(Group group)
             QStringLiteral("milite2")};
 }
 
-Equipaggi::Equipaggi(ModServ &mod, DataSet *presenti, QObject *parent)
+Crews::Crews(ModServ &mod, DataSet *presenti, QObject *parent)
     : QObject(parent), m_mod(mod), m_presenti(presenti)
 {
     // The active crew of the selected vehicle. A changed row is found again by
@@ -71,12 +71,12 @@ Equipaggi::Equipaggi(ModServ &mod, DataSet *presenti, QObject *parent)
     connect(mod.qryMezziActive, &DataSet::currentRowChanged, this, notify);
 }
 
-DataSet *Equipaggi::vehicles() const
+DataSet *Crews::vehicles() const
 {
     return m_mod.qryMezziActive;
 }
 
-void Equipaggi::openLists()
+void Crews::openLists()
 {
     if (!vehicles()->isOpen())
         vehicles()->open();
@@ -84,23 +84,23 @@ void Equipaggi::openLists()
         m_crew->refresh();   // the crew as stored now
 }
 
-void Equipaggi::closeLists()
+void Crews::closeLists()
 {
     if (!isPending())
         m_crew->close();
 }
 
-bool Equipaggi::hasVehicle() const
+bool Crews::hasVehicle() const
 {
     return vehicles()->isOpen() && vehicles()->currentRow() >= 0;
 }
 
-QString Equipaggi::vehicleTipo() const
+QString Crews::vehicleTipo() const
 {
     return hasVehicle() ? vehicles()->value(QStringLiteral("tipo")).toString() : QString();
 }
 
-bool Equipaggi::hasActiveCrew() const
+bool Crews::hasActiveCrew() const
 {
     if (!m_crew->isOpen())
         return false;
@@ -110,25 +110,25 @@ bool Equipaggi::hasActiveCrew() const
     return false;
 }
 
-bool Equipaggi::isPending() const
+bool Crews::isPending() const
 {
     return m_crew->isOpen() && m_crew->hasPendingChanges();
 }
 
-int Equipaggi::pendingRow() const
+int Crews::pendingRow() const
 {
     const int row = m_crew->currentRow();
     return row >= 0 && m_crew->rowState(row) == DataSet::RowState::Inserted ? row : -1;
 }
 
-void Equipaggi::closeActiveRows(const QDateTime &now)
+void Crews::closeActiveRows(const QDateTime &now)
 {
     for (int row = 0; row < m_crew->count(); ++row)
         if (m_crew->rowState(row) != DataSet::RowState::Inserted && m_crew->value(row, kFine).isNull())
             m_crew->setValue(row, kFine, toSeconds(now));
 }
 
-void Equipaggi::Assegna(const QDateTime &now)
+void Crews::Assegna(const QDateTime &now)
 {
     if (!hasVehicle() || isPending())
         return;
@@ -142,7 +142,7 @@ void Equipaggi::Assegna(const QDateTime &now)
     emit changed();
 }
 
-bool Equipaggi::Modifica(const QDateTime &now)
+bool Crews::Modifica(const QDateTime &now)
 {
     if (!hasVehicle() || isPending())
         return false;
@@ -165,7 +165,7 @@ bool Equipaggi::Modifica(const QDateTime &now)
     return true;
 }
 
-void Equipaggi::Elimina(const QDateTime &now)
+void Crews::Elimina(const QDateTime &now)
 {
     if (!hasVehicle() || isPending())
         return;
@@ -183,7 +183,7 @@ void Equipaggi::Elimina(const QDateTime &now)
     Annulla();   // nothing was closed: the crew stays as it was
 }
 
-bool Equipaggi::Salva()
+bool Crews::Salva()
 {
     if (!isPending())
         return true;
@@ -217,21 +217,21 @@ bool Equipaggi::Salva()
     return true;
 }
 
-void Equipaggi::Annulla()
+void Crews::Annulla()
 {
     if (m_crew->isOpen())
         m_crew->cancelUpdates();
     refresh();   // the vehicles and the crew as stored now
 }
 
-void Equipaggi::afterWrite()
+void Crews::afterWrite()
 {
     refresh();
     if (m_mod.DataSetDispoEquipaggi->isOpen())
         m_mod.DataSetDispoEquipaggi->refresh();
 }
 
-void Equipaggi::refresh()
+void Crews::refresh()
 {
     if (isPending())
         return;
@@ -243,7 +243,7 @@ void Equipaggi::refresh()
     emit changed();
 }
 
-bool Equipaggi::setRole(const QString &column, const QString &nominativo)
+bool Crews::setRole(const QString &column, const QString &nominativo)
 {
     const int row = pendingRow();
     if (row < 0)
@@ -260,24 +260,24 @@ bool Equipaggi::setRole(const QString &column, const QString &nominativo)
     return true;
 }
 
-QString Equipaggi::role(const QString &column) const
+QString Crews::role(const QString &column) const
 {
     const int row = m_crew->isOpen() ? m_crew->currentRow() : -1;
     return row >= 0 ? m_crew->value(row, column).toString() : QString();
 }
 
-void Equipaggi::ClearRole(const QString &column)
+void Crews::ClearRole(const QString &column)
 {
     setRole(column, QString());
 }
 
-bool Equipaggi::SetRoleByMatricola(const QString &column, const QString &typed)
+bool Crews::SetRoleByMatricola(const QString &column, const QString &typed)
 {
     if (typed.trimmed().isEmpty()) {
         ClearRole(column);
         return true;
     }
-    const int row = personnel::FindMatricola(m_presenti, typed);
+    const int row = FindMatricola(m_presenti, typed);
     if (row < 0) {
         ClearRole(column);
         return false;
@@ -285,7 +285,7 @@ bool Equipaggi::SetRoleByMatricola(const QString &column, const QString &typed)
     return setRole(column, m_presenti->value(row, kNominativo).toString());
 }
 
-QString Equipaggi::MatricolaOf(const QString &nominativo) const
+QString Crews::MatricolaOf(const QString &nominativo) const
 {
     if (nominativo.isEmpty() || !m_presenti->isOpen())
         return {};
@@ -295,7 +295,7 @@ QString Equipaggi::MatricolaOf(const QString &nominativo) const
     return {};
 }
 
-bool Equipaggi::setDaeResponsible(const QString &nominativo)
+bool Crews::setDaeResponsible(const QString &nominativo)
 {
     const int row = pendingRow();
     if (row < 0)
@@ -316,26 +316,26 @@ bool Equipaggi::setDaeResponsible(const QString &nominativo)
     return true;
 }
 
-void Equipaggi::clearDae()
+void Crews::clearDae()
 {
     const int row = pendingRow();
     if (row >= 0)
         m_crew->setValue(row, kDae, QVariant());
 }
 
-void Equipaggi::setDaeEquipped(bool on)
+void Crews::setDaeEquipped(bool on)
 {
     if (!on)
         clearDae();
 }
 
-bool Equipaggi::hasDae() const
+bool Crews::hasDae() const
 {
     const int row = m_crew->isOpen() ? m_crew->currentRow() : -1;
     return row >= 0 && !m_crew->value(row, kDae).isNull();
 }
 
-QString Equipaggi::daeNominativo() const
+QString Crews::daeNominativo() const
 {
     const QString dae = role(kDae);
     if (dae.isEmpty())
@@ -346,4 +346,4 @@ QString Equipaggi::daeNominativo() const
     return dae;
 }
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo

@@ -36,7 +36,7 @@ int number(const QString &sql) { return test::scalarOnOtherDesk(sql).toInt(); }
 double decimal(const QString &sql) { return test::scalarOnOtherDesk(sql).toDouble(); }
 
 int refreshes = 0;
-const bool hooks = registerAction("FrmMain.refresh", [](QWidget &) { ++refreshes; });
+const bool hooks = registerDashboardRefresh([] { ++refreshes; });
 
 template <typename T = QWidget>
 T *child(QWidget *parent, const QString &name)
@@ -197,7 +197,7 @@ private slots:
         prompts = test::installScriptedPrompter();
         folder = std::make_unique<test::ProgramFolder>("[OPTIONS]\nSIGLA ASSOCIAZIONE=CRV\n");
         mod = test::makeModServ(*folder);
-        main = std::make_unique<FrmAuto>();
+        main = std::make_unique<FrmAuto>(*mod);
         tabs()->addTab(new QWidget, "Principale");
         refreshes = 0;
     }
@@ -768,4 +768,4 @@ int main(int argc, char **argv)
     FramesTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "test_frames_records.moc"
+#include "test_services_frames.moc"

@@ -1,6 +1,6 @@
-#include "fleet/StatiMezzo.h"
+#include "fleet/VehicleStates.h"
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
 const QStringList &StateWords()
 {
@@ -28,4 +28,4 @@ const QList<Agreement> &Agreements()
     return list;
 }
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo

@@ -1,41 +1,41 @@
-#include "fleet/PeriodoMezzo.h"
+#include "fleet/AvailabilityRow.h"
 
 #include "data/DataSet.h"
 #include "data/Errors.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "data/UnitOfWork.h"
-#include "fleet/DispoMezzi.h"
-#include "fleet/StatiMezzo.h"
+#include "fleet/VehicleAvailability.h"
+#include "fleet/VehicleStates.h"
 #include "fleet/VehiclePeriods.h"
 
 #include <QSqlQuery>
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
 namespace {
 const QString kIdOrari = QStringLiteral("id_orari");
 }
 
-PeriodoMezzo::PeriodoMezzo(ModServ &mod)
+AvailabilityRow::AvailabilityRow(ModServ &mod)
     : m_mod(mod), m_row(std::make_unique<DataSet>(mod.connection(), QStringLiteral("qryPeriodoMezzo")))
 {
     VehiclePeriods::makePeriodEditor(*m_row);
 }
 
-PeriodoMezzo::~PeriodoMezzo() = default;
+AvailabilityRow::~AvailabilityRow() = default;
 
-DataSet *PeriodoMezzo::orari() const
+DataSet *AvailabilityRow::orari() const
 {
     return m_mod.DataSetOrariDispo;
 }
 
-QVariant PeriodoMezzo::field(const char *name) const
+QVariant AvailabilityRow::field(const char *name) const
 {
     return m_found ? m_row->value(QLatin1String(name)) : QVariant();
 }
 
-bool PeriodoMezzo::locate(const QVariant &idOrari)
+bool AvailabilityRow::locate(const QVariant &idOrari)
 {
     m_id = idOrari;
     m_found = false;
@@ -50,7 +50,7 @@ bool PeriodoMezzo::locate(const QVariant &idOrari)
     return m_found;
 }
 
-bool PeriodoMezzo::locateCurrent()
+bool AvailabilityRow::locateCurrent()
 {
     DataSet *ds = orari();
     if (!ds->isOpen() || ds->currentRow() < 0)
@@ -58,7 +58,7 @@ bool PeriodoMezzo::locateCurrent()
     return locate(ds->value(kIdOrari));
 }
 
-bool PeriodoMezzo::openFromList(const QString &refusal)
+bool AvailabilityRow::openFromList(const QString &refusal)
 {
     DataSet *ds = orari();
     if (!ds->isOpen() || ds->currentRow() < 0)
@@ -75,7 +75,7 @@ bool PeriodoMezzo::openFromList(const QString &refusal)
     return true;
 }
 
-bool PeriodoMezzo::openFromDashboard(const QVariant &idOrari, const QString &refusal)
+bool AvailabilityRow::openFromDashboard(const QVariant &idOrari, const QString &refusal)
 {
     if (!locate(idOrari)) {
         showInformation(QStringLiteral("Nessun mezzo disponibile"));
@@ -88,41 +88,41 @@ bool PeriodoMezzo::openFromDashboard(const QVariant &idOrari, const QString &ref
     return true;
 }
 
-QString PeriodoMezzo::mezzo() const
+QString AvailabilityRow::mezzo() const
 {
     return field("mezzo").toString();
 }
 
-QString PeriodoMezzo::stato() const
+QString AvailabilityRow::stato() const
 {
     return field("stato").toString();
 }
 
-QString PeriodoMezzo::posizione() const
+QString AvailabilityRow::posizione() const
 {
     return field("posizione").toString();
 }
 
-QVariant PeriodoMezzo::note() const
+QVariant AvailabilityRow::note() const
 {
     return field("note");
 }
 
-bool PeriodoMezzo::isEnded() const
+bool AvailabilityRow::isEnded() const
 {
     return m_found && !m_row->value(QStringLiteral("fine")).isNull();
 }
 
-QList<PeriodoMezzo::Motivo> PeriodoMezzo::Motivi(ModServ &mod)
+QList<AvailabilityRow::Reason> AvailabilityRow::reasons(ModServ &mod)
 {
-    QList<Motivo> list;
+    QList<Reason> list;
     QSqlQuery query = mod.connection().exec(QStringLiteral("SELECT id, motivo FROM motivi_stacco ORDER BY id"));
     while (query.next())
-        list << Motivo{query.value(0).toInt(), query.value(1).toString()};
+        list << Reason{query.value(0).toInt(), query.value(1).toString()};
     return list;
 }
 
-bool PeriodoMezzo::write(const QVariantMap &values, const std::function<void()> &writer)
+bool AvailabilityRow::write(const QVariantMap &values, const std::function<void()> &writer)
 {
     if (!m_found)
         return false;
@@ -161,12 +161,12 @@ bool PeriodoMezzo::write(const QVariantMap &values, const std::function<void()> 
     return true;
 }
 
-bool PeriodoMezzo::ModificaStato(const QString &stato)
+bool AvailabilityRow::ModificaStato(const QString &stato)
 {
     return write({{QStringLiteral("stato"), stato.isEmpty() ? QVariant() : QVariant(stato)}});
 }
 
-bool PeriodoMezzo::CambiaSosta(const QVariant &posizione)
+bool AvailabilityRow::CambiaSosta(const QVariant &posizione)
 {
     QVariant value = posizione;
     if (!value.isNull())
@@ -174,7 +174,7 @@ bool PeriodoMezzo::CambiaSosta(const QVariant &posizione)
     return write({{QStringLiteral("posizione"), value}});
 }
 
-bool PeriodoMezzo::FineDisponibilita(const QDateTime &fine, const QString &motivo, const std::optional<QString> &note)
+bool AvailabilityRow::FineDisponibilita(const QDateTime &fine, const QString &motivo, const std::optional<QString> &note)
 {
     if (motivo.isEmpty()) {
         showWarning(QStringLiteral("Devi specificare un motivo"));
@@ -204,4 +204,4 @@ bool PeriodoMezzo::FineDisponibilita(const QDateTime &fine, const QString &motiv
     });
 }
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo

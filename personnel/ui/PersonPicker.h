@@ -16,7 +16,7 @@ namespace quadrillo {
 class DataSet;
 }
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
 class PersonPicker : public QObject {
     Q_OBJECT
@@ -52,4 +52,4 @@ private:
     QMetaObject::Connection m_opened, m_reset;
 };
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo

@@ -115,4 +115,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(DataSetTest)
-#include "test_dataset.moc"
+#include "test_data_dataset.moc"

@@ -13,9 +13,9 @@ class DataSet;
 class ModServ;
 }
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
-class Equipaggi : public QObject {
+class Crews : public QObject {
     Q_OBJECT
 public:
     enum class Group { Equipaggio118, GuardiaMedica, Automedica };
@@ -26,7 +26,7 @@ public:
 
     // `presenti` lists the people present (id_presenza, matricola, dae,
     // nominativo): the only ones a role can be given to.
-    Equipaggi(ModServ &mod, DataSet *presenti, QObject *parent = nullptr);
+    Crews(ModServ &mod, DataSet *presenti, QObject *parent = nullptr);
 
     DataSet *vehicles() const;                 // qryMezziActive
     DataSet *crew() const { return m_crew; }   // the selected vehicle's active crew
@@ -91,4 +91,4 @@ private:
     DataSet *m_crew;
 };
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo

@@ -8,22 +8,16 @@
 
 namespace quadrillo::test {
 
-struct FleetFixture {
-    std::shared_ptr<ScriptedPrompter> prompts;
-    std::unique_ptr<ProgramFolder> folder;
-    std::unique_ptr<ModServ> mod;
-
+// The shared desk on the demo register, with the live vehicle list open.
+struct FleetFixture : Desk {
     void setUp()
     {
         recreateDatabase(true);
-        prompts = installScriptedPrompter();
-        folder = std::make_unique<ProgramFolder>();
-        mod = makeModServ(*folder);
-        mod->OpenDatasets();
+        startDesk();
         mod->qryMezziActive->open();
         QVERIFY2(prompts->messages.isEmpty(), qPrintable(prompts->texts().join('\n')));
     }
-    void tearDown() { mod.reset(); }
+    void tearDown() { stopDesk(); }
 };
 
 inline int lastId(const QString &table, const QString &key)

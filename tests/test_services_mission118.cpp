@@ -31,7 +31,6 @@
 
 using namespace quadrillo;
 using test::whenShown;
-using dashboard::Grid;
 
 namespace {
 QString text(const QString &sql) { return test::scalarOnOtherDesk(sql).toString(); }
@@ -188,7 +187,7 @@ struct Desk {
     frmServizi *record() const { return qobject_cast<frmServizi *>(tabs()->widget(tabs()->count() - 1)); }
 
     // The row of a dashboard list (the grid shows the list's rows in order).
-    int rowOf(Grid grid, const QString &field, const QString &value) const
+    int rowOf(DashboardGrid grid, const QString &field, const QString &value) const
     {
         DataSet *list = dashboard().list(grid);
         for (int row = 0; row < list->count(); ++row)
@@ -201,10 +200,10 @@ struct Desk {
     Frame118 *newMission(const QString &mezzo)
     {
         dashboard().RefreshQuery();
-        const int row = rowOf(Grid::Mezzi, "mezzo", mezzo);
+        const int row = rowOf(DashboardGrid::Mezzi, "mezzo", mezzo);
         if (row < 0)
             qFatal("vehicle %s not on the dashboard", qPrintable(mezzo));
-        dashboard().grid(Grid::Mezzi)->selectRow(row);
+        dashboard().grid(DashboardGrid::Mezzi)->selectRow(row);
         dashboard().entry("mnuNuovaMissione118")->trigger();
         auto *frame = qobject_cast<Frame118 *>(record()->CurrentFrame());
         if (!frame)
@@ -266,20 +265,20 @@ private slots:
         // "118" with agreement "EST" and makes the people present its crew.
         bool inService = false;
         QTimer::singleShot(0, [&] {
-            fleet::frmDispoMezzi *dispo = fleet::frmDispoMezzi::instance();
+            frmDispoMezzi *dispo = frmDispoMezzi::instance();
             QVERIFY(dispo && dispo->isVisible());
-            personnel::Attendance &people = dispo->attendance();
+            Attendance &people = dispo->attendance();
             for (int matricola : {1, 2, 3, 8})   // ROSSI, BIANCHI, VERDI, RICCI
                 people.TimbraturaIngresso(matricola, QDateTime::currentDateTime().addSecs(-900));
             people.refreshLists();
-            fleet::DispoMezzi &vehicles = dispo->mezzi();
+            VehicleAvailability &vehicles = dispo->availability();
             vehicles.InizioDispo();
             vehicles.chooseType("118");
             QVERIFY(vehicles.chooseVehicle("A2"));
             vehicles.setConvenzione("EST");
             QCOMPARE(vehicles.Salva(QDate::currentDate(), QTime::currentTime().addSecs(-600)),
-                     fleet::DispoMezzi::SaveResult::Saved);
-            fleet::Equipaggi &crew = dispo->equipaggi();
+                     VehicleAvailability::SaveResult::Saved);
+            Crews &crew = dispo->crews();
             desk.mod->qryMezziActive->refresh();
             QVERIFY(desk.mod->qryMezziActive->locate("mezzo", "A2"));
             crew.refresh();
@@ -428,13 +427,13 @@ private slots:
         QCOMPARE(openCrews(a2), 1);   // still in service with its crew
 
         // The dashboard shows the new service and the vehicle's new state.
-        const int service = desk.rowOf(Grid::Servizi, "num", QString::number(num));
+        const int service = desk.rowOf(DashboardGrid::Servizi, "num", QString::number(num));
         QVERIFY(service >= 0);
-        const int vehicle = desk.rowOf(Grid::Mezzi, "mezzo", "A2");
+        const int vehicle = desk.rowOf(DashboardGrid::Mezzi, "mezzo", "A2");
         QVERIFY(vehicle >= 0);
-        QCOMPARE(desk.dashboard().list(Grid::Mezzi)->value(vehicle, "posizione").toString(),
+        QCOMPARE(desk.dashboard().list(DashboardGrid::Mezzi)->value(vehicle, "posizione").toString(),
                  QString("IN ITINERE -> STAZIONE FS"));
-        QCOMPARE(desk.dashboard().list(Grid::Mezzi)->value(vehicle, "stato").toString(), QString("LIBERO"));
+        QCOMPARE(desk.dashboard().list(DashboardGrid::Mezzi)->value(vehicle, "stato").toString(), QString("LIBERO"));
     }
 
     // ------------------------------------------------------------ after the mission
@@ -529,7 +528,7 @@ private slots:
             QCOMPARE(number(QString("SELECT COUNT(*) FROM orari_disponibilita_equipaggio e JOIN orari_disponibilita_mezzi o "
                                     "USING (id_orari) WHERE o.id_orari=%1 AND e.fine = o.fine").arg(a3)),
                      1);
-            QCOMPARE(desk.rowOf(Grid::Mezzi, "mezzo", "A3"), -1);   // gone from the dashboard
+            QCOMPARE(desk.rowOf(DashboardGrid::Mezzi, "mezzo", "A3"), -1);   // gone from the dashboard
         } else {
             QCOMPARE(periodOf(a3, "fine IS NULL"), QString("1"));
             QCOMPARE(openCrews(a3), 1);
@@ -705,4 +704,4 @@ int main(int argc, char **argv)
     Frame118MissionTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "test_frame118_mission.moc"
+#include "test_services_mission118.moc"

@@ -14,7 +14,7 @@ class DataSet;
 class ModServ;
 }
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
 struct Period {
     QDate first;
@@ -31,10 +31,10 @@ QString PeriodLabel(const Period &period);
 // `field` (the first row when that row is gone).
 void refreshKeeping(DataSet *dataset, const QString &field);
 
-class DispoMezzi : public QObject {
+class VehicleAvailability : public QObject {
     Q_OBJECT
 public:
-    explicit DispoMezzi(ModServ &mod, QObject *parent = nullptr);
+    explicit VehicleAvailability(ModServ &mod, QObject *parent = nullptr);
 
     DataSet *orari() const;            // DataSetOrariDispo
     DataSet *qryTipoServ() const { return m_tipoServ; }
@@ -85,4 +85,4 @@ private:
     Period m_period;
 };
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo

@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(lines.at(3), QString(78, QLatin1Char('-')));
         QVERIFY(lines.at(4).startsWith(QStringLiteral("Stack list")));
         // The stack starts at the caller, not in the reporting machinery.
-        QVERIFY2(lines.at(5).contains(QStringLiteral("test_errorreport")), qPrintable(lines.at(5)));
+        QVERIFY2(lines.at(5).contains(QStringLiteral("test_messaging_errorreport")), qPrintable(lines.at(5)));
         int previous = 4;
         for (const char *section : {"System   : ", "Processor: ", "Memory   : ", "Display  : ", "List of loaded modules:",
                                     "Active controls:"}) {
@@ -254,7 +254,7 @@ private slots:
         QVERIFY(lines.at(1).startsWith(QStringLiteral("Exception address: ")));
         QCOMPARE(lines.at(2), QString(78, QLatin1Char('-')));
         QCOMPARE(lines.at(3), QStringLiteral("Stack list:"));
-        QVERIFY(written.contains(QStringLiteral("test_errorreport")));
+        QVERIFY(written.contains(QStringLiteral("test_messaging_errorreport")));
         QVERIFY(written.contains(QStringLiteral("System   : ")));
         QVERIFY(written.contains(QStringLiteral("List of loaded modules:")));
         QVERIFY(written.contains(QStringLiteral("libquadrillo_core.so")));
@@ -307,4 +307,4 @@ int main(int argc, char **argv)
     ErrorReportTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "test_errorreport.moc"
+#include "test_messaging_errorreport.moc"

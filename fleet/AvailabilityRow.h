@@ -18,12 +18,12 @@ class DataSet;
 class ModServ;
 }
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
-class PeriodoMezzo {
+class AvailabilityRow {
 public:
-    explicit PeriodoMezzo(ModServ &mod);
-    ~PeriodoMezzo();
+    explicit AvailabilityRow(ModServ &mod);
+    ~AvailabilityRow();
 
     // The refusals of the three dialogs for a period that has ended.
     static inline const QString RefusalStato =
@@ -55,13 +55,13 @@ public:
     bool isEnded() const;
 
     // The reasons for ending an availability (`motivi_stacco`, by id).
-    struct Motivo {
+    struct Reason {
         int id;
         QString motivo;
     };
-    static QList<Motivo> Motivi(ModServ &mod);
+    static QList<Reason> reasons(ModServ &mod);
     // The reasons that ask for a note.
-    static bool MotivoWantsNote(int id) { return id == 6 || id == 7; }
+    static bool reasonWantsNote(int id) { return id == 6 || id == 7; }
 
     // "Modifica Stato": any word, no check of the transition.
     bool ModificaStato(const QString &stato);
@@ -86,4 +86,4 @@ private:
     bool m_found = false;
 };
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo

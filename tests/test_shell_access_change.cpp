@@ -81,7 +81,7 @@ private slots:
         prompts = test::installScriptedPrompter();
         folder = std::make_unique<test::ProgramFolder>();
         mod = test::makeModServ(*folder);
-        window = FrmChangePassword::instance();
+        window = &FrmChangePassword::ensureInstance(nullptr);
         window->show();
     }
     void cleanup()
@@ -254,4 +254,4 @@ int main(int argc, char **argv)
     AccessChangeTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "test_access_change.moc"
+#include "test_shell_access_change.moc"

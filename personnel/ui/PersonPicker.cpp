@@ -1,4 +1,4 @@
-#include "fleet/ui/PersonPicker.h"
+#include "personnel/ui/PersonPicker.h"
 
 #include "data/DataSet.h"
 #include "personnel/Attendance.h"
@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
 PersonPicker::PersonPicker(QLineEdit *number, QComboBox *lookup, QAbstractButton *clearButton, QObject *parent)
     : QObject(parent), m_number(number), m_lookup(lookup)
@@ -96,7 +96,7 @@ void PersonPicker::numberTyped(const QString &text)
         emit personChanged();
         return;
     }
-    const int found = m_list ? personnel::FindMatricola(m_list, text) : -1;
+    const int found = m_list ? FindMatricola(m_list, text) : -1;
     if (found < 0) {
         setRed(true);
         m_lookup->setCurrentIndex(-1);
@@ -125,4 +125,4 @@ bool PersonPicker::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo

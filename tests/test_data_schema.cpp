@@ -131,4 +131,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(SchemaTest)
-#include "test_schema.moc"
+#include "test_data_schema.moc"

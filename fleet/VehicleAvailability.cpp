@@ -1,4 +1,4 @@
-#include "fleet/DispoMezzi.h"
+#include "fleet/VehicleAvailability.h"
 
 #include "data/DataSet.h"
 #include "data/Errors.h"
@@ -6,10 +6,10 @@
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "data/UnitOfWork.h"
-#include "fleet/StatiMezzo.h"
+#include "fleet/VehicleStates.h"
 #include "fleet/VehiclePeriods.h"
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
 Period PeriodFor(bool specificWeek, const QDate &picked, const QDate &today)
 {
@@ -33,7 +33,7 @@ void refreshKeeping(DataSet *dataset, const QString &field)
         dataset->locate(field, key);
 }
 
-DispoMezzi::DispoMezzi(ModServ &mod, QObject *parent) : QObject(parent), m_mod(mod)
+VehicleAvailability::VehicleAvailability(ModServ &mod, QObject *parent) : QObject(parent), m_mod(mod)
 {
     m_tipoServ = new DataSet(mod.connection(), QStringLiteral("qryTipoServ"), this);
     m_tipoServ->setSql(QStringLiteral("SELECT id, tiposerv FROM tipo_serv WHERE id IN (1, 5, 8) ORDER BY id"));
@@ -51,33 +51,33 @@ DispoMezzi::DispoMezzi(ModServ &mod, QObject *parent) : QObject(parent), m_mod(m
     connect(ds, &QAbstractItemModel::rowsRemoved, this, changed);
 }
 
-DataSet *DispoMezzi::orari() const
+DataSet *VehicleAvailability::orari() const
 {
     return m_mod.DataSetOrariDispo;
 }
 
-void DispoMezzi::openLists()
+void VehicleAvailability::openLists()
 {
     m_tipoServ->open();
 }
 
-void DispoMezzi::closeLists()
+void VehicleAvailability::closeLists()
 {
     m_tipoServ->close();
 }
 
-bool DispoMezzi::isEditing() const
+bool VehicleAvailability::isEditing() const
 {
     return orari()->isOpen() && orari()->hasPendingChanges();
 }
 
-bool DispoMezzi::isCurrentEnded() const
+bool VehicleAvailability::isCurrentEnded() const
 {
     DataSet *ds = orari();
     return ds->currentRow() >= 0 && !ds->value(QStringLiteral("fine")).isNull();
 }
 
-bool DispoMezzi::RefreshPeriod(bool specificWeek, const QDate &weekDate, bool onlyOperative, const QDate &today)
+bool VehicleAvailability::RefreshPeriod(bool specificWeek, const QDate &weekDate, bool onlyOperative, const QDate &today)
 {
     if (isEditing()) {
         prompter().show({PromptKind::Error, {},
@@ -97,7 +97,7 @@ bool DispoMezzi::RefreshPeriod(bool specificWeek, const QDate &weekDate, bool on
     return true;
 }
 
-void DispoMezzi::InizioDispo()
+void VehicleAvailability::InizioDispo()
 {
     DataSet *ds = orari();
     ds->appendRow();
@@ -105,7 +105,7 @@ void DispoMezzi::InizioDispo()
     ds->setValue(QStringLiteral("id_orari"), QVariant());
 }
 
-DispoMezzi::AgreementGroup DispoMezzi::chooseType(const QString &tipo)
+VehicleAvailability::AgreementGroup VehicleAvailability::chooseType(const QString &tipo)
 {
     DataSet *ds = orari();
     if (ds->currentRow() < 0 || tipo.isEmpty())
@@ -124,7 +124,7 @@ DispoMezzi::AgreementGroup DispoMezzi::chooseType(const QString &tipo)
     return AgreementGroup::Unchanged;
 }
 
-bool DispoMezzi::chooseVehicle(const QString &code)
+bool VehicleAvailability::chooseVehicle(const QString &code)
 {
     DataSet *ds = orari();
     if (ds->currentRow() < 0)
@@ -146,26 +146,26 @@ bool DispoMezzi::chooseVehicle(const QString &code)
     return true;
 }
 
-void DispoMezzi::setPosizione(const QVariant &posizione)
+void VehicleAvailability::setPosizione(const QVariant &posizione)
 {
     if (orari()->currentRow() >= 0)
         orari()->setValue(QStringLiteral("posizione"), posizione);
 }
 
-void DispoMezzi::setConvenzione(const QString &code)
+void VehicleAvailability::setConvenzione(const QString &code)
 {
     if (orari()->currentRow() >= 0)
         orari()->setValue(QStringLiteral("convenzione"), code.isEmpty() ? QVariant() : QVariant(code));
 }
 
-QString DispoMezzi::noteText(const QVariant &note)
+QString VehicleAvailability::noteText(const QVariant &note)
 {
     if (note.isNull())
         return {};
     return note.typeId() == QMetaType::QByteArray ? QString::fromUtf8(note.toByteArray()) : note.toString();
 }
 
-void DispoMezzi::setNote(const QString &text)
+void VehicleAvailability::setNote(const QString &text)
 {
     DataSet *ds = orari();
     if (ds->currentRow() < 0)
@@ -176,7 +176,7 @@ void DispoMezzi::setNote(const QString &text)
     ds->setValue(QStringLiteral("note"), text.isEmpty() && current.isNull() ? QVariant() : QVariant(text.toUtf8()));
 }
 
-DispoMezzi::SaveResult DispoMezzi::Salva(const QDate &giorno, const QTime &ora)
+VehicleAvailability::SaveResult VehicleAvailability::Salva(const QDate &giorno, const QTime &ora)
 {
     DataSet *ds = orari();
     if (ds->currentRow() >= 0 && ds->rowState(ds->currentRow()) != DataSet::RowState::Unchanged) {
@@ -210,10 +210,10 @@ DispoMezzi::SaveResult DispoMezzi::Salva(const QDate &giorno, const QTime &ora)
     return SaveResult::Saved;
 }
 
-void DispoMezzi::Annulla()
+void VehicleAvailability::Annulla()
 {
     orari()->cancelUpdates();
     emit editingChanged();
 }
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo

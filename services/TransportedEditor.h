@@ -23,10 +23,10 @@ struct MemberChoice {
 // Suggestions on the persons' fields: autocompletion on and TRASPORTATI "SQL".
 bool transportSuggestionsOn();
 
-class TrasportatiEditor : public QObject {
+class TransportedEditor : public QObject {
     Q_OBJECT
 public:
-    explicit TrasportatiEditor(dmdServizi &dm, QObject *parent = nullptr);
+    explicit TransportedEditor(dmdServizi &dm, QObject *parent = nullptr);
 
     dmdServizi &dm() const { return m_dm; }
     DataSet *rows() const { return m_dm.DataSetTrasport; }

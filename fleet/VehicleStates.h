@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace quadrillo::fleet {
+namespace quadrillo {
 
 inline const QString Libero = QStringLiteral("LIBERO");
 inline const QString Staccato = QStringLiteral("STACCATO");
@@ -28,4 +28,4 @@ struct Agreement {
 };
 const QList<Agreement> &Agreements();
 
-} // namespace quadrillo::fleet
+} // namespace quadrillo

@@ -138,4 +138,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ConfigTest)
-#include "test_config.moc"
+#include "test_data_config.moc"

@@ -1,4 +1,4 @@
-#include "services/TrasportatiEditor.h"
+#include "services/TransportedEditor.h"
 
 #include "data/ModServ.h"
 #include "data/Prompt.h"
@@ -14,15 +14,15 @@ bool transportSuggestionsOn()
     return settings.autoComplete && settings.trasportati == QLatin1String("SQL");
 }
 
-TrasportatiEditor::TrasportatiEditor(dmdServizi &dm, QObject *parent) : QObject(parent), m_dm(dm) {}
+TransportedEditor::TransportedEditor(dmdServizi &dm, QObject *parent) : QObject(parent), m_dm(dm) {}
 
-void TrasportatiEditor::setEditing(bool editing)
+void TransportedEditor::setEditing(bool editing)
 {
     m_editing = editing;
     emit stateChanged();
 }
 
-void TrasportatiEditor::start()
+void TransportedEditor::start()
 {
     if (rows()->isEmpty())
         acnNew();
@@ -30,7 +30,7 @@ void TrasportatiEditor::start()
         emit stateChanged();
 }
 
-void TrasportatiEditor::acnNew()
+void TransportedEditor::acnNew()
 {
     if (!canNew())
         return;
@@ -38,7 +38,7 @@ void TrasportatiEditor::acnNew()
     setEditing(true);
 }
 
-void TrasportatiEditor::acnDelete()
+void TransportedEditor::acnDelete()
 {
     if (!canDelete())
         return;
@@ -46,13 +46,13 @@ void TrasportatiEditor::acnDelete()
     setEditing(false);
 }
 
-void TrasportatiEditor::acnUndo()
+void TransportedEditor::acnUndo()
 {
     rows()->cancelUpdates();
     setEditing(false);
 }
 
-bool TrasportatiEditor::acnSave()
+bool TransportedEditor::acnSave()
 {
     try {
         m_dm.saveTrasportati();
@@ -73,7 +73,7 @@ bool TrasportatiEditor::acnSave()
     return true;
 }
 
-void TrasportatiEditor::setField(const QString &field, const QVariant &value)
+void TransportedEditor::setField(const QString &field, const QVariant &value)
 {
     if (rows()->currentRow() < 0)
         return;
@@ -87,13 +87,13 @@ void TrasportatiEditor::setField(const QString &field, const QVariant &value)
     rowEdited();
 }
 
-void TrasportatiEditor::rowEdited()
+void TransportedEditor::rowEdited()
 {
     if (!m_editing)
         setEditing(true);
 }
 
-void TrasportatiEditor::selectRow(int row)
+void TransportedEditor::selectRow(int row)
 {
     if (row == rows()->currentRow())
         return;
@@ -101,7 +101,7 @@ void TrasportatiEditor::selectRow(int row)
     setEditing(false);
 }
 
-void TrasportatiEditor::townEntered(const QString &town)
+void TransportedEditor::townEntered(const QString &town)
 {
     if (!m_editing || town.trimmed().isEmpty() || rows()->currentRow() < 0 || !rows()->value(QStringLiteral("cap")).isNull())
         return;
@@ -119,7 +119,7 @@ void TrasportatiEditor::townEntered(const QString &town)
         rows()->setValue(QStringLiteral("cap"), cap);
 }
 
-void TrasportatiEditor::applyMember(const MemberChoice &member)
+void TransportedEditor::applyMember(const MemberChoice &member)
 {
     if (rows()->currentRow() < 0)
         return;
@@ -136,7 +136,7 @@ void TrasportatiEditor::applyMember(const MemberChoice &member)
     setEditing(true);
 }
 
-bool TrasportatiEditor::requestClose()
+bool TransportedEditor::requestClose()
 {
     if (!m_editing)
         return true;

@@ -267,4 +267,4 @@ int main(int argc, char **argv)
     StartupTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "test_startup.moc"
+#include "test_shell_startup.moc"

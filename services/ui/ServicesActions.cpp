@@ -1,0 +1,65 @@
+// The service records in the shell: "Nuova Missione" opens an empty record
+// in a new tab; the dashboard's "Nuova missione 118" opens one for the
+// selected vehicle, or offers to put a vehicle in service when none is; the
+// dashboard's correction, the missing-number window and the mission SMS.
+#include "data/ModServ.h"
+#include "data/Prompt.h"
+#include "services/ui/FrmMissioneMancante.h"
+#include "services/ui/FrmModificaMissione.h"
+#include "services/ui/FrmSmsMissione.h"
+#include "services/ui/MissionSms.h"
+#include "services/ui/RecordTabs.h"
+#include "shell/ui/Extensions.h"
+
+namespace quadrillo {
+
+namespace {
+void newMission118(QWidget &origin)
+{
+    DataSet *vehicles = ModServ::instance().qryMezziActive;
+    if (!vehicles->isOpen() || vehicles->currentRow() < 0 || vehicles->value(QStringLiteral("mezzo")).isNull()) {
+        const PromptAnswer answer =
+            prompter().show({PromptKind::Information, {},
+                             QStringLiteral("Nessun mezzo operativo selezionato, vuoi aggiungerne uno ora?"),
+                             PromptButtons::YesNo});
+        if (answer == PromptAnswer::Yes)
+            if (ActionHandler availability = actionHandler(MainAction::DispoMezzi))
+                availability(origin);
+        return;
+    }
+    openMission118(vehicles->value(QStringLiteral("id_orari")), vehicles->value(QStringLiteral("mezzo")).toString());
+}
+
+// The dashboard asked the ELSERV password before calling.
+void correctSelectedService(QWidget &origin)
+{
+    DataSet *services = ModServ::instance().qryLast10Service;
+    if (services->isOpen() && services->currentRow() >= 0)
+        FrmModificaMissione::correctGranted(origin, services->value(QStringLiteral("id_servizio")).toInt());
+}
+
+void insertMissingNumber(QWidget &origin)
+{
+    FrmMissioneMancante window(&origin, ModServ::instance().connection());
+    window.exec();
+}
+
+void sendMissionSms(QWidget &owner, dmdServizi &dm)
+{
+    ModServ &mod = ModServ::instance();
+    if (!mod.settings.smsd) {
+        showError(QStringLiteral("SMS Disabilitati"));
+        return;
+    }
+    FrmSmsMissione window(&owner, dm, mod.connection(), true);
+    window.exec();
+}
+
+const bool registered = registerAction(MainAction::NewMission, [](QWidget &) { openNewRecord(); }) &&
+                        registerAction(DashboardEntry::NuovaMissione118, newMission118) &&
+                        registerAction(DashboardEntry::ModificaMissione, correctSelectedService) &&
+                        registerAction(MainAction::MissioneMancante, insertMissingNumber) &&
+                        registerMissionSmsWindow(sendMissionSms);
+} // namespace
+
+} // namespace quadrillo
