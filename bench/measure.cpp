@@ -6,7 +6,10 @@
 #include "data/Utils.h"
 #include "data/ui/Utils.h"
 #include "data/ServerOptions.h"
+#include "services/ServiceList.h"
 #include "services/ServiceRecord.h"
+#include "services/ServiceResult.h"
+#include "services/ui/ServiceListModel.h"
 #include "services/dmdServizi.h"
 #include "shell/ui/Application.h"
 
@@ -20,6 +23,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -278,6 +282,144 @@ std::vector<Figure> suggestionFocus(ModServ &mod, const RawClient &raw, int roun
             {QStringLiteral("  lettura della lista in background"), readPerson, rawPerson, ms, 0}};
 }
 
+// ---- service list
+// A statement with its bound values written in, for the raw client.
+QString inlined(const BoundStatement &statement)
+{
+    static const QRegularExpression param(QStringLiteral(":([a-z_0-9]+)"));
+    QString sql = statement.sql;
+    QString result;
+    qsizetype last = 0;
+    for (auto it = param.globalMatch(sql); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        result += sql.mid(last, m.capturedStart() - last);
+        const QVariant v = statement.binds.value(m.captured(1));
+        if (v.isNull())
+            result += QStringLiteral("NULL");
+        else if (v.typeId() == QMetaType::QDate)
+            result += u'\'' + v.toDate().toString(Qt::ISODate) + u'\'';
+        else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            result += v.toString();
+        else
+            result += u'\'' + v.toString().replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("''")) + u'\'';
+        last = m.capturedEnd();
+    }
+    return result + sql.mid(last);
+}
+
+ServiceFilter lastYear()
+{
+    ServiceFilter f;
+    f.to = QDate::currentDate();
+    f.from = f.to.addYears(-1).addDays(1);
+    return f;
+}
+
+ServiceFilter tenYearsOfPerson()
+{
+    ServiceFilter f;
+    f.to = QDate::currentDate();
+    f.from = f.to.addYears(-10);
+    f.nominativo = QStringLiteral("ROSSI");
+    return f;
+}
+
+// The search as the window runs it, until the grid has drawn its first page.
+struct ListGrid {
+    explicit ListGrid(Connection &connection) : list(connection), result(list), model(result)
+    {
+        view.setModel(&model);
+        view.resize(1200, 700);
+        view.show();
+    }
+    // Until the first page is drawn; the totals follow (timed apart).
+    double show(const ServiceFilter &filter)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        model.search(filter);
+        view.repaint();
+        return clock.nsecsElapsed() / 1e6;
+    }
+    ServiceList list;
+    ServiceResult result;
+    ServiceListModel model;
+    QTableView view;
+};
+
+std::vector<Figure> serviceList(Connection &connection, const RawClient &raw, int rounds)
+{
+    ListGrid grid(connection);
+    std::vector<Figure> figures;
+    const struct {
+        QString name;
+        ServiceFilter filter;
+    } searches[] = {{QStringLiteral("Elenco servizi, un anno, prima pagina"), lastYear()},
+                    {QStringLiteral("Elenco servizi, dieci anni + nominativo"), tenYearsOfPerson()}};
+    for (const auto &search : searches) {
+        grid.show(search.filter);   // warms the server's pages like the raw side's first round
+        std::vector<double> shown, totals;
+        for (int i = 0; i < rounds; ++i) {
+            shown.push_back(grid.show(search.filter));
+            QElapsedTimer clock;
+            clock.start();
+            grid.list.totals(search.filter);
+            totals.push_back(clock.nsecsElapsed() / 1e6);
+        }
+        grid.result.readTotals();
+        out << "  " << search.name << ": " << grid.result.totals().rows << " righe" << Qt::endl;
+        // The same statements with the same values: the period's bounds, the
+        // first page of services and, with a person filter, their persons.
+        const IdRange range = grid.list.range(search.filter);
+        QString page = inlined(ServiceList::rangeStatement(search.filter)) + QStringLiteral(";\n") +
+                       inlined(ServiceList::pageStatement(search.filter, range)) + QStringLiteral(";\n");
+        if (search.filter.joinsTransported()) {
+            QList<qint64> ids;
+            for (int row = 0; row < grid.result.count(); ++row) {
+                const qint64 id = grid.result.value(row, QStringLiteral("id_servizio")).toLongLong();
+                if (ids.isEmpty() || ids.last() != id)
+                    ids << id;
+            }
+            page += inlined(ServiceList::personsStatement(search.filter, ids)) + QStringLiteral(";\n");
+        }
+        const QString total = inlined(ServiceList::totalsStatement(search.filter)) + QStringLiteral(";\n");
+        figures.push_back({search.name, medianOf(shown), raw.timeOfWork(page, rounds), QStringLiteral("ms"), 1.3});
+        figures.push_back({QStringLiteral("  totali del riepilogo"), medianOf(totals), raw.timeOfWork(total, rounds),
+                           QStringLiteral("ms"), 1.3});
+    }
+    return figures;
+}
+
+// The ten-year search alone in a process of its own (see run()).
+int serviceListMemoryProcess(const ConnectionSettings &server)
+{
+    Connection connection(QStringLiteral("bench-list"));
+    connection.configure(server);
+    ListGrid grid(connection);
+    grid.show(tenYearsOfPerson());
+    grid.result.readTotals();
+    QCoreApplication::processEvents();
+    return grid.model.rowCount() > 0 ? 0 : 1;
+}
+
+double serviceListPeakMb(const ConnectionSettings &server)
+{
+    const QByteArray exe = QCoreApplication::applicationFilePath().toLocal8Bit();
+    const QByteArray host = server.host.toLocal8Bit(), port = QByteArray::number(server.port),
+                     user = server.user.toLocal8Bit();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        execl(exe.constData(), exe.constData(), "--host", host.constData(), "--port", port.constData(), "--user",
+              user.constData(), "--service-list-memory", nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss / 1024.0 : -1;
+}
+
 // ---- sheet numbers
 double drawNumbersProgram(const ConnectionSettings &server, int connections, int perConnection)
 {
@@ -370,11 +512,18 @@ int run(int argc, char **argv)
     const ServerOptions serverOptions;
     serverOptions.addTo(options);
     const QCommandLineOption rounds(QStringLiteral("rounds"), QStringLiteral("Repetitions."), QStringLiteral("n"), QStringLiteral("50"));
-    options.addOption(rounds);
+    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Only these figures (\"elenco\": the service list)."),
+                                  QStringLiteral("figures"));
+    const QCommandLineOption listMemory(QStringLiteral("service-list-memory"),
+                                        QStringLiteral("Runs the ten-year search of the service list and ends (for its peak memory)."));
+    options.addOptions({rounds, only, listMemory});
     options.process(app);
     const ConnectionSettings server = serverOptions.settings(options);
     const int n = options.value(rounds).toInt();
     setPrompter(std::make_shared<SilentPrompter>());
+    if (options.isSet(listMemory))
+        return serviceListMemoryProcess(server);
+    const bool onlyServiceList = options.value(only) == QStringLiteral("elenco");
 
     // A program folder with its servizi.ini, as an installed desk has.
     QTemporaryDir folder;
@@ -392,6 +541,13 @@ int run(int argc, char **argv)
     {
         ModServ mod(folder.path());
         out << "Registro: " << mod.connection().scalar(services).toLongLong() << " servizi" << Qt::endl;
+        for (const Figure &f : serviceList(mod.connection(), raw, std::max(3, n / 10)))
+            figures.push_back(f);
+        figures.push_back({QStringLiteral("Memoria di picco, elenco dieci anni"), serviceListPeakMb(server), 150.0,
+                           QStringLiteral("MB"), 1.0});
+    }
+    if (!onlyServiceList) {
+        ModServ mod(folder.path());
         figures.push_back(dashboard(mod, raw, n));
         for (const Figure &f : serviceRecord(mod, raw, std::max(10, n / 5)))
             figures.push_back(f);

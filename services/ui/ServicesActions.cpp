@@ -1,11 +1,15 @@
 // The service records in the shell: "Nuova Missione" opens an empty record
 // in a new tab; the dashboard's "Nuova missione 118" opens one for the
 // selected vehicle, or offers to put a vehicle in service when none is; the
-// dashboard's correction, the missing-number window and the mission SMS.
+// dashboard's correction, the missing-number window and the mission SMS;
+// "Elenco Servizi" (the long-lived service list, created at start-up) and the
+// dashboard's "Visualizza missione" (the summary of the selected service).
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "services/ui/FrmElServ.h"
 #include "services/ui/FrmMissioneMancante.h"
 #include "services/ui/FrmModificaMissione.h"
+#include "services/ui/FrmReport.h"
 #include "services/ui/FrmSmsMissione.h"
 #include "services/ui/MissionSms.h"
 #include "services/ui/RecordTabs.h"
@@ -55,11 +59,29 @@ void sendMissionSms(QWidget &owner, dmdServizi &dm)
     window.exec();
 }
 
+void showServiceList(QWidget &origin)
+{
+    FrmElServ::ensureInstance(&origin, ModServ::instance().connection()).exec();
+}
+
+void viewSelectedService(QWidget &origin)
+{
+    ModServ &mod = ModServ::instance();
+    DataSet *services = mod.qryLast10Service;
+    if (services->isOpen() && services->currentRow() >= 0)
+        FrmReport::showService(&origin, mod.connection(), services->value(QStringLiteral("id_servizio")).toLongLong());
+}
+
 const bool registered = registerAction(MainAction::NewMission, [](QWidget &) { openNewRecord(); }) &&
                         registerAction(DashboardEntry::NuovaMissione118, newMission118) &&
                         registerAction(DashboardEntry::ModificaMissione, correctSelectedService) &&
                         registerAction(MainAction::MissioneMancante, insertMissingNumber) &&
-                        registerMissionSmsWindow(sendMissionSms);
+                        registerMissionSmsWindow(sendMissionSms) &&
+                        registerAction(MainAction::ServiceList, showServiceList) &&
+                        registerAction(DashboardEntry::VisualizzaMissione, viewSelectedService) &&
+                        registerStartupWindow(StartupWindow::FrmElServ, [](QWidget &main) {
+                            FrmElServ::ensureInstance(&main, ModServ::instance().connection());
+                        });
 } // namespace
 
 } // namespace quadrillo

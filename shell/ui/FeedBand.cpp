@@ -209,18 +209,12 @@ void FeedBand::PrintFeedRss(const QString &title, const QString &address)
         return;
     }
     const QString html = fillFeedReport(QString::fromUtf8(file.readAll()), title, m_table.rows(address));
-    QPrintPreviewDialog preview(&programPrinter(), m_w.tree->window());
-    preview.setWindowTitle(title);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-            [&html](QPrinter *printer) { printFeedReport(html, *printer); });
-    preview.exec();
+    previewHtml(m_w.tree->window(), title, html);
 }
 
 void printFeedReport(const QString &html, QPrinter &printer)
 {
-    QTextDocument document;
-    document.setHtml(html);
-    document.print(&printer);
+    printHtml(html, printer);
 }
 
 } // namespace quadrillo

@@ -1,0 +1,95 @@
+#pragma once
+// The service list ("Elenco Servizi"): a period and a dozen filters over the
+// whole register, the matching services read page by page as the grid
+// scrolls with the totals counted by the server, the transported persons of
+// the current service, its summary ("Report Servizio"), its correction
+// behind the ELSERV password, the printed list (preview or PDF) and the
+// "Statistiche" page with its charts.
+#include "services/ServiceList.h"
+#include "services/ServiceResult.h"
+#include "services/ServiceStatistics.h"
+#include "services/ui/ServiceCharts.h"
+
+#include <QDialog>
+#include <array>
+#include <memory>
+
+class QChartView;
+class QComboBox;
+
+namespace Ui { class FrmElServ; }
+
+namespace quadrillo {
+
+class Connection;
+class DataSet;
+class ServiceListModel;
+
+class FrmElServ : public QDialog {
+    Q_OBJECT
+public:
+    FrmElServ(QWidget *parent, Connection &connection);
+    ~FrmElServ() override;
+
+    // The live window, or nullptr; ensureInstance() creates it on first use.
+    static FrmElServ *instance();
+    static FrmElServ &ensureInstance(QWidget *parent, Connection &connection);
+
+    Ui::FrmElServ &ui() const { return *m_ui; }
+    ServiceListModel &model() const { return *m_model; }
+    ServiceResult &result() { return m_result; }
+    DataSet &transported() const { return *m_trasportati; }
+    const ServiceStatistics &statistics() const { return m_statistics; }
+    QChartView *chartView(StatisticsChart chart) const { return m_charts.at(int(chart)); }
+
+    // The filters as the controls hold them.
+    ServiceFilter filter() const;
+    // The id_servizio of the grid's current row, 0 when none.
+    qint64 currentService() const;
+    void selectRow(int row);
+
+    // The window's actions.
+    void AcnSearchExecute();
+    void AcnClearExecute();
+    void AcnViewExecute();
+    void AcnEditExecute();
+    void AcnExitExecute();
+    void printList();
+    void saveListAsPdf();
+    void computeStatistics();
+    void saveChartPicture(StatisticsChart chart);
+    void saveChartNumbers(StatisticsChart chart);
+
+    // The printed list of the current result (read to its end).
+    QString listHtml();
+
+    // Esc closes as "Uscita" does.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void loadPickers();
+    void setDefaultPeriod();
+    void applyColumnGroups();
+    void updateActions();
+    void openTransported();
+    void showTotals();
+    void showCharts();
+    QList<QComboBox *> pickers() const;
+
+    std::unique_ptr<Ui::FrmElServ> m_ui;
+    Connection &m_connection;
+    ServiceList m_list;
+    ServiceResult m_result;
+    ServiceListModel *m_model = nullptr;
+    DataSet *m_trasportati = nullptr;
+    ServiceStatistics m_statistics;
+    ServiceFilter m_statisticsFilter;
+    bool m_hasStatistics = false;
+    std::array<QChartView *, 4> m_charts{};
+};
+
+} // namespace quadrillo

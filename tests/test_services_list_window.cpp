@@ -1,0 +1,278 @@
+// The service list's window on the real database: search and reset, the
+// printed list read back from its PDF, the summary, the correction's
+// question, the display-only "Annullato", the charts' exports and the
+// dashboard's "Visualizza missione".
+#include "services/ServiceListReport.h"
+#include "services/ui/FrmElServ.h"
+#include "services/ui/FrmReport.h"
+#include "services/ui/ServiceListModel.h"
+#include "shell/ui/Extensions.h"
+#include "shell/ui/FrmPassword.h"
+#include "tests/support/Modal.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
+
+#include <QtCharts/QChartView>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace quadrillo;
+
+namespace {
+using test::child;
+
+// Three services of today: 911 complete, 912 still running (no end), 913
+// cancelled. 912 carries texts that look like markup.
+void storeServices()
+{
+    test::execOnOtherDesk({
+        "INSERT INTO servizi (id_servizio, num, tipo, cliente, data_serv, mezzo, cs, autista, milite, trasp_a, km, "
+        "ora_serv, ora_part, ora_fine, deleted, motivo, note, msa, eli) VALUES "
+        "(11, 911, '118', '118', CURDATE(), 'A1', 'ROSSI', 'BIANCHI', 'VERDI', 'ROSSO', 12, '10.00', '10.05', '11.05', 0, "
+        "'MALORE', NULL, 'True', 'False'),"
+        "(12, 912, '118', '118', CURDATE(), 'A2', 'ROSSI', 'NERI', NULL, 'VERDE', 8, '12.00', '12.05', NULL, 0, "
+        "'<b>CADUTA</b> & co', 'riga 1\\nriga <i>2</i>', 'False', 'True'),"
+        "(13, 913, 'TRASPORTO', 'PRIVATO', CURDATE(), 'A1', 'NERI', 'BIANCHI', NULL, NULL, 30, '08.00', NULL, NULL, 1, "
+        "'DIALISI', NULL, 'False', 'False')",
+        "INSERT INTO trasport (id_servizio, num, nominativo, indirizzo, paese) VALUES "
+        "(12, 912, 'MARIO ROSSI', 'VIA ROMA 1', 'VARESE'), (12, 912, 'ANNA <u>BIANCHI</u>', 'VIA PO 2', 'TRADATE')",
+    });
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+} // namespace
+
+class ServiceListWindowTest : public QObject, public test::Desk {
+    Q_OBJECT
+
+    std::unique_ptr<FrmElServ> window;
+
+    FrmElServ &open()
+    {
+        window = std::make_unique<FrmElServ>(nullptr, mod->connection());
+        window->show();
+        return *window;
+    }
+
+private slots:
+    void init()
+    {
+        test::recreateDatabase(true);
+        storeServices();
+        startDesk(true);
+    }
+    void cleanup()
+    {
+        window.reset();
+        stopDesk();
+    }
+
+    void searchShowsRowsTotalsAndResets()
+    {
+        FrmElServ &w = open();
+        const QDate today = QDate::currentDate();
+        QCOMPARE(child<QDateEdit>(&w, "date_from")->date(), QDate(today.year(), 1, 1));
+        QCOMPARE(child<QDateEdit>(&w, "date_to")->date(), today);
+        QVERIFY(!child<QAction>(&w, "AcnView")->isEnabled());
+        QVERIFY(child<QComboBox>(&w, "MEZZO")->findData("A2") > 0);   // pickers filled on showing
+
+        w.AcnSearchExecute();
+        QCOMPARE(w.model().rowCount(), 3);
+        QCOMPARE(child<QLabel>(&w, "lblTotali")->text(), QString("Totali : 3"));
+        QCOMPARE(child<QLabel>(&w, "lblRiepilogo")->text(), QString("Annullati: 1   Km: 50"));
+        QVERIFY(child<QAction>(&w, "AcnView")->isEnabled() && child<QAction>(&w, "AcnEdit")->isEnabled());
+        QVERIFY(child<QTableView>(&w, "grdServizi")->isColumnHidden(9));    // "Mezzo": additional information
+        QVERIFY(child<QTableView>(&w, "grdServizi")->isColumnHidden(10));   // "Bolla": never
+        QVERIFY(!child<QTableView>(&w, "grdServizi")->isColumnHidden(32));  // "Annullato": always
+
+        // A picker's choice filters; Backspace clears it.
+        QComboBox *mezzo = child<QComboBox>(&w, "MEZZO");
+        mezzo->setCurrentIndex(mezzo->findData("A2"));
+        child<QCheckBox>(&w, "chkInfoBase")->setChecked(true);
+        w.AcnSearchExecute();
+        QCOMPARE(w.model().rowCount(), 1);
+        QVERIFY(!child<QTableView>(&w, "grdServizi")->isColumnHidden(9));
+        QCOMPARE(w.transported().count(), 2);   // the persons of the first row
+        mezzo->setFocus();
+        QTest::keyClick(mezzo, Qt::Key_Backspace);
+        QCOMPARE(mezzo->currentIndex(), 0);
+
+        // Nothing found: empty grid, 0, no summary nor correction.
+        child<QLineEdit>(&w, "edtNominativo")->setText("NESSUNO");
+        w.AcnSearchExecute();
+        QCOMPARE(w.model().rowCount(), 0);
+        QCOMPARE(child<QLabel>(&w, "lblTotali")->text(), QString("Totali : 0"));
+        QVERIFY(!child<QAction>(&w, "AcnView")->isEnabled() && !child<QAction>(&w, "AcnEdit")->isEnabled());
+
+        child<QDateEdit>(&w, "date_from")->setDate(QDate(2000, 5, 5));
+        w.AcnClearExecute();
+        QCOMPARE(w.model().rowCount(), 0);
+        QVERIFY(!w.result().isOpen());
+        QVERIFY(child<QLineEdit>(&w, "edtNominativo")->text().isEmpty());
+        QVERIFY(!child<QCheckBox>(&w, "chkInfoBase")->isChecked());
+        QVERIFY(child<QTableView>(&w, "grdServizi")->isColumnHidden(9));
+        QCOMPARE(child<QDateEdit>(&w, "date_from")->date(), QDate(today.year(), 1, 1));
+    }
+
+    // "Annullato" shows the flag and cannot be changed in the grid.
+    void cancelledColumnIsDisplayOnly()
+    {
+        FrmElServ &w = open();
+        w.AcnSearchExecute();
+        const QModelIndex cancelled = w.model().index(2, 32);
+        QCOMPARE(w.model().data(cancelled, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(w.model().data(w.model().index(0, 32), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QVERIFY(!(w.model().flags(cancelled) & (Qt::ItemIsUserCheckable | Qt::ItemIsEditable)));
+        QVERIFY(!w.model().setData(cancelled, Qt::Unchecked, Qt::CheckStateRole));
+        w.selectRow(2);
+        QTest::mouseClick(child<QTableView>(&w, "grdServizi")->viewport(), Qt::LeftButton, {},
+                          child<QTableView>(&w, "grdServizi")->visualRect(cancelled).center());
+        QTest::keyClick(child<QTableView>(&w, "grdServizi"), Qt::Key_Space);
+        QCOMPARE(test::scalarOnOtherDesk("SELECT deleted FROM servizi WHERE num = 913").toInt(), 1);
+    }
+
+    // The list as PDF: title, filters, rows, totals; the heading on every page.
+    void printedListReadsBack()
+    {
+        // 250 more services of today: the list runs over several pages.
+        test::execOnOtherDesk({"INSERT INTO servizi (num, tipo, data_serv, mezzo, km) "
+                               "SELECT seq, 'TRASPORTO', CURDATE(), 'A3', 1 FROM seq_1000_to_1249"});
+        FrmElServ &w = open();
+        w.AcnSearchExecute();
+        QCOMPARE(w.model().rowCount(), ServiceList::PageSize);   // the first page only
+        QTemporaryDir dir;
+        const QString path = dir.filePath("elenco");
+        prompts->queueFile(path);
+        w.saveListAsPdf();
+        QVERIFY(prompts->messages.isEmpty());
+        const QString text = pdfText(path + ".pdf");
+        QVERIFY2(text.contains("Elenco Servizi"), qPrintable(text));
+        QVERIFY(text.contains(QString("Periodo: dal 01/01/%1").arg(QDate::currentDate().year())));
+        QVERIFY(text.contains("1249"));          // the last row, beyond the grid's first page
+        QVERIFY(text.contains("Totali : 253"));
+        QVERIFY(text.contains("Km: 300"));
+        const int pages = text.count(QChar(u'\f'));
+        QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
+        QVERIFY2(text.count("Interno") >= pages, qPrintable(text));   // the heading repeats
+    }
+
+    void summaryShowsDatabaseTextsAsPlainText()
+    {
+        ServiceList list(mod->connection());
+        FrmReport report(nullptr, list.sheet(12));
+        QLabel *motivo = report.valueLabel("motivo");
+        QCOMPARE(motivo->text(), QString("<b>CADUTA</b> & co"));
+        QCOMPARE(motivo->textFormat(), Qt::PlainText);
+        QCOMPARE(report.valueLabel("num")->text(), QString("912"));
+        QCOMPARE(child<QPlainTextEdit>(&report, "NOTE")->toPlainText(), QString("riga 1\nriga <i>2</i>"));
+        QVERIFY(child<QCheckBox>(&report, "chkELI")->isChecked() && !child<QCheckBox>(&report, "chkMSA")->isChecked());
+        QVERIFY(child<QLabel>(&report, "lblAnnullato")->isHidden());
+        QCOMPARE(report.valueLabel("nominativo")->text(), QString("MARIO ROSSI"));
+        child<QPushButton>(&report, "btnSuccessivo")->click();
+        QCOMPARE(report.valueLabel("nominativo")->text(), QString("ANNA <u>BIANCHI</u>"));
+        QVERIFY(!child<QPushButton>(&report, "btnSuccessivo")->isEnabled());
+
+        FrmReport cancelled(nullptr, list.sheet(13));
+        QVERIFY(!child<QLabel>(&cancelled, "lblAnnullato")->isHidden());
+        QCOMPARE(child<QLabel>(&cancelled, "lblPersona")->text(), QString("Nessun trasportato"));
+
+        // The printed summary escapes the same texts.
+        const QString html = serviceSheetHtml(list.sheet(12));
+        QVERIFY(html.contains("&lt;b&gt;CADUTA&lt;/b&gt; &amp; co"));
+    }
+
+    // "Visualizza" and the dashboard's "Visualizza missione" open the summary
+    // of the chosen service.
+    void summaryFromListAndDashboard()
+    {
+        FrmElServ &w = open();
+        w.AcnSearchExecute();
+        w.selectRow(1);
+        QString shown;
+        test::whenModal<FrmReport>([&](FrmReport &report) {
+            shown = report.valueLabel("num")->text();
+            report.accept();
+        });
+        child<QAction>(&w, "AcnView")->trigger();
+        QCOMPARE(shown, QString("912"));
+
+        mod->qryLast10Service->refresh();
+        QVERIFY(mod->qryLast10Service->locate("num", 911));
+        test::whenModal<FrmReport>([&](FrmReport &report) {
+            shown = report.valueLabel("num")->text();
+            report.accept();
+        });
+        QWidget owner;
+        actionHandler("FrmMain.mnuVisualizzaMissione")(owner);
+        QCOMPARE(shown, QString("911"));
+    }
+
+    // A running service asks first; a cancelled one goes straight to the password.
+    void correctionAsksAboutRunningService()
+    {
+        FrmElServ &w = open();
+        w.AcnSearchExecute();
+        w.selectRow(1);   // 912: no end, not cancelled
+        prompts->queue(PromptAnswer::No);
+        w.AcnEditExecute();
+        QCOMPARE(prompts->texts(), QStringList{"Attenzione: la missione selezionata potrebbe essere in corso, "
+                                               "procedere lo stesso alle modifiche?"});
+        prompts->clear();
+
+        w.selectRow(2);   // 913: cancelled
+        bool asked = false;
+        test::whenModal<FrmPassword>([&](FrmPassword &password) {
+            asked = true;
+            password.reject();
+        });
+        w.AcnEditExecute();
+        QVERIFY(asked);
+        QVERIFY(prompts->texts().filter("in corso").isEmpty());
+        QCOMPARE(w.currentService(), qint64(13));
+        delete FrmPassword::instance();
+    }
+
+    void statisticsExportPictureAndNumbers()
+    {
+        FrmElServ &w = open();
+        w.computeStatistics();
+        QVERIFY(w.chartView(StatisticsChart::KmByVehicle)->chart()->series().size() == 1);
+        QCOMPARE(w.statistics().kmByVehicle, (QList<LabelCount>{{"A1", 12}, {"A2", 8}}));
+        QVERIFY(child<QPushButton>(&w, "btnPngKm")->isEnabled());
+
+        QTemporaryDir dir;
+        prompts->queueFile(dir.filePath("km"));
+        child<QPushButton>(&w, "btnPngKm")->click();
+        const QImage picture(dir.filePath("km.png"));
+        QVERIFY(!picture.isNull());
+        QVERIFY(picture.width() >= 400);
+
+        prompts->queueFile(dir.filePath("km.csv"));
+        child<QPushButton>(&w, "btnCsvKm")->click();
+        QFile csv(dir.filePath("km.csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(csv.readAll()), QString("Mezzo,Km\nA1,12\nA2,8\n"));
+        QVERIFY(prompts->messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(ServiceListWindowTest)
+#include "test_services_list_window.moc"
