@@ -10,6 +10,7 @@
 #include "services/ui/Frame118.h"
 #include "services/ui/frmServizi.h"
 #include "shell/ui/Application.h"
+#include "tests/support/MainWindowDesk.h"
 #include "shell/ui/FrmAuto.h"
 #include "shell/ui/FrmMain.h"
 #include "shell/ui/Startup.h"
@@ -159,42 +160,9 @@ int openCrews(int period)
     return number(QString("SELECT COUNT(*) FROM orari_disponibilita_equipaggio WHERE id_orari=%1 AND fine IS NULL").arg(period));
 }
 
-// The main window with the dashboard in its first tab, shown and active.
-struct Desk {
-    test::ProgramFolder folder{"[OPTIONS]\nSIGLA ASSOCIAZIONE=CRV\n"};
-    std::unique_ptr<ModServ> mod;
-    std::unique_ptr<FrmAuto> main;
-
-    Desk()
-    {
-        mod = test::makeModServ(folder);
-        main.reset(createStartupWindows());
-        // The splash goes first, so that the main window takes the keyboard.
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("FrmIntro"))
-                w->close();
-        main->show();
-        main->activateWindow();
-    }
-    ~Desk()
-    {
-        while (tabs()->count() > 1)
-            delete tabs()->widget(1);
-        main.reset();
-    }
-    QTabWidget *tabs() const { return main->TabControl1(); }
-    FrmMain &dashboard() const { return *FrmMain::instance(); }
+// The shared main-window desk, with the record and the 118 mission.
+struct Desk : test::MainWindowDesk {
     frmServizi *record() const { return qobject_cast<frmServizi *>(tabs()->widget(tabs()->count() - 1)); }
-
-    // The row of a dashboard list (the grid shows the list's rows in order).
-    int rowOf(DashboardGrid grid, const QString &field, const QString &value) const
-    {
-        DataSet *list = dashboard().list(grid);
-        for (int row = 0; row < list->count(); ++row)
-            if (list->value(row, field).toString() == value)
-                return row;
-        return -1;
-    }
 
     // "Nuova missione 118" on the vehicle selected in the dashboard.
     Frame118 *newMission(const QString &mezzo)

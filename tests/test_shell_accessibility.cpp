@@ -16,6 +16,7 @@
 #include "shell/ui/FrmMain.h"
 #include "shell/ui/FrmPassword.h"
 #include "shell/ui/Startup.h"
+#include "tests/support/MainWindowDesk.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractSpinBox>
@@ -125,40 +126,15 @@ QStringList namingFaults(QWidget *window)
     return faults;
 }
 
-// The main window with the dashboard, shown and active.
-struct Desk {
-    test::ProgramFolder folder{"[OPTIONS]\nSIGLA ASSOCIAZIONE=CRV\n"};
-    std::unique_ptr<ModServ> mod;
-    std::unique_ptr<FrmAuto> main;
-
-    Desk()
-    {
-        mod = test::makeModServ(folder);
-        main.reset(createStartupWindows());
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("FrmIntro"))
-                w->close();
-        main->show();
-        main->activateWindow();
-    }
-    ~Desk()
-    {
-        while (tabs()->count() > 1)
-            delete tabs()->widget(1);
-        main.reset();
-    }
-    QTabWidget *tabs() const { return main->TabControl1(); }
-    FrmMain &dashboard() const { return *FrmMain::instance(); }
+// The shared main-window desk, with a row chosen on the dashboard.
+struct Desk : test::MainWindowDesk {
     bool select(DashboardGrid grid, const QString &field, const QString &value) const
     {
         dashboard().RefreshQuery();
-        DataSet *list = dashboard().list(grid);
-        for (int row = 0; row < list->count(); ++row)
-            if (list->value(row, field).toString() == value) {
-                dashboard().grid(grid)->selectRow(row);
-                return true;
-            }
-        return false;
+        const int row = rowOf(grid, field, value);
+        if (row >= 0)
+            dashboard().grid(grid)->selectRow(row);
+        return row >= 0;
     }
 };
 
