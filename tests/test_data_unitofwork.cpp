@@ -10,7 +10,11 @@
 #include "tests/support/CutProxy.h"
 #include "tests/support/TestSupport.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
+#include <future>
+#include <thread>
 
 using namespace quadrillo;
 
@@ -239,6 +243,60 @@ private slots:
         QVERIFY(!park->hasPendingChanges() && !colonnine->hasPendingChanges());
         QCOMPARE(number("SELECT COUNT(*) FROM park"), before + 1);
         QCOMPARE(number("SELECT COUNT(*) FROM colonnine WHERE colonnina = 'NUOVA'"), 1);
+    }
+
+    // Another desk holds row 1 and many more, and then wants row 2, which
+    // this desk's save locked first: the server refuses the lighter
+    // transaction, ours, as a deadlock. The unit runs it again, whole, and it
+    // passes once the other desk has committed.
+    void deadlockIsRetriedOnceAndStoresOnce()
+    {
+        startDesk();
+        QStringList rows = {"DROP TABLE IF EXISTS lock_probe", "CREATE TABLE lock_probe (id INT PRIMARY KEY, n INT) ENGINE=InnoDB"};
+        for (int id = 1; id <= 30; ++id)
+            rows << QStringLiteral("INSERT INTO lock_probe VALUES (%1, 0)").arg(id);
+        test::execOnOtherDesk(rows);
+
+        std::promise<void> otherLocked;
+        std::thread other([&] {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", "deadlock-other");
+                const ConnectionSettings s = test::serverSettings();
+                db.setHostName(s.host);
+                db.setPort(s.port);
+                db.setUserName(s.user);
+                db.setPassword(s.password);
+                db.setDatabaseName("quadrillo_5");
+                db.open();
+                QSqlQuery q(db);
+                q.exec("START TRANSACTION");
+                q.exec("UPDATE lock_probe SET n = n + 10 WHERE id <> 2");
+                otherLocked.set_value();
+                QThread::msleep(700);                           // this desk now holds row 2
+                q.exec("UPDATE lock_probe SET n = n + 10 WHERE id = 2");   // the cycle closes
+                q.exec("COMMIT");
+                db.close();
+            }
+            QSqlDatabase::removeDatabase("deadlock-other");
+        });
+        otherLocked.get_future().wait();
+
+        int runs = 0;
+        UnitOfWork save(mod->connection());
+        save.addStep([&] {
+            ++runs;
+            mod->connection().exec("UPDATE lock_probe SET n = n + 1 WHERE id = 2");
+            mod->connection().exec("UPDATE lock_probe SET n = n + 1 WHERE id = 1");
+        });
+        save.commit();
+        other.join();
+
+        QCOMPARE(runs, 2);
+        // Both desks' changes, each once.
+        QCOMPARE(number("SELECT n FROM lock_probe WHERE id = 1"), 11);
+        QCOMPARE(number("SELECT n FROM lock_probe WHERE id = 2"), 11);
+        QCOMPARE(number("SELECT SUM(n) FROM lock_probe"), 30 * 10 + 2);
+        test::execOnOtherDesk({"DROP TABLE lock_probe"});
     }
 
     void sheetNumberIsNeverStoredTwice()

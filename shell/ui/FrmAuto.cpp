@@ -46,10 +46,10 @@ FrmAuto::FrmAuto(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique<U
     s_instance = this;
     m_ui->setupUi(this);
     registerTabStrip(this, m_ui->TabControl1, menuBar());
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         m_panels[i] = new QLabel(this);
         m_panels[i]->setTextFormat(Qt::PlainText);
-        m_ui->SB->addWidget(m_panels[i], i == 2 ? 0 : 1);
+        m_ui->SB->addWidget(m_panels[i], i >= 2 ? 0 : 1);
     }
     m_panels[0]->setAccessibleName(QStringLiteral("Associazione"));
     m_panels[1]->setAccessibleName(QStringLiteral("Stato segnalazioni"));
