@@ -15,8 +15,6 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QStringList>
-#include <atomic>
-#include <memory>
 
 class QThread;
 
@@ -69,6 +67,7 @@ signals:
     void connectionChanged(bool connected, const QString &reason);
 
 private:
+    friend class ChangePollerWorker;
     void onRead(const QStringList &lists, bool ok, const QString &reason);
 
     QThread *m_thread = nullptr;

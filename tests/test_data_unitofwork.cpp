@@ -11,6 +11,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QSqlDatabase>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QtTest>
 #include <future>
@@ -245,10 +246,10 @@ private slots:
         QCOMPARE(number("SELECT COUNT(*) FROM colonnine WHERE colonnina = 'NUOVA'"), 1);
     }
 
-    // Another desk holds row 1 and many more, and then wants row 2, which
-    // this desk's save locked first: the server refuses the lighter
-    // transaction, ours, as a deadlock. The unit runs it again, whole, and it
-    // passes once the other desk has committed.
+    // Another desk holds row 1 and many more and waits for row 2, which this
+    // desk's save locked first; the save then wants row 1: the server refuses
+    // ours (the lighter, and the one that closed the cycle) as a deadlock. The
+    // unit runs it again, whole, and it passes once the other desk committed.
     void deadlockIsRetriedOnceAndStoresOnce()
     {
         startDesk();
@@ -257,7 +258,7 @@ private slots:
             rows << QStringLiteral("INSERT INTO lock_probe VALUES (%1, 0)").arg(id);
         test::execOnOtherDesk(rows);
 
-        std::promise<void> otherLocked;
+        std::promise<void> otherLocked, thisHoldsRow2;
         std::thread other([&] {
             {
                 QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", "deadlock-other");
@@ -270,14 +271,23 @@ private slots:
                 db.open();
                 QSqlQuery q(db);
                 q.exec("START TRANSACTION");
-                q.exec("UPDATE lock_probe SET n = n + 10 WHERE id <> 2");
+                for (int id = 1; id <= 30; ++id)   // by key: row 2 stays free
+                    if (id != 2)
+                        q.exec(QStringLiteral("UPDATE lock_probe SET n = n + 10 WHERE id = %1").arg(id));
                 otherLocked.set_value();
-                QThread::msleep(700);                           // this desk now holds row 2
-                q.exec("UPDATE lock_probe SET n = n + 10 WHERE id = 2");   // the cycle closes
+                thisHoldsRow2.get_future().wait();
+                q.exec("UPDATE lock_probe SET n = n + 10 WHERE id = 2");   // waits for it
                 q.exec("COMMIT");
                 db.close();
             }
             QSqlDatabase::removeDatabase("deadlock-other");
+        });
+        auto finishOther = qScopeGuard([&] {   // also when a check below fails
+            try {
+                thisHoldsRow2.set_value();
+            } catch (const std::future_error &) {
+            }
+            other.join();
         });
         otherLocked.get_future().wait();
 
@@ -286,9 +296,14 @@ private slots:
         save.addStep([&] {
             ++runs;
             mod->connection().exec("UPDATE lock_probe SET n = n + 1 WHERE id = 2");
-            mod->connection().exec("UPDATE lock_probe SET n = n + 1 WHERE id = 1");
+            if (runs == 1) {
+                thisHoldsRow2.set_value();
+                QTRY_VERIFY(number("SELECT COUNT(*) FROM information_schema.innodb_lock_waits") > 0);
+            }
+            mod->connection().exec("UPDATE lock_probe SET n = n + 1 WHERE id = 1");   // the cycle closes
         });
         save.commit();
+        finishOther.dismiss();
         other.join();
 
         QCOMPARE(runs, 2);

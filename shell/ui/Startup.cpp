@@ -48,8 +48,6 @@ FrmAuto *createStartupWindows()
         if (splash)
             splash->SplashUpdate(group.progressAfter);
     }
-    // The other desks' changes reach the dashboard within a second or two.
-    ModServ::instance().startLiveUpdates();
     if (splash)
         splash->StatusUpdate(QStringLiteral("pronto!"));
     return main;
