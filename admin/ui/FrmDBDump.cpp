@@ -9,6 +9,7 @@
 #include "data/Prompt.h"
 #include "data/SectionPasswords.h"
 #include "data/Utils.h"
+#include "shell/ui/Extensions.h"
 
 #include <QDate>
 #include <QDir>
