@@ -57,7 +57,7 @@ private slots:
     {
         test::recreateDatabase(true);
         test::execOnOtherDesk({QStringLiteral("INSERT INTO servizi (num, tipo, motivo, luogo_citta) VALUES "
-                                              "(1, '118', 'MALORE', 'TRADATE'), (2, '118', 'CADUTA', 'VARESE')")});
+                                              "(901, '118', 'MALORE', 'TRADATE'), (902, '118', 'CADUTA', 'VARESE')")});
     }
     void cleanup() { stopDesk(); }
 
@@ -121,7 +121,7 @@ private slots:
                  QStringList{QStringLiteral("NERI ADA")});
         QVERIFY(lists.waitUntilIdle(0));   // nothing read for that
 
-        test::execOnOtherDesk({QStringLiteral("INSERT INTO servizi (num, tipo, motivo) VALUES (3, '118', 'USTIONE')")});
+        test::execOnOtherDesk({QStringLiteral("INSERT INTO servizi (num, tipo, motivo) VALUES (903, '118', 'USTIONE')")});
         lists.setRefreshAge(0);
         lists.values(QStringLiteral("servizi"), QStringLiteral("motivo"));
         QVERIFY(lists.waitUntilIdle());

@@ -129,7 +129,7 @@ private slots:
         for (const QString &line : {QStringLiteral("Table personale imported 8 records"),
                                     QStringLiteral("Creating table vestiario entry (8 records)"),
                                     QStringLiteral("Table vestiario imported 8 records"),
-                                    QStringLiteral("Table servizi imported 4 records"),
+                                    QStringLiteral("Table servizi imported 3 records"),
                                     QStringLiteral("Table trasport imported 5 records"),
                                     QStringLiteral("Table soci imported 2 records"),
                                     QStringLiteral("Table sequence imported 1 records")})
@@ -217,13 +217,17 @@ private slots:
 
     void refusedRowsAreLoggedAndCounted()
     {
-        QCOMPARE(m_first.skipped(), qint64(2));
+        QCOMPARE(m_first.skipped(), qint64(3));
         QVERIFY(m_log.contains(QStringLiteral("Row skipped: table personale, key 6: Column 'sesso' cannot be null")));
+        // The second service with sheet 1005: a number stands once in the new register.
+        QVERIFY(std::any_of(m_log.cbegin(), m_log.cend(), [](const QString &line) {
+            return line.startsWith(QStringLiteral("Row skipped: table servizi")) && line.contains(QStringLiteral("1005"));
+        }));
         QVERIFY(m_log.contains(QStringLiteral("Row skipped: table soci, key 9: Column 'indirizzo' cannot be null")));
         QVERIFY(m_log.contains(QStringLiteral("Table trasport: 1 transported persons match no service number and have no id_servizio")));
         const ImportOutcome outcome = describeOutcome(m_first);
         QVERIFY(!outcome.complete);
-        QVERIFY2(outcome.message.contains(QStringLiteral("2 rows skipped")), qPrintable(outcome.message));
+        QVERIFY2(outcome.message.contains(QStringLiteral("3 rows skipped")), qPrintable(outcome.message));
         QVERIFY(!outcome.status.contains(QStringLiteral("succefuly")));
     }
 
