@@ -63,6 +63,9 @@ public:
     explicit dmdServizi(const QString &ownerName, QObject *parent = nullptr);
     ~dmdServizi() override;
 
+    // The data module the record belongs to.
+    ModServ &mod() const { return m_mod; }
+
     bool IsLive = false;
 
     // ---- datasets

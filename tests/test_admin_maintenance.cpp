@@ -7,6 +7,7 @@
 #include "data/Errors.h"
 #include "data/IniFile.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,15 +20,6 @@
 
 using namespace quadrillo;
 
-// A control of a window by its name; a missing one ends the test.
-template <typename T>
-T *C(QObject &window, const char *name)
-{
-    T *found = window.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
 
 namespace {
 const QString AdminPassword = QStringLiteral("Ammin#2026");
@@ -102,12 +94,12 @@ class AdminMaintenanceTest : public QObject, public test::Desk {
     // Runs the export through the window and waits for its end.
     bool exportThroughWindow(const QString &file)
     {
-        C<QLineEdit>(*window, "edtFile")->setText(file);
-        C<QLineEdit>(*window, "edtPwdExport")->setText(AdminPassword);
-        if (!C<QPushButton>(*window, "btnEsporta")->isEnabled())
+        test::child<QLineEdit>(*window, "edtFile")->setText(file);
+        test::child<QLineEdit>(*window, "edtPwdExport")->setText(AdminPassword);
+        if (!test::child<QPushButton>(*window, "btnEsporta")->isEnabled())
             return false;
         QSignalSpy done(&window->exporter(), &DatabaseExport::finished);
-        C<QPushButton>(*window, "btnEsporta")->click();
+        test::child<QPushButton>(*window, "btnEsporta")->click();
         if (!window->exporter().isRunning() && done.isEmpty())
             return false;   // refused before starting
         if (done.isEmpty() && !done.wait(60000))
@@ -147,10 +139,10 @@ private slots:
         QFETCH(QStringList, lines);
         insertServices(numbers);
         openWindow();
-        C<QPushButton>(*window, "btnAvvia")->click();
+        test::child<QPushButton>(*window, "btnAvvia")->click();
         QStringList shown;
-        for (int i = 0; i < C<QListWidget>(*window, "lstRisultati")->count(); ++i)
-            shown << C<QListWidget>(*window, "lstRisultati")->item(i)->text();
+        for (int i = 0; i < test::child<QListWidget>(*window, "lstRisultati")->count(); ++i)
+            shown << test::child<QListWidget>(*window, "lstRisultati")->item(i)->text();
         QCOMPARE(shown.mid(0, shown.size() - 1), lines);
         QCOMPARE(shown.last(), lines.isEmpty() ? QStringLiteral("Non sono stati rilevati problemi.")
                                                : QStringLiteral("I numeri di schede non sono sequenziali, si "
@@ -162,26 +154,26 @@ private slots:
         insertServices({1, 2, 4, 7});
         test::execOnOtherDesk({QStringLiteral("UPDATE sequence SET id = 7")});
         openWindow();
-        C<QPushButton>(*window, "btnAvvia")->click();
-        QVERIFY(!C<QPushButton>(*window, "btnCorreggi")->isEnabled());   // no password yet
-        C<QLineEdit>(*window, "edtPwdCheck")->setText(QStringLiteral("sbagliata"));
-        QVERIFY(!C<QPushButton>(*window, "btnCorreggi")->isEnabled());
-        C<QLineEdit>(*window, "edtPwdCheck")->setText(AdminPassword);
-        QVERIFY(C<QPushButton>(*window, "btnCorreggi")->isEnabled());
+        test::child<QPushButton>(*window, "btnAvvia")->click();
+        QVERIFY(!test::child<QPushButton>(*window, "btnCorreggi")->isEnabled());   // no password yet
+        test::child<QLineEdit>(*window, "edtPwdCheck")->setText(QStringLiteral("sbagliata"));
+        QVERIFY(!test::child<QPushButton>(*window, "btnCorreggi")->isEnabled());
+        test::child<QLineEdit>(*window, "edtPwdCheck")->setText(AdminPassword);
+        QVERIFY(test::child<QPushButton>(*window, "btnCorreggi")->isEnabled());
 
-        C<QPushButton>(*window, "btnCorreggi")->click();
+        test::child<QPushButton>(*window, "btnCorreggi")->click();
         QCOMPARE(prompts->texts(), QStringList{"Tutti gli errori sono stati corretti."});
         QCOMPARE(count("SELECT COUNT(*) FROM servizi WHERE tipo = 'RIALLINEAMENTO' AND deleted = 1 "
                        "AND centralino = 'SYSTEM' AND vnote = 'True'"),
                  3);
-        QVERIFY(!C<QPushButton>(*window, "btnCorreggi")->isEnabled());
-        C<QPushButton>(*window, "btnCorreggi")->click();   // a second press does nothing
+        QVERIFY(!test::child<QPushButton>(*window, "btnCorreggi")->isEnabled());
+        test::child<QPushButton>(*window, "btnCorreggi")->click();   // a second press does nothing
         QCOMPARE(count("SELECT COUNT(*) FROM servizi"), 7);
 
-        C<QPushButton>(*window, "btnAvvia")->click();
-        QCOMPARE(C<QListWidget>(*window, "lstRisultati")->item(C<QListWidget>(*window, "lstRisultati")->count() - 1)->text(),
+        test::child<QPushButton>(*window, "btnAvvia")->click();
+        QCOMPARE(test::child<QListWidget>(*window, "lstRisultati")->item(test::child<QListWidget>(*window, "lstRisultati")->count() - 1)->text(),
                  QStringLiteral("Non sono stati rilevati problemi."));
-        QVERIFY(!C<QPushButton>(*window, "btnCorreggi")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(*window, "btnCorreggi")->isEnabled());
         QCOMPARE(mod->drawSequenceNumber(), 8);   // numbering goes on unaffected
     }
 
@@ -204,22 +196,22 @@ private slots:
             QStringLiteral("INSERT INTO ospedali (ospedale, paese) VALUES ('H. NORD', 'BORLIN')"),
         });
         openWindow();
-        QVERIFY(!C<QLineEdit>(*window, "edtPwdReset")->isEnabled());
-        QVERIFY(!C<QPushButton>(*window, "btnSvuota")->isEnabled());
-        C<QCheckBox>(*window, "chkConoscenza1")->click();
-        QVERIFY(!C<QLineEdit>(*window, "edtPwdReset")->isEnabled());
-        C<QCheckBox>(*window, "chkConoscenza2")->click();
-        QVERIFY(C<QLineEdit>(*window, "edtPwdReset")->isEnabled());
-        C<QLineEdit>(*window, "edtPwdReset")->setText(QStringLiteral("sbagliata"));
-        QVERIFY(!C<QPushButton>(*window, "btnSvuota")->isEnabled());
-        C<QLineEdit>(*window, "edtPwdReset")->setText(AdminPassword);
-        QVERIFY(C<QPushButton>(*window, "btnSvuota")->isEnabled());
-        C<QCheckBox>(*window, "chkConoscenza1")->click();   // unticking locks again
-        QVERIFY(!C<QPushButton>(*window, "btnSvuota")->isEnabled());
-        C<QCheckBox>(*window, "chkConoscenza1")->click();
-        C<QLineEdit>(*window, "edtPwdReset")->setText(AdminPassword);
+        QVERIFY(!test::child<QLineEdit>(*window, "edtPwdReset")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(*window, "btnSvuota")->isEnabled());
+        test::child<QCheckBox>(*window, "chkConoscenza1")->click();
+        QVERIFY(!test::child<QLineEdit>(*window, "edtPwdReset")->isEnabled());
+        test::child<QCheckBox>(*window, "chkConoscenza2")->click();
+        QVERIFY(test::child<QLineEdit>(*window, "edtPwdReset")->isEnabled());
+        test::child<QLineEdit>(*window, "edtPwdReset")->setText(QStringLiteral("sbagliata"));
+        QVERIFY(!test::child<QPushButton>(*window, "btnSvuota")->isEnabled());
+        test::child<QLineEdit>(*window, "edtPwdReset")->setText(AdminPassword);
+        QVERIFY(test::child<QPushButton>(*window, "btnSvuota")->isEnabled());
+        test::child<QCheckBox>(*window, "chkConoscenza1")->click();   // unticking locks again
+        QVERIFY(!test::child<QPushButton>(*window, "btnSvuota")->isEnabled());
+        test::child<QCheckBox>(*window, "chkConoscenza1")->click();
+        test::child<QLineEdit>(*window, "edtPwdReset")->setText(AdminPassword);
 
-        C<QPushButton>(*window, "btnSvuota")->click();
+        test::child<QPushButton>(*window, "btnSvuota")->click();
         QCOMPARE(prompts->texts(), QStringList{"Database reinizializzato."});
         for (const QString &table : registerTables())
             if (table != QLatin1String("sequence"))
@@ -228,7 +220,7 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM sequence"), 1);
         QCOMPARE(count("SELECT COUNT(*) FROM ospedali"), 1);   // other tables stay
         QCOMPARE(mod->drawSequenceNumber(), 1);
-        QVERIFY(!C<QPushButton>(*window, "btnSvuota")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(*window, "btnSvuota")->isEnabled());
     }
 
     void exportRestoresIntoAFreshDatabase()
@@ -335,7 +327,7 @@ private slots:
     {
         QCOMPARE(proposedExportFile(QStringLiteral("/srv/backup"), 2009), QStringLiteral("/srv/backup/db_2008.sql"));
         openWindow(QStringLiteral("[DBEXPORT]\nDEFAULT PATH=%1\n").arg(exports.path()));
-        QCOMPARE(C<QLineEdit>(*window, "edtFile")->text(),
+        QCOMPARE(test::child<QLineEdit>(*window, "edtFile")->text(),
                  QDir(exports.path()).filePath(QStringLiteral("db_%1.sql").arg(QDate::currentDate().year() - 1)));
     }
 };

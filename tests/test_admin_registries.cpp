@@ -152,7 +152,7 @@ private slots:
             click(w, "btnChiudi");
         });
         const QString name = fromService ? FrmCliente::createClient(nullptr, clients.list, clients.record)
-                                         : FrmCliente::createClient(nullptr);
+                                         : FrmCliente::createClient(*mod, nullptr);
         if (warning.isEmpty()) {
             QCOMPARE(name, ragsoc.toUpper());
             QCOMPARE(clientCount(), before + 1);
@@ -256,7 +256,7 @@ private slots:
             details = w.detailsText();
             click(w, "btnOk");
         });
-        QVERIFY(FrmOspedali::pickInto(nullptr, *service, HospitalEnd::Destination, &hospitals));
+        QVERIFY(FrmOspedali::pickInto(nullptr, *service, HospitalEnd::Destination, hospitals));
         QCOMPARE(preselected, row7);
         QCOMPARE(details, QStringLiteral("Ospedale: <b>H. PIO &lt;X&gt; &amp; FIGLI</b><br>Comune: <b>SARONNO (VA)</b><br>"
                                          "Latitudine: <b>45.6</b><br>Longitudine: <b>9.03</b>"));
@@ -269,7 +269,7 @@ private slots:
             w.choose(0);
             click(w, "btnOk");
         });
-        QVERIFY(FrmOspedali::pickInto(nullptr, *service, HospitalEnd::Departure, &hospitals));
+        QVERIFY(FrmOspedali::pickInto(nullptr, *service, HospitalEnd::Departure, hospitals));
         QCOMPARE(hospitals.currentRow(), 0);
         QCOMPARE(service->value(QStringLiteral("luogo")).toString(), QStringLiteral("H. CIVILE"));
         QCOMPARE(service->value(QStringLiteral("luogo_citta")).toString(), QStringLiteral("VARESE (VA)"));
@@ -291,7 +291,7 @@ private slots:
             click(w, "btnOk");   // nothing happens
             QTest::keyClick(&w, Qt::Key_Escape);
         });
-        QVERIFY(!FrmOspedali::pickInto(nullptr, *record, HospitalEnd::Departure));
+        QVERIFY(!FrmOspedali::pickInto(nullptr, *record, HospitalEnd::Departure, *mod->tblOspedali, false));
         QCOMPARE(chosen, -1);
         QVERIFY(!okEnabled);
         QVERIFY(!closeBox);

@@ -12,6 +12,7 @@
 #include "shell/ui/Startup.h"
 #include "tests/support/Modal.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 
 #include <QFile>
 #include <QMenu>
@@ -21,15 +22,6 @@
 
 using namespace quadrillo;
 
-// A control of a window by its name; a missing one ends the test.
-template <typename T>
-T *C(QObject &window, const char *name)
-{
-    T *found = window.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
 
 namespace {
 const QString AdminPassword = QStringLiteral("Ammin#2026");
@@ -85,25 +77,25 @@ private slots:
     {
         frmOpzioni dialog(*mod);
         dialog.show();
-        C<QCheckBox>(dialog, "chkFeedRss")->setChecked(true);
-        C<QLineEdit>(dialog, "edtRssOspedali")->setText(QStringLiteral("http://127.0.0.1:1/ospedali.xml"));
-        C<QLineEdit>(dialog, "edtRssIncidenti")->setText(QStringLiteral("http://127.0.0.1:1/traffico.xml"));
-        C<QLineEdit>(dialog, "edtNews")->setText(QStringLiteral("http://127.0.0.1:1/news.xml"));
-        C<QLineEdit>(dialog, "edtBaseIndirizzo")->setText(QStringLiteral("VIA DELLA SEDE 5"));
-        C<QLineEdit>(dialog, "edtBaseProvincia")->setText(QStringLiteral("VENETO"));
-        C<QLineEdit>(dialog, "edtBaseComune")->setText(QStringLiteral("ALTROVE"));
-        C<QLineEdit>(dialog, "edtMappaUrl")->setText(QStringLiteral("https://mappe.invalid/maps?f=q"));
-        C<QLineEdit>(dialog, "edtMappaIndividua")->setText(QStringLiteral("&cerca="));
-        C<QLineEdit>(dialog, "edtMappaCoor")->setText(QStringLiteral("&coord="));
-        C<QLineEdit>(dialog, "edtMappaDestinazione")->setText(QStringLiteral("&a="));
-        C<QLineEdit>(dialog, "edtMappaPartenza")->setText(QStringLiteral("&da="));
-        C<QCheckBox>(dialog, "chkAutocomplete")->setChecked(true);
-        C<QRadioButton>(dialog, "rbMotiviFile")->click();
-        C<QLineEdit>(dialog, "edtMotiviFile")->setText(QStringLiteral("/srv/elenchi/motivi.txt"));
-        C<QRadioButton>(dialog, "rbComuniSql")->click();
-        C<QRadioButton>(dialog, "rbOspedaliOff")->click();
-        C<QRadioButton>(dialog, "rbTrasportatiSql")->click();
-        C<QPushButton>(dialog, "btnOk")->click();
+        test::child<QCheckBox>(dialog, "chkFeedRss")->setChecked(true);
+        test::child<QLineEdit>(dialog, "edtRssOspedali")->setText(QStringLiteral("http://127.0.0.1:1/ospedali.xml"));
+        test::child<QLineEdit>(dialog, "edtRssIncidenti")->setText(QStringLiteral("http://127.0.0.1:1/traffico.xml"));
+        test::child<QLineEdit>(dialog, "edtNews")->setText(QStringLiteral("http://127.0.0.1:1/news.xml"));
+        test::child<QLineEdit>(dialog, "edtBaseIndirizzo")->setText(QStringLiteral("VIA DELLA SEDE 5"));
+        test::child<QLineEdit>(dialog, "edtBaseProvincia")->setText(QStringLiteral("VENETO"));
+        test::child<QLineEdit>(dialog, "edtBaseComune")->setText(QStringLiteral("ALTROVE"));
+        test::child<QLineEdit>(dialog, "edtMappaUrl")->setText(QStringLiteral("https://mappe.invalid/maps?f=q"));
+        test::child<QLineEdit>(dialog, "edtMappaIndividua")->setText(QStringLiteral("&cerca="));
+        test::child<QLineEdit>(dialog, "edtMappaCoor")->setText(QStringLiteral("&coord="));
+        test::child<QLineEdit>(dialog, "edtMappaDestinazione")->setText(QStringLiteral("&a="));
+        test::child<QLineEdit>(dialog, "edtMappaPartenza")->setText(QStringLiteral("&da="));
+        test::child<QCheckBox>(dialog, "chkAutocomplete")->setChecked(true);
+        test::child<QRadioButton>(dialog, "rbMotiviFile")->click();
+        test::child<QLineEdit>(dialog, "edtMotiviFile")->setText(QStringLiteral("/srv/elenchi/motivi.txt"));
+        test::child<QRadioButton>(dialog, "rbComuniSql")->click();
+        test::child<QRadioButton>(dialog, "rbOspedaliOff")->click();
+        test::child<QRadioButton>(dialog, "rbTrasportatiSql")->click();
+        test::child<QPushButton>(dialog, "btnOk")->click();
         QCOMPARE(prompts->texts(), QStringList());
         QVERIFY(!dialog.isVisible());
 
@@ -142,10 +134,10 @@ private slots:
 
         // Shown again, the dialog reflects what is held.
         frmOpzioni again(*mod);
-        QVERIFY(C<QRadioButton>(again, "rbMotiviFile")->isChecked());
-        QCOMPARE(C<QLineEdit>(again, "edtMotiviFile")->text(), QStringLiteral("/srv/elenchi/motivi.txt"));
-        QVERIFY(C<QRadioButton>(again, "rbTrasportatiSql")->isChecked());
-        QVERIFY(C<QRadioButton>(again, "rbComuniSql")->isChecked() && !C<QLineEdit>(again, "edtComuniFile")->isEnabled());
+        QVERIFY(test::child<QRadioButton>(again, "rbMotiviFile")->isChecked());
+        QCOMPARE(test::child<QLineEdit>(again, "edtMotiviFile")->text(), QStringLiteral("/srv/elenchi/motivi.txt"));
+        QVERIFY(test::child<QRadioButton>(again, "rbTrasportatiSql")->isChecked());
+        QVERIFY(test::child<QRadioButton>(again, "rbComuniSql")->isChecked() && !test::child<QLineEdit>(again, "edtComuniFile")->isEnabled());
     }
 
     void motiviFileWithoutNameKeepsTheDialogOpen()
@@ -153,14 +145,14 @@ private slots:
         const QByteArray before = fileBytes(folder->iniPath());
         frmOpzioni dialog(*mod);
         dialog.show();
-        C<QCheckBox>(dialog, "chkAutocomplete")->setChecked(true);
-        C<QRadioButton>(dialog, "rbMotiviFile")->click();
-        C<QLineEdit>(dialog, "edtMotiviFile")->clear();
-        C<QLineEdit>(dialog, "edtMappaCoor")->setText(QStringLiteral("&ll="));
-        C<QPushButton>(dialog, "btnOk")->click();
+        test::child<QCheckBox>(dialog, "chkAutocomplete")->setChecked(true);
+        test::child<QRadioButton>(dialog, "rbMotiviFile")->click();
+        test::child<QLineEdit>(dialog, "edtMotiviFile")->clear();
+        test::child<QLineEdit>(dialog, "edtMappaCoor")->setText(QStringLiteral("&ll="));
+        test::child<QPushButton>(dialog, "btnOk")->click();
         QCOMPARE(prompts->texts(), QStringList{"Non hai seleziona nessun file per i \"motivi\""});
         QVERIFY(dialog.isVisible());
-        QCOMPARE(C<QTabWidget>(dialog, "pages")->currentWidget(), C<QWidget>(dialog, "pageAutocompletamento"));
+        QCOMPARE(test::child<QTabWidget>(dialog, "pages")->currentWidget(), test::child<QWidget>(dialog, "pageAutocompletamento"));
         QCOMPARE(iniValue(folder->iniPath(), "MAPPE", "MAPPA_COOR"), QStringLiteral("&ll="));
         QCOMPARE(iniValue(folder->iniPath(), "OPTIONS", "MOTIVI"), QStringLiteral("<absent>"));
         QVERIFY(before != fileBytes(folder->iniPath()));
@@ -171,7 +163,7 @@ private slots:
         {
             // No DB HOST yet: the export shows the connection's host, and confirming writes it.
             frmImpostazioni dialog(*mod);
-            QCOMPARE(C<QLabel>(dialog, "lblDumpHostValue")->text(), test::serverSettings().host);
+            QCOMPARE(test::child<QLabel>(dialog, "lblDumpHostValue")->text(), test::serverSettings().host);
             QVERIFY(dialog.apply());
             QCOMPARE(iniValue(folder->iniPath(), "DBEXPORT", "DB HOST"), test::serverSettings().host);
         }
@@ -182,26 +174,26 @@ private slots:
             QCOMPARE(fileBytes(folder->iniPath()), before);
         }
         frmImpostazioni dialog(*mod);
-        C<QLineEdit>(dialog, "edtNomeAssociazione")->setText(QStringLiteral("Croce Verde Borlin"));
-        C<QLineEdit>(dialog, "edtLogo")->setText(QStringLiteral("/srv/logo.jpg"));
-        C<QLineEdit>(dialog, "edtSigla")->setText(QStringLiteral("CVB"));
-        C<QLineEdit>(dialog, "edtReportDir")->setText(QStringLiteral("/srv/modelli"));
-        C<QCheckBox>(dialog, "chkSmsd")->setChecked(true);
-        C<QLineEdit>(dialog, "edtNumeroSms")->setText(QStringLiteral("+393330000000"));
-        C<QLineEdit>(dialog, "edtDbName")->setText(QStringLiteral("quadrillo_5"));
-        QCOMPARE(C<QLabel>(dialog, "lblDumpDatabaseValue")->text(), QStringLiteral("quadrillo_5"));
-        C<QLineEdit>(dialog, "edtDbHost")->setText(QStringLiteral("db.sede"));
-        QCOMPARE(C<QLabel>(dialog, "lblDumpHostValue")->text(), QStringLiteral("db.sede"));
-        C<QLineEdit>(dialog, "edtDbUser")->setText(QStringLiteral("centralino"));
-        C<QLineEdit>(dialog, "edtDbPassword")->setText(QStringLiteral("segreta \"1\""));
-        C<QLineEdit>(dialog, "edtDbPort")->setText(QStringLiteral("3307"));
-        C<QLineEdit>(dialog, "edtDump")->setText(QStringLiteral("mysqldump"));
-        C<QLineEdit>(dialog, "edtDumpUser")->setText(QStringLiteral("backup"));
-        C<QLineEdit>(dialog, "edtDumpPassword")->setText(QStringLiteral("copia"));
-        C<QLineEdit>(dialog, "edtDumpPath")->setText(QStringLiteral("/srv/backup"));
-        QCOMPARE(C<QLineEdit>(dialog, "edtDbPassword")->echoMode(), QLineEdit::Password);
-        QCOMPARE(C<QLineEdit>(dialog, "edtDumpPassword")->echoMode(), QLineEdit::Password);
-        C<QPushButton>(dialog, "btnApply")->click();
+        test::child<QLineEdit>(dialog, "edtNomeAssociazione")->setText(QStringLiteral("Croce Verde Borlin"));
+        test::child<QLineEdit>(dialog, "edtLogo")->setText(QStringLiteral("/srv/logo.jpg"));
+        test::child<QLineEdit>(dialog, "edtSigla")->setText(QStringLiteral("CVB"));
+        test::child<QLineEdit>(dialog, "edtReportDir")->setText(QStringLiteral("/srv/modelli"));
+        test::child<QCheckBox>(dialog, "chkSmsd")->setChecked(true);
+        test::child<QLineEdit>(dialog, "edtNumeroSms")->setText(QStringLiteral("+393330000000"));
+        test::child<QLineEdit>(dialog, "edtDbName")->setText(QStringLiteral("quadrillo_5"));
+        QCOMPARE(test::child<QLabel>(dialog, "lblDumpDatabaseValue")->text(), QStringLiteral("quadrillo_5"));
+        test::child<QLineEdit>(dialog, "edtDbHost")->setText(QStringLiteral("db.sede"));
+        QCOMPARE(test::child<QLabel>(dialog, "lblDumpHostValue")->text(), QStringLiteral("db.sede"));
+        test::child<QLineEdit>(dialog, "edtDbUser")->setText(QStringLiteral("centralino"));
+        test::child<QLineEdit>(dialog, "edtDbPassword")->setText(QStringLiteral("segreta \"1\""));
+        test::child<QLineEdit>(dialog, "edtDbPort")->setText(QStringLiteral("3307"));
+        test::child<QLineEdit>(dialog, "edtDump")->setText(QStringLiteral("mysqldump"));
+        test::child<QLineEdit>(dialog, "edtDumpUser")->setText(QStringLiteral("backup"));
+        test::child<QLineEdit>(dialog, "edtDumpPassword")->setText(QStringLiteral("copia"));
+        test::child<QLineEdit>(dialog, "edtDumpPath")->setText(QStringLiteral("/srv/backup"));
+        QCOMPARE(test::child<QLineEdit>(dialog, "edtDbPassword")->echoMode(), QLineEdit::Password);
+        QCOMPARE(test::child<QLineEdit>(dialog, "edtDumpPassword")->echoMode(), QLineEdit::Password);
+        test::child<QPushButton>(dialog, "btnApply")->click();
         QCOMPARE(prompts->texts(), QStringList());
 
         const QList<std::tuple<const char *, const char *, QString>> expected = {
@@ -229,8 +221,8 @@ private slots:
         QVERIFY(mod->settings.smsd);
         QVERIFY(mod->qrySmsOutbox->isOpen());   // SMS handling starts at once
 
-        C<QCheckBox>(dialog, "chkSmsd")->setChecked(false);
-        C<QPushButton>(dialog, "btnOk")->click();
+        test::child<QCheckBox>(dialog, "chkSmsd")->setChecked(false);
+        test::child<QPushButton>(dialog, "btnOk")->click();
         QVERIFY(!mod->settings.smsd);
         QVERIFY(!mod->qrySmsOutbox->isOpen());
         QCOMPARE(iniValue(folder->iniPath(), "OPTIONS", "SMSD"), QStringLiteral("False"));
@@ -239,19 +231,19 @@ private slots:
     void pricesAreStoredForTheChosenType()
     {
         frmImpostazioni dialog(*mod);
-        QCOMPARE(C<QComboBox>(dialog, "cmbTipo")->currentData().toInt(), 1);
-        QVERIFY(!C<QDoubleSpinBox>(dialog, "spnCostoFisso")->isEnabled());
-        C<QComboBox>(dialog, "cmbTipo")->setCurrentIndex(C<QComboBox>(dialog, "cmbTipo")->findData(3));
-        C<QPushButton>(dialog, "btnModifica")->click();
-        QVERIFY(!C<QPushButton>(dialog, "btnOk")->isEnabled() && !C<QPushButton>(dialog, "btnCancel")->isEnabled() && !C<QComboBox>(dialog, "cmbTipo")->isEnabled());
-        C<QDoubleSpinBox>(dialog, "spnCostoFisso")->setValue(41.5);
-        C<QDoubleSpinBox>(dialog, "spnCostoKm")->setValue(0.85);
-        C<QDoubleSpinBox>(dialog, "spnFermo")->setValue(12);
-        C<QSpinBox>(dialog, "spnSconto")->setValue(15);
-        C<QDoubleSpinBox>(dialog, "spnAccompagnatore")->setValue(5);
-        C<QDoubleSpinBox>(dialog, "spnSecondo")->setValue(7.25);
-        C<QPushButton>(dialog, "btnSalva")->click();
-        QVERIFY(C<QPushButton>(dialog, "btnOk")->isEnabled() && C<QComboBox>(dialog, "cmbTipo")->isEnabled());
+        QCOMPARE(test::child<QComboBox>(dialog, "cmbTipo")->currentData().toInt(), 1);
+        QVERIFY(!test::child<QDoubleSpinBox>(dialog, "spnCostoFisso")->isEnabled());
+        test::child<QComboBox>(dialog, "cmbTipo")->setCurrentIndex(test::child<QComboBox>(dialog, "cmbTipo")->findData(3));
+        test::child<QPushButton>(dialog, "btnModifica")->click();
+        QVERIFY(!test::child<QPushButton>(dialog, "btnOk")->isEnabled() && !test::child<QPushButton>(dialog, "btnCancel")->isEnabled() && !test::child<QComboBox>(dialog, "cmbTipo")->isEnabled());
+        test::child<QDoubleSpinBox>(dialog, "spnCostoFisso")->setValue(41.5);
+        test::child<QDoubleSpinBox>(dialog, "spnCostoKm")->setValue(0.85);
+        test::child<QDoubleSpinBox>(dialog, "spnFermo")->setValue(12);
+        test::child<QSpinBox>(dialog, "spnSconto")->setValue(15);
+        test::child<QDoubleSpinBox>(dialog, "spnAccompagnatore")->setValue(5);
+        test::child<QDoubleSpinBox>(dialog, "spnSecondo")->setValue(7.25);
+        test::child<QPushButton>(dialog, "btnSalva")->click();
+        QVERIFY(test::child<QPushButton>(dialog, "btnOk")->isEnabled() && test::child<QComboBox>(dialog, "cmbTipo")->isEnabled());
         QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT CONCAT_WS('|', costo_fisso, costo_km, fermo_macchina, "
                                                         "sconto_soci, accompagnatore, secondo_trasportato) "
                                                         "FROM costo WHERE cod = 3"))
@@ -259,10 +251,10 @@ private slots:
                  QStringLiteral("41.5|0.85|12|15|5|7.25"));
 
         // "&Annulla" drops a change.
-        C<QPushButton>(dialog, "btnModifica")->click();
-        C<QDoubleSpinBox>(dialog, "spnCostoFisso")->setValue(99);
-        C<QPushButton>(dialog, "btnAnnulla")->click();
-        QCOMPARE(C<QDoubleSpinBox>(dialog, "spnCostoFisso")->value(), 41.5);
+        test::child<QPushButton>(dialog, "btnModifica")->click();
+        test::child<QDoubleSpinBox>(dialog, "spnCostoFisso")->setValue(99);
+        test::child<QPushButton>(dialog, "btnAnnulla")->click();
+        QCOMPARE(test::child<QDoubleSpinBox>(dialog, "spnCostoFisso")->value(), 41.5);
         QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT costo_fisso FROM costo WHERE cod = 3")).toDouble(), 41.5);
     }
 
@@ -303,13 +295,13 @@ private slots:
 
         ReferenceGrid *hospitals = dialog.grid(QStringLiteral("ospedali"));
         hospitals->btnAggiungi()->click();
-        QVERIFY(!C<QPushButton>(dialog, "btnOk")->isEnabled() && !C<QPushButton>(dialog, "btnCancel")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(dialog, "btnOk")->isEnabled() && !test::child<QPushButton>(dialog, "btnCancel")->isEnabled());
         setCell(hospitals, QStringLiteral("ospedale"), QStringLiteral("H. SAN NUOVO"));
         setCell(hospitals, QStringLiteral("paese"), QStringLiteral("BORLIN"));
         setCell(hospitals, QStringLiteral("latitudine"), QStringLiteral("45.1"));
         setCell(hospitals, QStringLiteral("longitudine"), QStringLiteral("9.2"));
         hospitals->btnSalva()->click();
-        QVERIFY(C<QPushButton>(dialog, "btnOk")->isEnabled());
+        QVERIFY(test::child<QPushButton>(dialog, "btnOk")->isEnabled());
 
         ReferenceGrid *points = dialog.grid(QStringLiteral("colonnine"));
         points->btnAggiungi()->click();
@@ -349,15 +341,15 @@ private slots:
         frmOpzioni dialog(*mod);
         dialog.show();
         ReferenceGrid *streets = dialog.grid(QStringLiteral("ortelio"));
-        QVERIFY(C<QLineEdit>(dialog, "edtOrtCitta")->isReadOnly());
+        QVERIFY(test::child<QLineEdit>(dialog, "edtOrtCitta")->isReadOnly());
         streets->btnAggiungi()->click();
-        QVERIFY(!C<QLineEdit>(dialog, "edtOrtCitta")->isReadOnly());
-        QTest::keyClicks(C<QLineEdit>(dialog, "edtOrtCitta"), QStringLiteral("villaggio"));
-        QCOMPARE(C<QLineEdit>(dialog, "edtOrtCitta")->text(), QStringLiteral("VILLAGGIO"));
-        emit C<QLineEdit>(dialog, "edtOrtCitta")->editingFinished();
-        QCOMPARE(C<QLineEdit>(dialog, "edtOrtCap")->text(), QStringLiteral("20099"));
-        QCOMPARE(C<QLineEdit>(dialog, "edtOrtProvincia")->text(), QStringLiteral("MI"));
-        QTest::keyClicks(C<QLineEdit>(dialog, "edtOrtVia"), QStringLiteral("via due"));
+        QVERIFY(!test::child<QLineEdit>(dialog, "edtOrtCitta")->isReadOnly());
+        QTest::keyClicks(test::child<QLineEdit>(dialog, "edtOrtCitta"), QStringLiteral("villaggio"));
+        QCOMPARE(test::child<QLineEdit>(dialog, "edtOrtCitta")->text(), QStringLiteral("VILLAGGIO"));
+        emit test::child<QLineEdit>(dialog, "edtOrtCitta")->editingFinished();
+        QCOMPARE(test::child<QLineEdit>(dialog, "edtOrtCap")->text(), QStringLiteral("20099"));
+        QCOMPARE(test::child<QLineEdit>(dialog, "edtOrtProvincia")->text(), QStringLiteral("MI"));
+        QTest::keyClicks(test::child<QLineEdit>(dialog, "edtOrtVia"), QStringLiteral("via due"));
         streets->btnSalva()->click();
         QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT CONCAT_WS('|', citta, CAP, provincia) FROM ortelio "
                                                         "WHERE via = 'VIA DUE'"))

@@ -68,7 +68,7 @@ private slots:
         const int other = test::insertPeriod(QStringLiteral("A2"));
         const int otherCrew = test::insertCrew(other, QStringLiteral("VERDI ANNA"));
 
-        FrmStaccoMezzo dialog(nullptr, period);
+        FrmStaccoMezzo dialog(*f.mod, nullptr, period);
         QVERIFY(dialog.opened());
         const QDateTime end(QDate(2030, 5, 4), QTime(21, 17));
         setEnd(dialog, end);
@@ -107,7 +107,7 @@ private slots:
         QFETCH(QString, stored);
         // A note written earlier: the row is still found by its old values.
         test::execOnOtherDesk({QStringLiteral("UPDATE orari_disponibilita_mezzi SET note='vecchia nota'")});
-        FrmStaccoMezzo dialog(nullptr, period);
+        FrmStaccoMezzo dialog(*f.mod, nullptr, period);
         chooseMotivo(dialog, motivo);
         auto *note = dialog.findChild<QPlainTextEdit *>(QStringLiteral("memNote"));
         QCOMPARE(note->toPlainText(), QStringLiteral("vecchia nota"));
@@ -121,7 +121,7 @@ private slots:
     void endingRefusals()
     {
         // No reason: the dialog stays open and nothing is written.
-        FrmStaccoMezzo dialog(nullptr, period);
+        FrmStaccoMezzo dialog(*f.mod, nullptr, period);
         dialog.show();
         dialog.accept();
         QCOMPARE(f.prompts->texts(), QStringList{QStringLiteral("Devi specificare un motivo")});
@@ -136,15 +136,15 @@ private slots:
         QVERIFY(page.RefreshPeriod(false, QDate::currentDate(), false));
         QVERIFY(f.mod->DataSetOrariDispo->locate(QStringLiteral("id_orari"), period));
         f.prompts->clear();
-        FrmStaccoMezzo fromList(nullptr);
+        FrmStaccoMezzo fromList(*f.mod, nullptr);
         QVERIFY(!fromList.opened());
         QCOMPARE(f.prompts->texts(), QStringList{QStringLiteral("Attenzione, il mezzo selezionato e già non operativo!")});
         f.prompts->clear();
-        FrmModificaStato stato(nullptr);
+        FrmModificaStato stato(*f.mod, nullptr);
         QVERIFY(!stato.opened());
         QCOMPARE(f.prompts->texts(), QStringList{QStringLiteral("Impossibile modificare lo stato di un mezzo non operativo")});
         f.prompts->clear();
-        FrmCambiaSostaColonnina sosta(nullptr);
+        FrmCambiaSostaColonnina sosta(*f.mod, nullptr);
         QVERIFY(!sosta.opened());
         QCOMPARE(f.prompts->texts(), QStringList{QStringLiteral("Impossibile modificare la partenza di un mezzo non operativo")});
     }
@@ -173,16 +173,16 @@ private slots:
         QVERIFY(!f.mod->DataSetOrariDispo->locate(QStringLiteral("id_orari"), crossing));   // not listed
         f.mod->qryMezziActive->refresh();
 
-        FrmModificaStato stato(nullptr, crossing);
+        FrmModificaStato stato(*f.mod, nullptr, crossing);
         QVERIFY2(stato.opened(), qPrintable(f.prompts->texts().join('\n')));
         AvailabilityRow row(*f.mod);
         QVERIFY(row.openFromDashboard(crossing, AvailabilityRow::RefusalStato));
         QCOMPARE(row.mezzo(), QStringLiteral("A2"));
         QVERIFY(row.ModificaStato(QStringLiteral("PARTITO")));
-        FrmCambiaSostaColonnina sosta(nullptr, crossing);
+        FrmCambiaSostaColonnina sosta(*f.mod, nullptr, crossing);
         QVERIFY(sosta.opened());
         QVERIFY(row.CambiaSosta(QStringLiteral("IN ITINERE")));
-        FrmStaccoMezzo fine(nullptr, crossing);
+        FrmStaccoMezzo fine(*f.mod, nullptr, crossing);
         QVERIFY(fine.opened());
         QVERIFY(row.FineDisponibilita(QDateTime(newYear, QTime(7, 45)), QStringLiteral("FINE TURNO"), std::nullopt));
         QVERIFY2(f.prompts->messages.isEmpty(), qPrintable(f.prompts->texts().join('\n')));
@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(test::one(QStringLiteral("SELECT CONCAT(stato, IFNULL(fine, '-')) FROM orari_disponibilita_mezzi "
                                           "WHERE id_orari=%1").arg(period)),
                  QStringLiteral("LIBERO-"));
-        FrmModificaStato again(nullptr, crossing);
+        FrmModificaStato again(*f.mod, nullptr, crossing);
         QVERIFY(!again.opened());
         QCOMPARE(f.prompts->texts(), QStringList{AvailabilityRow::RefusalStato});
     }
@@ -204,7 +204,7 @@ private slots:
     {
         for (const QVariant &id : {QVariant(), QVariant(999999)}) {   // empty vehicle grid; a period gone
             f.prompts->clear();
-            FrmModificaStato dialog(nullptr, id);
+            FrmModificaStato dialog(*f.mod, nullptr, id);
             QVERIFY(!dialog.opened());
             QCOMPARE(f.prompts->texts(), QStringList{QStringLiteral("Nessun mezzo disponibile")});
         }
@@ -215,7 +215,7 @@ private slots:
         test::insertCrew(period, QStringLiteral("BIANCHI LUCA"));
         test::execOnOtherDesk({QStringLiteral("CREATE TRIGGER no_crew_end BEFORE UPDATE ON orari_disponibilita_equipaggio "
                                               "FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'equipaggi bloccati'")});
-        FrmStaccoMezzo dialog(nullptr, period);
+        FrmStaccoMezzo dialog(*f.mod, nullptr, period);
         dialog.show();
         chooseMotivo(dialog, QStringLiteral("FINE TURNO"));
         dialog.accept();
@@ -260,7 +260,7 @@ private slots:
         QFETCH(QString, input);
         QFETCH(QString, stored);
         QFETCH(QString, refusal);
-        FrmCambiaSostaColonnina dialog(nullptr, period);
+        FrmCambiaSostaColonnina dialog(*f.mod, nullptr, period);
         QVERIFY(dialog.opened());
         dialog.show();
         dialog.findChild<QRadioButton *>(choice)->click();
@@ -278,7 +278,7 @@ private slots:
 
     void stateStaccatoByHandKeepsTheVehicleOperational()
     {
-        FrmModificaStato dialog(nullptr, period);
+        FrmModificaStato dialog(*f.mod, nullptr, period);
         QVERIFY(dialog.opened());
         auto *box = dialog.findChild<QComboBox *>(QStringLiteral("cmbNuovo"));
         QCOMPARE(box->count(), 9);

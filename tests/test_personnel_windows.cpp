@@ -264,7 +264,7 @@ private slots:
 
         // Found in the directory with her two numbers.
         {
-            FrmVolontari directory;
+            FrmVolontari directory(*mod);
             directory.show();
             child<QLineEdit>(&directory, "edtCerca")->setText(QStringLiteral("GALLI A"));
             trigger(&directory, "acnSearch");
@@ -358,7 +358,7 @@ private slots:
 
     void directoryWindow()
     {
-        FrmVolontari window;
+        FrmVolontari window(*mod);
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("Ricerca Personale & Rubrica Telefonica"));
         auto *text = child<QLineEdit>(&window, "edtCerca");

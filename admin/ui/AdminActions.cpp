@@ -13,10 +13,10 @@ namespace quadrillo {
 namespace {
 
 const bool registered =
-    registerAction(MainAction::GestioneClienti, [](QWidget &origin) { FrmCliente::manage(&origin); }) &&
+    registerAction(MainAction::GestioneClienti, [](QWidget &origin) { FrmCliente::manage(ModServ::instance(), &origin); }) &&
     registerStartupWindow(StartupWindow::FrmModelli,
-                          [](QWidget &mainWindow) { FrmModelli::ensureInstance(&mainWindow); }) &&
-    registerAction(MainAction::Modelli, [](QWidget &origin) { FrmModelli::showModal(&origin); }) &&
+                          [](QWidget &mainWindow) { FrmModelli::ensureInstance(ModServ::instance(), &mainWindow); }) &&
+    registerAction(MainAction::Modelli, [](QWidget &origin) { FrmModelli::showModal(ModServ::instance(), &origin); }) &&
     registerAction(MainAction::Impostazioni,
                    [](QWidget &origin) { openAdminSettings(ModServ::instance(), origin); }) &&
     registerAction(MainAction::Opzioni,

@@ -13,8 +13,8 @@
 
 namespace quadrillo {
 
-FrmCliente::FrmCliente(QWidget *parent)
-    : FrmCliente(parent, *ModServ::instance().qryClienteList, *ModServ::instance().DataSetcliente,
+FrmCliente::FrmCliente(ModServ &mod, QWidget *parent)
+    : FrmCliente(parent, *mod.qryClienteList, *mod.DataSetcliente,
                  ClientRegistry::Required::Name)
 {
 }
@@ -157,9 +157,9 @@ void FrmCliente::done(int result)
     QDialog::done(result);
 }
 
-QString FrmCliente::createClient(QWidget *parent)
+QString FrmCliente::createClient(ModServ &mod, QWidget *parent)
 {
-    FrmCliente window(parent);
+    FrmCliente window(mod, parent);
     window.startAdding();
     return window.exec() == QDialog::Accepted ? window.registry().currentName() : QString();
 }
@@ -171,9 +171,9 @@ QString FrmCliente::createClient(QWidget *parent, DataSet &clientList, DataSet &
     return window.exec() == QDialog::Accepted ? window.registry().currentName() : QString();
 }
 
-void FrmCliente::manage(QWidget *parent)
+void FrmCliente::manage(ModServ &mod, QWidget *parent)
 {
-    FrmCliente window(parent);
+    FrmCliente window(mod, parent);
     window.exec();
 }
 

@@ -9,7 +9,7 @@
 //       if (!name.isEmpty()) record.setValue("cliente", name);
 //     (the service record's client list and client record; name, address and
 //     VAT number / tax code are required there);
-//   - the main data module's clients: FrmCliente::createClient(this).
+//   - the main data module's clients: FrmCliente::createClient(mod, this).
 // The window answers OK only when the operator closed it with "&Chiudi" and
 // the last store was a "Salva"; Escape, the close box or an "Annulla" after
 // the save answer Cancel and the caller takes nothing.
@@ -22,11 +22,13 @@ namespace Ui { class FrmCliente; }
 
 namespace quadrillo {
 
+class ModServ;
+
 class FrmCliente : public QDialog {
     Q_OBJECT
 public:
     // On the main data module's client list and client record.
-    explicit FrmCliente(QWidget *parent = nullptr);
+    explicit FrmCliente(ModServ &mod, QWidget *parent = nullptr);
     // On a service record's client list and client record.
     FrmCliente(QWidget *parent, DataSet &clientList, DataSet &clientRecord,
                ClientRegistry::Required required = ClientRegistry::Required::NameAddressVat);
@@ -40,11 +42,11 @@ public:
     // Adds a client in a new modal registry window; returns the `ragsoc` of
     // the client on which the list stands when it ended with OK (the client
     // just stored), empty otherwise.
-    static QString createClient(QWidget *parent);
+    static QString createClient(ModServ &mod, QWidget *parent);
     static QString createClient(QWidget *parent, DataSet &clientList, DataSet &clientRecord);
 
     // The main window's "Gestione Clienti": a new window, browsing, modal.
-    static void manage(QWidget *parent);
+    static void manage(ModServ &mod, QWidget *parent);
 
 public slots:
     void done(int result) override;

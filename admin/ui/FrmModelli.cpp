@@ -38,21 +38,21 @@ FrmModelli *FrmModelli::instance()
     return s_instance;
 }
 
-FrmModelli &FrmModelli::ensureInstance(QWidget *parent)
+FrmModelli &FrmModelli::ensureInstance(ModServ &mod, QWidget *parent)
 {
     if (!s_instance)
-        s_instance = new FrmModelli(parent);
+        s_instance = new FrmModelli(mod, parent);
     return *s_instance;
 }
 
-void FrmModelli::showModal(QWidget *parent)
+void FrmModelli::showModal(ModServ &mod, QWidget *parent)
 {
-    ensureInstance(parent ? parent->window() : nullptr).exec();
+    ensureInstance(mod, parent ? parent->window() : nullptr).exec();
 }
 
-FrmModelli::FrmModelli(QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::FrmModelli>()),
-      m_registry(std::make_unique<TemplateRegistry>(ModServ::instance()))
+FrmModelli::FrmModelli(ModServ &mod, QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::FrmModelli>()), m_mod(mod),
+      m_registry(std::make_unique<TemplateRegistry>(mod))
 {
     m_ui->setupUi(this);
     if (!s_instance)
@@ -363,7 +363,7 @@ void FrmModelli::onHospital(HospitalEnd end)
     guarded([&] {
         if (!storeEdits())
             return;
-        if (FrmOspedali::pickInto(this, m_registry->record(), end))
+        if (FrmOspedali::pickInto(this, m_registry->record(), end, *m_mod.tblOspedali, false))
             showRecord();
     });
 }
@@ -375,7 +375,7 @@ void FrmModelli::onNewClient()
     guarded([this] {
         if (!storeEdits())
             return;
-        const QString name = FrmCliente::createClient(this);
+        const QString name = FrmCliente::createClient(m_mod, this);
         if (name.isEmpty())
             return;
         m_registry->setRequester(name);

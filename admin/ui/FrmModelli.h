@@ -21,15 +21,15 @@ namespace quadrillo {
 class FrmModelli : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmModelli(QWidget *parent = nullptr);
+    explicit FrmModelli(ModServ &mod, QWidget *parent = nullptr);
     ~FrmModelli() override;
 
     // The long-lived window (created at start-up; created on first use when
     // start-up did not).
     static FrmModelli *instance();
-    static FrmModelli &ensureInstance(QWidget *parent);
+    static FrmModelli &ensureInstance(ModServ &mod, QWidget *parent);
     // The main window's "Gestione Modelli".
-    static void showModal(QWidget *parent);
+    static void showModal(ModServ &mod, QWidget *parent);
 
     TemplateRegistry &registry() { return *m_registry; }
 
@@ -76,6 +76,7 @@ private:
     bool onDetailsPage() const;
 
     std::unique_ptr<Ui::FrmModelli> m_ui;
+    ModServ &m_mod;
     std::unique_ptr<TemplateRegistry> m_registry;
     QList<FieldEdit> m_edits;
     bool m_syncing = false;

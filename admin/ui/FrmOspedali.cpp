@@ -2,6 +2,8 @@
 
 #include "ui_FrmOspedali.h"
 
+#include "data/ui/ColumnProxy.h"
+
 #include "data/ModServ.h"
 
 #include <QHeaderView>
@@ -18,20 +20,10 @@ FrmOspedali::FrmOspedali(QWidget *parent, DataSet &hospitals, bool preselectCurr
         m_hospitals.open();
 
     // The drop-down lists name and town, keyed on the row of the dataset.
-    auto *view = new QTableView(m_ui->cmbOspedale);
-    view->setAccessibleName(QStringLiteral("Elenco ospedali"));
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->hide();
+    QTableView *view = bindTableDropDown(m_ui->cmbOspedale, &m_hospitals,
+                                         {QStringLiteral("ospedale"), QStringLiteral("paese")},
+                                         QStringLiteral("Elenco ospedali"));
     view->setShowGrid(false);
-    m_ui->cmbOspedale->setModel(&m_hospitals);
-    m_ui->cmbOspedale->setView(view);
-    m_ui->cmbOspedale->setModelColumn(m_hospitals.fieldIndex(QStringLiteral("ospedale")));
-    for (int column = 0; column < m_hospitals.columnCount(); ++column) {
-        const QString field = m_hospitals.fieldNames().value(column);
-        view->setColumnHidden(column, field != QLatin1String("ospedale") && field != QLatin1String("paese"));
-    }
-    view->resizeColumnsToContents();
     view->setMinimumWidth(view->horizontalHeader()->length() + 24);
 
     const int start = preselectCurrent ? m_hospitals.currentRow() : -1;
@@ -84,15 +76,10 @@ std::optional<Hospital> FrmOspedali::pick(QWidget *parent, DataSet &hospitals, b
     return hospitalAt(hospitals, hospitals.currentRow());
 }
 
-std::optional<Hospital> FrmOspedali::pick(QWidget *parent)
+bool FrmOspedali::pickInto(QWidget *parent, DataSet &record, HospitalEnd end, DataSet &hospitals,
+                           bool preselectCurrent)
 {
-    return pick(parent, *ModServ::instance().tblOspedali, false);
-}
-
-bool FrmOspedali::pickInto(QWidget *parent, DataSet &record, HospitalEnd end, DataSet *hospitals)
-{
-    const std::optional<Hospital> hospital =
-        hospitals ? pick(parent, *hospitals, true) : pick(parent);
+    const std::optional<Hospital> hospital = pick(parent, hospitals, preselectCurrent);
     if (!hospital)
         return false;
     applyHospital(record, end, *hospital);

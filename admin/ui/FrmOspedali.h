@@ -8,9 +8,9 @@
 // Use from another window:
 //   - a service frame (its record's hospitals, opening on the hospital on
 //     which that dataset stands):
-//       FrmOspedali::pickInto(this, record, HospitalEnd::Destination, module.tblOspedali);
+//       FrmOspedali::pickInto(this, record, HospitalEnd::Destination, *module.tblOspedali);
 //   - the main data module's hospitals, nothing preselected:
-//       FrmOspedali::pickInto(this, record, HospitalEnd::Departure);
+//       FrmOspedali::pickInto(this, record, HospitalEnd::Departure, *mod.tblOspedali, false);
 // On Yes the hospitals dataset stands on the chosen hospital.
 #include "admin/Hospitals.h"
 
@@ -39,14 +39,14 @@ public:
     // Shows the picker modally; the hospital chosen, or nothing on Cancel.
     static std::optional<Hospital> pick(QWidget *parent, DataSet &hospitals, bool preselectCurrent);
     // On the main data module's hospitals, nothing preselected.
-    static std::optional<Hospital> pick(QWidget *parent);
 
     // Picks a hospital and copies its `ospedale` and `paese` into the current
     // row of `record`: `luogo`/`luogo_citta` for the departure,
     // `destinaz`/`destinaz_citta` for the destination. With `hospitals` given
     // (a service record's) the picker opens on its current row; without, on the
     // main data module's hospitals with nothing chosen. True when copied.
-    static bool pickInto(QWidget *parent, DataSet &record, HospitalEnd end, DataSet *hospitals = nullptr);
+    static bool pickInto(QWidget *parent, DataSet &record, HospitalEnd end, DataSet &hospitals,
+                         bool preselectCurrent = true);
 
 public slots:
     void accept() override;

@@ -3,6 +3,7 @@
 #include "ui_frmImpostazioni.h"
 
 #include "admin/OptionsRules.h"
+#include "admin/ui/ApplyButtons.h"
 #include "data/DataSet.h"
 #include "data/ErrorHandler.h"
 #include "data/Errors.h"
@@ -78,14 +79,7 @@ frmImpostazioni::frmImpostazioni(ModServ &mod, QWidget *parent)
     connect(m_ui->btnSalva, &QPushButton::clicked, this, [this] { guarded([this] { savePrice(); }); });
     connect(m_ui->btnAnnulla, &QPushButton::clicked, this, [this] { cancelPrice(); });
 
-    connect(m_ui->btnOk, &QPushButton::clicked, this, [this] {
-        bool applied = false;
-        guarded([&] { applied = apply(); });
-        if (applied)
-            accept();
-    });
-    connect(m_ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_ui->btnApply, &QPushButton::clicked, this, [this] { guarded([&] { apply(); }); });
+    bindApplyButtons(*this, m_ui->btnOk, m_ui->btnCancel, m_ui->btnApply, [this] { return apply(); });
 
     load();
 }

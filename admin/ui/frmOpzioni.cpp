@@ -3,6 +3,7 @@
 #include "ui_frmOpzioni.h"
 
 #include "admin/OptionsRules.h"
+#include "admin/ui/ApplyButtons.h"
 #include "admin/ui/ReferenceGrid.h"
 #include "data/ui/UpperCase.h"
 #include "data/DataSet.h"
@@ -55,14 +56,7 @@ frmOpzioni::frmOpzioni(ModServ &mod, QWidget *parent)
     }
     connect(m_ui->chkAutocomplete, &QCheckBox::toggled, this, [this] { updateAutocompleteGroups(); });
 
-    connect(m_ui->btnOk, &QPushButton::clicked, this, [this] {
-        bool applied = false;
-        guarded([&] { applied = apply(); });
-        if (applied)
-            accept();
-    });
-    connect(m_ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_ui->btnApply, &QPushButton::clicked, this, [this] { guarded([&] { apply(); }); });
+    bindApplyButtons(*this, m_ui->btnOk, m_ui->btnCancel, m_ui->btnApply, [this] { return apply(); });
 
     bindGrids();
     bindOrtelioDetails();

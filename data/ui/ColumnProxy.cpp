@@ -4,6 +4,7 @@
 #include "data/Formats.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -179,6 +180,26 @@ void bindGrid(QTableView *view, ColumnProxy *proxy)
     keepCurrentRow(view, proxy->dataset());
     // Columns fit their contents after each read (not on every edit).
     QObject::connect(proxy, &QAbstractItemModel::modelReset, view, [view] { view->resizeColumnsToContents(); });
+}
+
+QTableView *bindTableDropDown(QComboBox *combo, DataSet *dataset, const QStringList &fields, const QString &listName)
+{
+    QList<GridColumn> columns;
+    for (const QString &field : fields)
+        columns.append({field, field});
+    auto *proxy = new ColumnProxy(dataset, columns, combo);
+    auto *view = new QTableView(combo);
+    view->horizontalHeader()->hide();
+    view->verticalHeader()->hide();
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    if (!listName.isEmpty())
+        view->setAccessibleName(listName);
+    combo->setModel(proxy);
+    combo->setView(view);
+    combo->setModelColumn(0);
+    view->resizeColumnsToContents();
+    QObject::connect(proxy, &QAbstractItemModel::modelReset, view, [view] { view->resizeColumnsToContents(); });
+    return view;
 }
 
 } // namespace quadrillo

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QComboBox;
 class QTableView;
 
 namespace quadrillo {
@@ -70,5 +71,11 @@ void keepCurrentRow(QAbstractItemView *view, DataSet *dataset);
 // pictures, the last column stretched and the columns fitted to their
 // contents after each read.
 void bindGrid(QTableView *view, ColumnProxy *proxy);
+
+// A drop-down listing some fields of a dataset as a small table (no headers,
+// whole rows): its text is the first field, and item i is the dataset's row i.
+// The columns fit their contents after each read. Returns the list's view.
+QTableView *bindTableDropDown(QComboBox *combo, DataSet *dataset, const QStringList &fields,
+                              const QString &listName = {});
 
 } // namespace quadrillo

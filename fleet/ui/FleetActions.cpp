@@ -41,14 +41,14 @@ void clockOut(int idPresenza, const QDateTime &time)
 template <typename Dialog>
 void openOnSelectedVehicle(QWidget &origin)
 {
-    Dialog dialog(origin.window(), selectedVehicle(QStringLiteral("id_orari")));
+    Dialog dialog(ModServ::instance(), origin.window(), selectedVehicle(QStringLiteral("id_orari")));
     if (dialog.opened())
         dialog.exec();
 }
 
 void modificaEquipaggio(QWidget &origin)
 {
-    frmDispoMezzi &window = frmDispoMezzi::ensureInstance(origin.window());
+    frmDispoMezzi &window = frmDispoMezzi::ensureInstance(ModServ::instance(), origin.window());
     window.selectPage(frmDispoMezzi::Page::Crews);
     if (selectedVehicle(QStringLiteral("id_equipaggio")).toInt() == 0 || !window.acnModifyEquipeExecute()) {
         showInformation(QStringLiteral("Impossibile modificare l'equipaggio di un mezzo senza equipaggio assegnato."));
@@ -59,16 +59,16 @@ void modificaEquipaggio(QWidget &origin)
 
 const bool registered = [] {
     registerStartupWindow(StartupWindow::frmDispoMezzi,
-                          [](QWidget &mainWindow) { frmDispoMezzi::ensureInstance(&mainWindow); });
+                          [](QWidget &mainWindow) { frmDispoMezzi::ensureInstance(ModServ::instance(), &mainWindow); });
     registerAction(MainAction::DispoMezzi, [](QWidget &origin) {
-        frmDispoMezzi::ensureInstance(origin.window()).showPage(frmDispoMezzi::Page::Mezzi);
+        frmDispoMezzi::ensureInstance(ModServ::instance(), origin.window()).showPage(frmDispoMezzi::Page::Mezzi);
         refreshDashboard();
     });
     registerAction(DashboardEntry::DispoMezzi, [](QWidget &origin) {
-        frmDispoMezzi::ensureInstance(origin.window()).showPage(frmDispoMezzi::Page::Mezzi);
+        frmDispoMezzi::ensureInstance(ModServ::instance(), origin.window()).showPage(frmDispoMezzi::Page::Mezzi);
     });
     registerAction(DashboardEntry::DispoPersonale, [](QWidget &origin) {
-        frmDispoMezzi::ensureInstance(origin.window()).showPage(frmDispoMezzi::Page::Crews);
+        frmDispoMezzi::ensureInstance(ModServ::instance(), origin.window()).showPage(frmDispoMezzi::Page::Crews);
     });
     registerAction(DashboardEntry::UscitaSelezionato, [](QWidget &) {
         UscitaSelezionato(ModServ::instance().QryPersonaleiDisponibile, clockOut);

@@ -13,22 +13,18 @@ namespace {
 const QString kSpecificare = QStringLiteral("Specificare...");
 }
 
-FrmCambiaSostaColonnina::FrmCambiaSostaColonnina(QWidget *owner)
-    : QDialog(owner), m_ui(std::make_unique<Ui::FrmCambiaSostaColonnina>()), m_row(ModServ::instance())
+FrmCambiaSostaColonnina::FrmCambiaSostaColonnina(ModServ &mod, QWidget *owner)
+    : PeriodDialog(mod, owner), m_ui(std::make_unique<Ui::FrmCambiaSostaColonnina>())
 {
     setup();
-    m_opened = m_row.openFromList(AvailabilityRow::RefusalSosta);
-    if (m_opened)
-        showPeriod();
+    openListed(AvailabilityRow::RefusalSosta);
 }
 
-FrmCambiaSostaColonnina::FrmCambiaSostaColonnina(QWidget *owner, const QVariant &idOrari)
-    : QDialog(owner), m_ui(std::make_unique<Ui::FrmCambiaSostaColonnina>()), m_row(ModServ::instance())
+FrmCambiaSostaColonnina::FrmCambiaSostaColonnina(ModServ &mod, QWidget *owner, const QVariant &idOrari)
+    : PeriodDialog(mod, owner), m_ui(std::make_unique<Ui::FrmCambiaSostaColonnina>())
 {
     setup();
-    m_opened = m_row.openFromDashboard(idOrari, AvailabilityRow::RefusalSosta);
-    if (m_opened)
-        showPeriod();
+    openSelected(idOrari, AvailabilityRow::RefusalSosta);
 }
 
 FrmCambiaSostaColonnina::~FrmCambiaSostaColonnina() = default;
@@ -36,7 +32,7 @@ FrmCambiaSostaColonnina::~FrmCambiaSostaColonnina() = default;
 void FrmCambiaSostaColonnina::setup()
 {
     m_ui->setupUi(this);
-    DataSet *colonnine = ModServ::instance().TblColonnine;
+    DataSet *colonnine = m_mod.TblColonnine;
     if (!colonnine->isOpen())
         colonnine->open();
     for (int row = 0; row < colonnine->count(); ++row) {

@@ -1,36 +1,33 @@
 #pragma once
 // "Cambio Sosta / Colonnina": where an operational vehicle waits, by hand.
-#include "fleet/AvailabilityRow.h"
+#include "fleet/ui/PeriodDialog.h"
 
-#include <QDialog>
 #include <memory>
 
 namespace Ui { class FrmCambiaSostaColonnina; }
 
 namespace quadrillo {
 
-class FrmCambiaSostaColonnina : public QDialog {
+class FrmCambiaSostaColonnina : public PeriodDialog {
     Q_OBJECT
 public:
-    explicit FrmCambiaSostaColonnina(QWidget *owner);
-    FrmCambiaSostaColonnina(QWidget *owner, const QVariant &idOrari);
+    // On the period listed as current in the availability window.
+    FrmCambiaSostaColonnina(ModServ &mod, QWidget *owner);
+    // On the dashboard's selected period.
+    FrmCambiaSostaColonnina(ModServ &mod, QWidget *owner, const QVariant &idOrari);
     ~FrmCambiaSostaColonnina() override;
-
-    bool opened() const { return m_opened; }
 
 public slots:
     void accept() override;
 
 private:
     void setup();
-    void showPeriod();
+    void showPeriod() override;
     void chooseSede();
     void chooseColonnina();
     void chooseAltro();
 
     std::unique_ptr<Ui::FrmCambiaSostaColonnina> m_ui;
-    AvailabilityRow m_row;
-    bool m_opened = false;
 };
 
 } // namespace quadrillo

@@ -8,22 +8,18 @@
 
 namespace quadrillo {
 
-FrmModificaStato::FrmModificaStato(QWidget *owner)
-    : QDialog(owner), m_ui(std::make_unique<Ui::FrmModificaStato>()), m_row(ModServ::instance())
+FrmModificaStato::FrmModificaStato(ModServ &mod, QWidget *owner)
+    : PeriodDialog(mod, owner), m_ui(std::make_unique<Ui::FrmModificaStato>())
 {
     setup();
-    m_opened = m_row.openFromList(AvailabilityRow::RefusalStato);
-    if (m_opened)
-        showPeriod();
+    openListed(AvailabilityRow::RefusalStato);
 }
 
-FrmModificaStato::FrmModificaStato(QWidget *owner, const QVariant &idOrari)
-    : QDialog(owner), m_ui(std::make_unique<Ui::FrmModificaStato>()), m_row(ModServ::instance())
+FrmModificaStato::FrmModificaStato(ModServ &mod, QWidget *owner, const QVariant &idOrari)
+    : PeriodDialog(mod, owner), m_ui(std::make_unique<Ui::FrmModificaStato>())
 {
     setup();
-    m_opened = m_row.openFromDashboard(idOrari, AvailabilityRow::RefusalStato);
-    if (m_opened)
-        showPeriod();
+    openSelected(idOrari, AvailabilityRow::RefusalStato);
 }
 
 FrmModificaStato::~FrmModificaStato() = default;

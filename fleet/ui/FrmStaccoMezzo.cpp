@@ -8,22 +8,18 @@
 
 namespace quadrillo {
 
-FrmStaccoMezzo::FrmStaccoMezzo(QWidget *owner)
-    : QDialog(owner), m_ui(std::make_unique<Ui::FrmStaccoMezzo>()), m_row(ModServ::instance())
+FrmStaccoMezzo::FrmStaccoMezzo(ModServ &mod, QWidget *owner)
+    : PeriodDialog(mod, owner), m_ui(std::make_unique<Ui::FrmStaccoMezzo>())
 {
     setup();
-    m_opened = m_row.openFromList(AvailabilityRow::RefusalFine);
-    if (m_opened)
-        showPeriod();
+    openListed(AvailabilityRow::RefusalFine);
 }
 
-FrmStaccoMezzo::FrmStaccoMezzo(QWidget *owner, const QVariant &idOrari)
-    : QDialog(owner), m_ui(std::make_unique<Ui::FrmStaccoMezzo>()), m_row(ModServ::instance())
+FrmStaccoMezzo::FrmStaccoMezzo(ModServ &mod, QWidget *owner, const QVariant &idOrari)
+    : PeriodDialog(mod, owner), m_ui(std::make_unique<Ui::FrmStaccoMezzo>())
 {
     setup();
-    m_opened = m_row.openFromDashboard(idOrari, AvailabilityRow::RefusalFine);
-    if (m_opened)
-        showPeriod();
+    openSelected(idOrari, AvailabilityRow::RefusalFine);
 }
 
 FrmStaccoMezzo::~FrmStaccoMezzo() = default;
@@ -31,7 +27,7 @@ FrmStaccoMezzo::~FrmStaccoMezzo() = default;
 void FrmStaccoMezzo::setup()
 {
     m_ui->setupUi(this);
-    for (const AvailabilityRow::Reason &motivo : AvailabilityRow::reasons(ModServ::instance()))
+    for (const AvailabilityRow::Reason &motivo : AvailabilityRow::reasons(m_mod))
         m_ui->cmbMotivo->addItem(motivo.motivo, motivo.id);
     m_ui->cmbMotivo->setCurrentIndex(-1);
     connect(m_ui->cmbMotivo, &QComboBox::activated, this, &FrmStaccoMezzo::chooseReason);

@@ -1,22 +1,21 @@
 #pragma once
 // "Fine Disponibilità Mezzo?": ends an availability and its active crew.
-#include "fleet/AvailabilityRow.h"
+#include "fleet/ui/PeriodDialog.h"
 
-#include <QDialog>
 #include <memory>
 
 namespace Ui { class FrmStaccoMezzo; }
 
 namespace quadrillo {
 
-class FrmStaccoMezzo : public QDialog {
+class FrmStaccoMezzo : public PeriodDialog {
     Q_OBJECT
 public:
-    explicit FrmStaccoMezzo(QWidget *owner);
-    FrmStaccoMezzo(QWidget *owner, const QVariant &idOrari);
+    // On the period listed as current in the availability window.
+    FrmStaccoMezzo(ModServ &mod, QWidget *owner);
+    // On the dashboard's selected period.
+    FrmStaccoMezzo(ModServ &mod, QWidget *owner, const QVariant &idOrari);
     ~FrmStaccoMezzo() override;
-
-    bool opened() const { return m_opened; }
 
 public slots:
     void accept() override;
@@ -24,12 +23,10 @@ public slots:
 
 private:
     void setup();
-    void showPeriod();
+    void showPeriod() override;
     void chooseReason();
 
     std::unique_ptr<Ui::FrmStaccoMezzo> m_ui;
-    AvailabilityRow m_row;
-    bool m_opened = false;
 };
 
 } // namespace quadrillo

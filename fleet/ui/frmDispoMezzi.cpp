@@ -56,12 +56,12 @@ QString text(const DataSet *ds, const QString &field)
 }
 } // namespace
 
-frmDispoMezzi::frmDispoMezzi(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::frmDispoMezzi>())
+frmDispoMezzi::frmDispoMezzi(ModServ &mod, QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::frmDispoMezzi>()), m_mod(mod)
 {
     m_ui->setupUi(this);
     if (!s_instance)
         s_instance = this;
-    ModServ &mod = ModServ::instance();
     m_availability = new VehicleAvailability(mod, this);
     m_attendance = new Attendance(mod, this);
     m_attendance->setCrewCheck(VehiclePeriods::crewCheck(mod.connection()));
@@ -82,10 +82,10 @@ frmDispoMezzi *frmDispoMezzi::instance()
     return s_instance;
 }
 
-frmDispoMezzi &frmDispoMezzi::ensureInstance(QWidget *parent)
+frmDispoMezzi &frmDispoMezzi::ensureInstance(ModServ &mod, QWidget *parent)
 {
     if (!s_instance)
-        s_instance = new frmDispoMezzi(parent);
+        s_instance = new frmDispoMezzi(mod, parent);
     return *s_instance;
 }
 
@@ -140,11 +140,11 @@ void frmDispoMezzi::bindActions()
     connect(m_ui->mnuNuovoIngresso, &QAction::triggered, this, &frmDispoMezzi::nuovoIngresso);
     auto clockOut = [this](int id, const QDateTime &time) { TimbraturaUscita(id, time); };
     connect(m_ui->mnuUscitaSelezionato, &QAction::triggered, this, [this, clockOut] {
-        UscitaSelezionato(ModServ::instance().QryPersonaleiDisponibile, clockOut);
+        UscitaSelezionato(m_mod.QryPersonaleiDisponibile, clockOut);
         AggiornaElenco();
     });
     connect(m_ui->mnuUscitaTutti, &QAction::triggered, this, [this, clockOut] {
-        UscitaTutti(ModServ::instance().QryPersonaleiDisponibile, clockOut);
+        UscitaTutti(m_mod.QryPersonaleiDisponibile, clockOut);
         AggiornaElenco();
     });
     connect(m_ui->acnTimbratura, &QAction::triggered, this, &frmDispoMezzi::timbra);
@@ -240,7 +240,7 @@ void frmDispoMezzi::setupMezzi()
 
 void frmDispoMezzi::fillMezziLookups()
 {
-    ModServ &mod = ModServ::instance();
+    ModServ &mod = m_mod;
     const QSignalBlocker b1(m_ui->cmbMezzo), b2(m_ui->cmbTipo), b3(m_ui->cmbColonnina);
     m_ui->cmbMezzo->clear();
     if (!mod.TblPark->isOpen())
@@ -282,7 +282,7 @@ void frmDispoMezzi::updateMezziState()
 
 void frmDispoMezzi::showVehicleInfo(const QString &code)
 {
-    DataSet *park = ModServ::instance().TblPark;
+    DataSet *park = m_mod.TblPark;
     QString targa, tipo, modello, telefono;
     for (int row = 0; park->isOpen() && row < park->count(); ++row) {
         if (park->value(row, QStringLiteral("cod_auto")).toString() != code || code.isEmpty())
@@ -383,15 +383,15 @@ void frmDispoMezzi::openPeriodDialog(int kind)
     std::unique_ptr<QDialog> dialog;
     bool opened = false;
     if (kind == DialogFine) {
-        auto *d = new FrmStaccoMezzo(this);
+        auto *d = new FrmStaccoMezzo(m_mod, this);
         opened = d->opened();
         dialog.reset(d);
     } else if (kind == DialogStato) {
-        auto *d = new FrmModificaStato(this);
+        auto *d = new FrmModificaStato(m_mod, this);
         opened = d->opened();
         dialog.reset(d);
     } else {
-        auto *d = new FrmCambiaSostaColonnina(this);
+        auto *d = new FrmCambiaSostaColonnina(m_mod, this);
         opened = d->opened();
         dialog.reset(d);
     }
@@ -440,7 +440,7 @@ void frmDispoMezzi::SetWeek(const QDate &date)
 
 void frmDispoMezzi::setupEquipaggi()
 {
-    ModServ &mod = ModServ::instance();
+    ModServ &mod = m_mod;
     m_mezziGrid = new ColumnProxy(mod.qryMezziActive,
                                 {{QStringLiteral("mezzo"), QStringLiteral("Mezzo")},
                                  {QStringLiteral("equipaggio"), QStringLiteral("_")},
@@ -657,7 +657,7 @@ void frmDispoMezzi::loadCrew()
 
 void frmDispoMezzi::showSelectedPerson()
 {
-    DataSet *ds = ModServ::instance().QryPersonaleiDisponibile;
+    DataSet *ds = m_mod.QryPersonaleiDisponibile;
     if (!ds->isOpen() || ds->currentRow() < 0) {
         for (QLabel *label : {m_ui->lblNomNominativo, m_ui->lblNomMatricola, m_ui->lblNomSoccorritore, m_ui->lblNomDae,
                               m_ui->lblNomAutista})
@@ -772,7 +772,7 @@ ClockOut frmDispoMezzi::TimbraturaUscita(int idPresenza, const QDateTime &time)
 
 void frmDispoMezzi::AggiornaElenco()
 {
-    ModServ &mod = ModServ::instance();
+    ModServ &mod = m_mod;
     if (mod.QryPersonaleiDisponibile->isOpen())
         refreshKeeping(mod.QryPersonaleiDisponibile, QStringLiteral("id_presenza"));
     else

@@ -29,13 +29,13 @@ class frmDispoMezzi : public QDialog {
 public:
     enum class Page { Mezzi = 0, Crews = 1 };
 
-    explicit frmDispoMezzi(QWidget *parent = nullptr);
+    explicit frmDispoMezzi(ModServ &mod, QWidget *parent = nullptr);
     ~frmDispoMezzi() override;
 
     // The long-lived window (null before start-up created it or after it went).
     static frmDispoMezzi *instance();
     // The long-lived window, created on `parent` when start-up has not.
-    static frmDispoMezzi &ensureInstance(QWidget *parent);
+    static frmDispoMezzi &ensureInstance(ModServ &mod, QWidget *parent);
 
     void selectPage(Page page);
     Page page() const;
@@ -112,6 +112,7 @@ private:
     bool hasPendingChanges() const;
 
     std::unique_ptr<Ui::frmDispoMezzi> m_ui;
+    ModServ &m_mod;
     VehicleAvailability *m_availability;
     Attendance *m_attendance;
     Crews *m_crews;

@@ -26,9 +26,9 @@ bool isTicked(DataSet *dataset, const char *field)
 }
 } // namespace
 
-FrmInsertVol::FrmInsertVol(QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::FrmInsertVol>()),
-      m_records(new PersonnelRecords(ModServ::instance(), this))
+FrmInsertVol::FrmInsertVol(ModServ &mod, QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::FrmInsertVol>()), m_mod(mod),
+      m_records(new PersonnelRecords(mod, this))
 {
     m_ui->setupUi(this);
     layout()->setMenuBar(m_ui->MainMenu);
@@ -57,10 +57,10 @@ FrmInsertVol *FrmInsertVol::instance()
     return s_instance;
 }
 
-FrmInsertVol &FrmInsertVol::ensureInstance(QWidget *mainWindow)
+FrmInsertVol &FrmInsertVol::ensureInstance(ModServ &mod, QWidget *mainWindow)
 {
     if (!s_instance)
-        new FrmInsertVol(mainWindow);
+        new FrmInsertVol(mod, mainWindow);
     return *s_instance;
 }
 
@@ -68,7 +68,7 @@ FrmInsertVol &FrmInsertVol::ensureInstance(QWidget *mainWindow)
 
 void FrmInsertVol::bindPerson()
 {
-    ModServ &mod = ModServ::instance();
+    ModServ &mod = m_mod;
     m_person = new FieldBinder(m_records->DataSetPersonale, this);
     FieldBinder &b = *m_person;
     b.setWritable([this] { return m_records->isEditing(); });

@@ -18,12 +18,12 @@ class FieldBinder;
 class FrmInsertVol : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmInsertVol(QWidget *parent = nullptr);
+    explicit FrmInsertVol(ModServ &mod, QWidget *parent = nullptr);
     ~FrmInsertVol() override;
 
     // The long-lived window; created on first need when start-up did not.
     static FrmInsertVol *instance();
-    static FrmInsertVol &ensureInstance(QWidget *mainWindow);
+    static FrmInsertVol &ensureInstance(ModServ &mod, QWidget *mainWindow);
 
     PersonnelRecords &records() { return *m_records; }
 
@@ -51,6 +51,7 @@ private:
     void enableOnce(const QList<QWidget *> &fields, QWidget *focus);
 
     std::unique_ptr<Ui::FrmInsertVol> m_ui;
+    ModServ &m_mod;
     PersonnelRecords *m_records;
     FieldBinder *m_person = nullptr;
     bool m_photoRefused = false;

@@ -14,13 +14,13 @@ namespace quadrillo {
 
 QPointer<FrmTimbraturaManuale> FrmTimbraturaManuale::s_instance;
 
-FrmTimbraturaManuale::FrmTimbraturaManuale(QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::FrmTimbraturaManuale>())
+FrmTimbraturaManuale::FrmTimbraturaManuale(ModServ &mod, QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::FrmTimbraturaManuale>()), m_mod(mod)
 {
     m_ui->setupUi(this);
     if (!s_instance)
         s_instance = this;
-    m_attendance = new Attendance(ModServ::instance(), this);
+    m_attendance = new Attendance(mod, this);
     m_picker = new PersonPicker(m_ui->edtMatricola, m_ui->cmbNominativo, m_ui->btnClear, this);
     connect(m_ui->chkAutomatica, &QCheckBox::toggled, this, [this] {
         updateClockInputs();
@@ -50,10 +50,10 @@ FrmTimbraturaManuale *FrmTimbraturaManuale::instance()
     return s_instance;
 }
 
-FrmTimbraturaManuale &FrmTimbraturaManuale::ensureInstance(QWidget *parent)
+FrmTimbraturaManuale &FrmTimbraturaManuale::ensureInstance(ModServ &mod, QWidget *parent)
 {
     if (!s_instance)
-        s_instance = new FrmTimbraturaManuale(parent);
+        s_instance = new FrmTimbraturaManuale(mod, parent);
     return *s_instance;
 }
 
@@ -99,7 +99,7 @@ void FrmTimbraturaManuale::accept()
     }
     const QDateTime time = m_ui->chkAutomatica->isChecked() ? QDateTime::currentDateTime()
                                                           : QDateTime(m_ui->dtpData->date(), m_ui->tmeOra->time());
-    TimbraturaIngresso(ModServ::instance(), m_picker->value(QStringLiteral("matricola")).toInt(), time);
+    TimbraturaIngresso(m_mod, m_picker->value(QStringLiteral("matricola")).toInt(), time);
     QDialog::accept();
 }
 

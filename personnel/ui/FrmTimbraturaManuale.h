@@ -15,15 +15,16 @@ class PersonPicker;
 namespace quadrillo {
 
 class Attendance;
+class ModServ;
 
 class FrmTimbraturaManuale : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmTimbraturaManuale(QWidget *parent = nullptr);
+    explicit FrmTimbraturaManuale(ModServ &mod, QWidget *parent = nullptr);
     ~FrmTimbraturaManuale() override;
 
     static FrmTimbraturaManuale *instance();
-    static FrmTimbraturaManuale &ensureInstance(QWidget *parent);
+    static FrmTimbraturaManuale &ensureInstance(ModServ &mod, QWidget *parent);
 
     Attendance &attendance() { return *m_attendance; }
 
@@ -39,6 +40,7 @@ private:
     void tick();
 
     std::unique_ptr<Ui::FrmTimbraturaManuale> m_ui;
+    ModServ &m_mod;
     Attendance *m_attendance;
     PersonPicker *m_picker;
     QTimer m_clock;

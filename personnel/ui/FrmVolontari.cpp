@@ -12,16 +12,15 @@
 
 namespace quadrillo {
 
-FrmVolontari::FrmVolontari(QWidget *parent)
+FrmVolontari::FrmVolontari(ModServ &mod, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::FrmVolontari>()),
-      m_directory(new PersonnelDirectory(ModServ::instance(), this))
+      m_directory(new PersonnelDirectory(mod, this))
 {
     m_ui->setupUi(this);
     layout()->setMenuBar(m_ui->MainMenu);
     m_ui->btnRicerca->setDefaultAction(m_ui->acnSearch);
     m_ui->btnPulisci->setDefaultAction(m_ui->AcnClean);
 
-    ModServ &mod = ModServ::instance();
     const std::tuple<QComboBox *, DataSet *, const char *, const char *> lookups[] = {
         {m_ui->cmbQualifica, mod.TblQualSocc, "id_qualifica", "grado"},
         {m_ui->cmbAutista, mod.TblQualAut, "id_autista", "grado"},

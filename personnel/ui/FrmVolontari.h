@@ -15,7 +15,7 @@ namespace quadrillo {
 class FrmVolontari : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmVolontari(QWidget *parent = nullptr);
+    explicit FrmVolontari(ModServ &mod, QWidget *parent = nullptr);
     ~FrmVolontari() override;
 
     PersonnelDirectory &directory() { return *m_directory; }

@@ -15,16 +15,16 @@ namespace {
 
 const bool registered =
     registerStartupWindow(StartupWindow::FrmInsertVol,
-                          [](QWidget &main) { FrmInsertVol::ensureInstance(&main); }) &&
+                          [](QWidget &main) { FrmInsertVol::ensureInstance(ModServ::instance(), &main); }) &&
     registerAction(MainAction::VolunteerMgmt,
                    [](QWidget &origin) {
                        if (!requestSectionAccess(QStringLiteral("GESTVOL"), &origin))
                            return;
-                       FrmInsertVol::ensureInstance(origin.window()).exec();
+                       FrmInsertVol::ensureInstance(ModServ::instance(), origin.window()).exec();
                    }) &&
     registerAction(MainAction::VolunteerList,
                    [](QWidget &origin) {
-                       FrmVolontari directory(origin.window());
+                       FrmVolontari directory(ModServ::instance(), origin.window());
                        directory.exec();
                    }) &&
     registerAction(MainAction::Associates,
@@ -35,9 +35,9 @@ const bool registered =
                        members.exec();
                    }) &&
     registerStartupWindow(StartupWindow::FrmTimbraturaManuale,
-                          [](QWidget &mainWindow) { FrmTimbraturaManuale::ensureInstance(&mainWindow); }) &&
+                          [](QWidget &mainWindow) { FrmTimbraturaManuale::ensureInstance(ModServ::instance(), &mainWindow); }) &&
     registerAction(DashboardEntry::NuovoIngresso, [](QWidget &origin) {
-        FrmTimbraturaManuale::ensureInstance(origin.window()).exec();
+        FrmTimbraturaManuale::ensureInstance(ModServ::instance(), origin.window()).exec();
     });
 
 } // namespace

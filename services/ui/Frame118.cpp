@@ -4,6 +4,7 @@
 #include "ui_ServiceFrame.h"
 
 #include "admin/ui/FrmOspedali.h"
+#include "data/ui/ColumnProxy.h"
 #include "data/ErrorHandler.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
@@ -165,26 +166,12 @@ void Frame118::wire()
 
     // Where the vehicle goes after the mission.
     QComboBox *standby = m_form->COLONNINA;
-    DataSet *points = ModServ::instance().TblColonnine;
+    DataSet *points = dm().mod().TblColonnine;
     if (!points->isOpen())
         points->open();
-    auto *view = new QTableView(standby);
-    view->horizontalHeader()->hide();
-    view->verticalHeader()->hide();
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    standby->setView(view);
-    standby->setModel(points);
-    auto columns = [standby, points, view] {
-        for (int c = 0; c < points->columnCount(); ++c) {
-            const QString field = points->fieldNames().value(c);
-            view->setColumnHidden(c, field != QLatin1String("colonnina") && field != QLatin1String("comune"));
-        }
-        view->resizeColumnsToContents();
-        standby->setModelColumn(std::max(0, points->fieldIndex(QStringLiteral("colonnina"))));
-        standby->setCurrentIndex(-1);
-    };
-    columns();
-    connect(points, &QAbstractItemModel::modelReset, this, columns);
+    bindTableDropDown(standby, points, {QStringLiteral("colonnina"), QStringLiteral("comune")});
+    standby->setCurrentIndex(-1);
+    connect(points, &QAbstractItemModel::modelReset, this, [standby] { standby->setCurrentIndex(-1); });
     m_form->POSIZIONE->setCurrentIndex(-1);
     connect(m_form->POSIZIONE, &QComboBox::activated, this, &Frame118::chooseAvailability);
     connect(standby, &QComboBox::activated, this, &Frame118::COLONNINAChoose);
@@ -373,7 +360,7 @@ void Frame118::chooseAvailability(int index)
 
 void Frame118::COLONNINAChoose(int row)
 {
-    DataSet *points = ModServ::instance().TblColonnine;
+    DataSet *points = dm().mod().TblColonnine;
     if (row < 0 || row >= points->count())
         return;
     const QString point = points->value(row, QStringLiteral("colonnina")).toString();
@@ -417,7 +404,7 @@ void Frame118::showMap()
 void Frame118::btnOspedaliToClick()
 {
     commitEdits();
-    if (FrmOspedali::pickInto(this, *dm().DataSetServizi, HospitalEnd::Destination, dm().tblOspedali))
+    if (FrmOspedali::pickInto(this, *dm().DataSetServizi, HospitalEnd::Destination, *dm().tblOspedali))
         ui().TRASP_R->setFocus();
 }
 

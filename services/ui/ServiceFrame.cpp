@@ -3,6 +3,7 @@
 #include "ui_FrameExtras.h"
 #include "ui_ServiceFrame.h"
 
+#include "data/ui/ColumnProxy.h"
 #include "data/Formats.h"
 #include "data/ModServ.h"
 #include "data/ErrorHandler.h"
@@ -427,28 +428,11 @@ void ServiceFrame::copyMenus()
 void ServiceFrame::wireVehicles()
 {
     // The operational list shows code, agreement and type in its drop-down.
-    auto *view = new QTableView(m_ui->MEZZIATTIVI);
-    view->horizontalHeader()->hide();
-    view->verticalHeader()->hide();
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_ui->MEZZIATTIVI->setView(view);
-    m_ui->MEZZIATTIVI->setModel(m_dm.qryMezziAttivi);
-    auto *parkView = new QTableView(m_ui->MEZZO);
-    parkView->horizontalHeader()->hide();
-    parkView->verticalHeader()->hide();
-    parkView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_ui->MEZZO->setView(parkView);
-    m_ui->MEZZO->setModel(m_dm.qryMezzi);
-    auto columns = [](QComboBox *combo, DataSet *list, QStringList shown) {
-        auto *table = static_cast<QTableView *>(combo->view());
-        for (int c = 0; c < list->columnCount(); ++c)
-            table->setColumnHidden(c, !shown.contains(list->fieldNames().value(c)));
-        table->resizeColumnsToContents();
-        combo->setModelColumn(std::max(0, list->fieldIndex(QStringLiteral("mezzo"))));
-    };
-    auto show = [this, columns] {
-        columns(m_ui->MEZZIATTIVI, m_dm.qryMezziAttivi, {"mezzo", "convenzione", "tipo"});
-        columns(m_ui->MEZZO, m_dm.qryMezzi, {"mezzo", "tipo", "modello"});
+    bindTableDropDown(m_ui->MEZZIATTIVI, m_dm.qryMezziAttivi,
+                      {QStringLiteral("mezzo"), QStringLiteral("convenzione"), QStringLiteral("tipo")});
+    bindTableDropDown(m_ui->MEZZO, m_dm.qryMezzi,
+                      {QStringLiteral("mezzo"), QStringLiteral("tipo"), QStringLiteral("modello")});
+    auto show = [this] {
         const QString mezzo = m_dm.hasRecord() ? m_dm.value(QStringLiteral("mezzo")).toString() : QString();
         for (QComboBox *combo : {m_ui->MEZZIATTIVI, m_ui->MEZZO}) {
             const QSignalBlocker block(combo);
@@ -730,7 +714,7 @@ bool ServiceFrame::eventFilter(QObject *watched, QEvent *event)
 
 void ServiceFrame::ActiveAutoComplete(const QStringList &list)
 {
-    if (!ModServ::instance().settings.autoComplete)
+    if (!m_dm.mod().settings.autoComplete)
         return;
     for (QLineEdit *edit : {m_ui->MOTIVO, m_ui->luogo_citta, m_ui->destinaz_citta, m_ui->DESTINAZ, m_ui->LUOGO})
         AttachAutoComplete(edit, list);
@@ -738,7 +722,7 @@ void ServiceFrame::ActiveAutoComplete(const QStringList &list)
 
 void ServiceFrame::SendToAutocomplete(const QString &column, QLineEdit *edit)
 {
-    if (!ModServ::instance().settings.autoComplete)
+    if (!m_dm.mod().settings.autoComplete)
         return;
     QStringList &list = m_host.AutoCompleteList();
     FillAutoCompleteList(column, list);

@@ -8,6 +8,7 @@
 #include "ui_FrameExtras.h"
 #include "ui_ServiceFrame.h"
 
+#include "data/ui/ColumnProxy.h"
 #include "data/ErrorHandler.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
@@ -96,21 +97,10 @@ void ServiceFrame::wireMission()
         m_periodBinder->lookup(x->MOTIVOSTACCO, QStringLiteral("motivo_stacco"), m_dm.TblMotiviStacco,
                                QStringLiteral("motivo"));
         if (m_desc.standbyPoints) {
-            DataSet *points = ModServ::instance().TblColonnine;
+            DataSet *points = m_dm.mod().TblColonnine;
             if (!points->isOpen())
                 points->open();
-            auto *view = new QTableView(x->COLONNINA);
-            view->horizontalHeader()->hide();
-            view->verticalHeader()->hide();
-            view->setSelectionBehavior(QAbstractItemView::SelectRows);
-            x->COLONNINA->setModel(points);
-            x->COLONNINA->setView(view);
-            for (int c = 0; c < points->columnCount(); ++c) {
-                const QString field = points->fieldNames().value(c);
-                view->setColumnHidden(c, field != QLatin1String("colonnina") && field != QLatin1String("comune"));
-            }
-            view->resizeColumnsToContents();
-            x->COLONNINA->setModelColumn(std::max(0, points->fieldIndex(QStringLiteral("colonnina"))));
+            bindTableDropDown(x->COLONNINA, points, {QStringLiteral("colonnina"), QStringLiteral("comune")});
         }
         x->POSIZIONE->setCurrentIndex(-1);
         x->COLONNINA->setCurrentIndex(-1);

@@ -6,6 +6,7 @@
 
 #include "admin/ui/FrmCliente.h"
 #include "admin/ui/FrmOspedali.h"
+#include "data/ui/ColumnProxy.h"
 #include "data/ErrorHandler.h"
 #include "data/ui/Utils.h"
 #include "services/ui/FrameDescription.h"
@@ -73,7 +74,7 @@ void ServiceFrame::btnOspedaliFromClick()
 {
     guarded([this] {
         commitEdits();
-        FrmOspedali::pickInto(this, *m_dm.DataSetServizi, HospitalEnd::Departure, m_dm.tblOspedali);
+        FrmOspedali::pickInto(this, *m_dm.DataSetServizi, HospitalEnd::Departure, *m_dm.tblOspedali);
     });
 }
 
@@ -81,7 +82,7 @@ void ServiceFrame::btnOspedaliToClick()
 {
     guarded([this] {
         commitEdits();
-        if (FrmOspedali::pickInto(this, *m_dm.DataSetServizi, HospitalEnd::Destination, m_dm.tblOspedali) &&
+        if (FrmOspedali::pickInto(this, *m_dm.DataSetServizi, HospitalEnd::Destination, *m_dm.tblOspedali) &&
             m_ui->TRASP_R->isVisibleTo(this))
             m_ui->TRASP_R->setFocus();
     });
@@ -103,25 +104,10 @@ void ServiceFrame::wireClientAndTemplates()
     if (!m_desc.templates)
         return;
     // The list shows the name of the template and its trip.
-    auto *view = new QTableView(m_ui->MODELLO);
-    view->horizontalHeader()->hide();
-    view->verticalHeader()->hide();
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setAccessibleName(QStringLiteral("Elenco modelli"));
-    m_ui->MODELLO->setModel(m_dm.qryModelliList);
-    m_ui->MODELLO->setView(view);
-    auto columns = [this, view] {
-        DataSet *list = m_dm.qryModelliList;
-        for (int c = 0; c < list->columnCount(); ++c) {
-            const QString field = list->fieldNames().value(c);
-            view->setColumnHidden(c, field != QLatin1String("identificativo") && field != QLatin1String("viaggio"));
-        }
-        view->resizeColumnsToContents();
-        m_ui->MODELLO->setModelColumn(std::max(0, list->fieldIndex(QStringLiteral("identificativo"))));
-        m_ui->MODELLO->setCurrentIndex(-1);
-    };
-    columns();
-    connect(m_dm.qryModelliList, &QAbstractItemModel::modelReset, this, columns);
+    bindTableDropDown(m_ui->MODELLO, m_dm.qryModelliList, {QStringLiteral("identificativo"), QStringLiteral("viaggio")},
+                      QStringLiteral("Elenco modelli"));
+    m_ui->MODELLO->setCurrentIndex(-1);
+    connect(m_dm.qryModelliList, &QAbstractItemModel::modelReset, this, [this] { m_ui->MODELLO->setCurrentIndex(-1); });
     connect(m_ui->MODELLO, &QComboBox::activated, this, &ServiceFrame::CopyFromModel);
 }
 

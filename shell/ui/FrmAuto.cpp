@@ -41,7 +41,8 @@ const bool registered = registerAction(Hook::RefreshMainMapMenus, [](QWidget &) 
 });
 } // namespace
 
-FrmAuto::FrmAuto(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique<Ui::FrmAuto>())
+FrmAuto::FrmAuto(ModServ &mod, QWidget *parent)
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::FrmAuto>()), m_mod(mod)
 {
     s_instance = this;
     m_ui->setupUi(this);
@@ -72,7 +73,7 @@ FrmAuto::FrmAuto(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique<U
     m_splash->SplashUpdate(5);
     m_splash->repaint();
 
-    ModServ::instance().OpenDatasets(m_splash);
+    m_mod.OpenDatasets(m_splash);
     guarded([this] { fillMapMenus(); });
     guarded([this] {
         applyAssociationName(ReadSetting(QStringLiteral("OPTIONS"), QStringLiteral("NOME ASSOCIAZIONE")));
@@ -92,7 +93,7 @@ FrmAuto::~FrmAuto()
         if (button->defaultAction())
             button->removeAction(button->defaultAction());
     if (ModServ::exists())
-        ModServ::instance().CloseDatasets();
+        m_mod.CloseDatasets();
     clearTabStrip(this);
     if (s_instance == this)
         s_instance = nullptr;
@@ -171,7 +172,7 @@ void FrmAuto::bindToHandler(QAction *action)
         refreshes = refreshes || name == QLatin1String(refreshing);
     const bool sms = name == QLatin1String("AcnSMS");
     connect(action, &QAction::triggered, this, [this, handler, refreshes, sms] {
-        if (sms && !ModServ::instance().settings.smsd) {
+        if (sms && !m_mod.settings.smsd) {
             showInformation(QStringLiteral("SMS Disabilitati"));
             return;
         }
@@ -198,7 +199,7 @@ void FrmAuto::fillMapMenus()
 
 void FrmAuto::fillMapMenu(QMenu *menu, const QString &table, const QString &column)
 {
-    fillPlaceMenu(menu, ModServ::instance().connection(), table, column,
+    fillPlaceMenu(menu, m_mod.connection(), table, column,
                   QStringLiteral("Coordinate non valide, impossibile continuare"), [this](const Coordinates &found) {
                       if (CoordinatesViewer show = coordinatesViewer())
                           show(*this, found.latitude, found.longitude);

@@ -16,12 +16,14 @@ class QTabWidget;
 
 namespace quadrillo {
 
+class ModServ;
+
 class FrmAuto : public QMainWindow {
     Q_OBJECT
 public:
     // Creation: the splash, the shared datasets, the map menus, the title and
     // the actions (bound to the handlers registered for them).
-    explicit FrmAuto(QWidget *parent = nullptr);
+    explicit FrmAuto(ModServ &mod, QWidget *parent = nullptr);
     ~FrmAuto() override;
 
     static FrmAuto *instance();
@@ -56,6 +58,7 @@ private:
     void tick();
 
     std::unique_ptr<Ui::FrmAuto> m_ui;
+    ModServ &m_mod;
     QPointer<FrmIntro> m_splash;
     QLabel *m_panels[4] = {};
     QTimer m_clock;

@@ -36,11 +36,10 @@ int gridIndex(DashboardGrid grid)
 }
 } // namespace
 
-FrmMain::FrmMain(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::FrmMain>())
+FrmMain::FrmMain(ModServ &mod, QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::FrmMain>())
 {
     m_ui->setupUi(this);
     s_instance = this;
-    ModServ &mod = ModServ::instance();
 
     setUpGrid(DashboardGrid::Personale, m_ui->grdPersonale, mod.QryPersonaleiDisponibile, {QStringLiteral("id_presenza")},
               {m_ui->mnuDispoPersonale, m_ui->mnuAggiornaPersonale, m_ui->mnuNuovoIngresso, m_ui->mnuUscitaSelezionato,

@@ -18,6 +18,8 @@ class QTableView;
 
 namespace quadrillo {
 
+class ModServ;
+
 class DataSet;
 class DashboardModel;
 class FeedBand;
@@ -25,7 +27,7 @@ class FeedBand;
 class FrmMain : public QWidget {
     Q_OBJECT
 public:
-    explicit FrmMain(QWidget *parent = nullptr);
+    explicit FrmMain(ModServ &mod, QWidget *parent = nullptr);
     ~FrmMain() override;
 
     // The dashboard of the running program (null before it is created).

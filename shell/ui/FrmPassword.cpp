@@ -3,7 +3,6 @@
 #include "ui_FrmPassword.h"
 
 #include "data/ErrorHandler.h"
-#include "data/ModServ.h"
 #include "data/SectionPasswords.h"
 #include "shell/ui/Extensions.h"
 
@@ -41,8 +40,6 @@ QLineEdit *FrmPassword::passwordBox() const
 
 void FrmPassword::showEvent(QShowEvent *event)
 {
-    if (ModServ::exists())
-        ModServ::instance().AccessGranted = false;
     m_ui->edtPassword->clear();
     QDialog::showEvent(event);
     m_ui->edtPassword->setFocus();

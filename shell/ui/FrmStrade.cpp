@@ -25,32 +25,6 @@ QPointer<FrmStrade> FrmStrade::s_instance;
 
 namespace {
 const QString NoCoordinates = QStringLiteral("Latitudine: n/a\nLongitudine: n/a");
-
-FrmStrade &shownStreetWindow(QWidget &origin)
-{
-    QWidget *main = FrmAuto::instance();
-    FrmStrade &window = FrmStrade::ensureInstance(main ? *main : *origin.window());
-    window.show();
-    window.raise();
-    window.activateWindow();
-    return window;
-}
-
-const bool registered =
-    registerAction(MainAction::Mappa, [](QWidget &origin) { shownStreetWindow(origin); }) &&
-    registerAction(MainAction::TrovaSede,
-                   [](QWidget &origin) { shownStreetWindow(origin).TrovaSede(); }) &&
-    registerAction(Hook::RefreshStreetMapMenus,
-                   [](QWidget &) {
-                       if (FrmStrade *window = FrmStrade::instance())
-                           window->refreshMapMenus();
-                   }) &&
-    registerCoordinatesViewer([](QWidget &origin, const QString &latitude, const QString &longitude) {
-        shownStreetWindow(origin).IndividuaCoordinate(latitude, longitude);
-    }) &&
-    registerAddressLocator([](QWidget &origin, const QString &town, const QString &province, const QString &street) {
-        shownStreetWindow(origin).IndividuaSuMappa(town, province, street);
-    });
 } // namespace
 
 FrmStrade::FrmStrade(ModServ &mod, QWidget *parent)
@@ -145,10 +119,10 @@ FrmStrade *FrmStrade::instance()
     return s_instance;
 }
 
-FrmStrade &FrmStrade::ensureInstance(QWidget &mainWindow)
+FrmStrade &FrmStrade::ensureInstance(ModServ &mod, QWidget &mainWindow)
 {
     if (!s_instance) {
-        s_instance = new FrmStrade(ModServ::instance());
+        s_instance = new FrmStrade(mod);
         FrmStrade *window = s_instance;
         QObject::connect(&mainWindow, &QObject::destroyed, window, [window] { delete window; });
     }

@@ -29,7 +29,7 @@ public:
     // The street window, or null before its first use.
     static FrmStrade *instance();
     // Creates it on first use; it is destroyed with `mainWindow`.
-    static FrmStrade &ensureInstance(QWidget &mainWindow);
+    static FrmStrade &ensureInstance(ModServ &mod, QWidget &mainWindow);
 
     // ---- operations of other windows
     // Shows a place: town, province (may be empty) and street.

@@ -1,19 +1,32 @@
 // The shell's own windows in the registry: the dashboard (created at start-up,
 // hidden until the main window puts it in its first tab, and the one that
 // re-reads the live lists and the feeds), the section password window,
-// "Cambio Password", the search, the manual, "Informazioni su" and the feed prints.
+// "Cambio Password", the search, the manual, "Informazioni su", the feed prints
+// and the streets and maps window.
 #include "data/ModServ.h"
 #include "shell/ui/Extensions.h"
 #include "shell/ui/FeedBand.h"
+#include "shell/ui/FrmAuto.h"
 #include "shell/ui/FrmChangePassword.h"
 #include "shell/ui/FrmFind.h"
 #include "shell/ui/FrmMain.h"
 #include "shell/ui/FrmManuale.h"
 #include "shell/ui/FrmPassword.h"
+#include "shell/ui/FrmStrade.h"
 #include "shell/ui/frmAbout.h"
 
 namespace quadrillo {
 namespace {
+
+FrmStrade &shownStreetWindow(QWidget &origin)
+{
+    QWidget *main = FrmAuto::instance();
+    FrmStrade &window = FrmStrade::ensureInstance(ModServ::instance(), main ? *main : *origin.window());
+    window.show();
+    window.raise();
+    window.activateWindow();
+    return window;
+}
 
 // The main menu's feed prints: a title and the feed's configured address.
 bool registerFeedPrint(const QString &key, const char *title, QString HeldSettings::*address)
@@ -27,7 +40,7 @@ bool registerFeedPrint(const QString &key, const char *title, QString HeldSettin
 const bool registered =
     registerStartupWindow(StartupWindow::FrmMain,
                           [](QWidget &mainWindow) {
-                              auto *dashboard = new FrmMain(&mainWindow);
+                              auto *dashboard = new FrmMain(ModServ::instance(), &mainWindow);
                               dashboard->hide();
                           }) &&
     registerDashboardRefresh([] {
@@ -61,6 +74,20 @@ const bool registered =
     }) &&
     registerAction(MainAction::About, [](QWidget &origin) {
         frmAbout::ensureInstance(ModServ::instance().VersionNumber(), &origin).exec();
+    }) &&
+    registerAction(MainAction::Mappa, [](QWidget &origin) { shownStreetWindow(origin); }) &&
+    registerAction(MainAction::TrovaSede,
+                   [](QWidget &origin) { shownStreetWindow(origin).TrovaSede(); }) &&
+    registerAction(Hook::RefreshStreetMapMenus,
+                   [](QWidget &) {
+                       if (FrmStrade *window = FrmStrade::instance())
+                           window->refreshMapMenus();
+                   }) &&
+    registerCoordinatesViewer([](QWidget &origin, const QString &latitude, const QString &longitude) {
+        shownStreetWindow(origin).IndividuaCoordinate(latitude, longitude);
+    }) &&
+    registerAddressLocator([](QWidget &origin, const QString &town, const QString &province, const QString &street) {
+        shownStreetWindow(origin).IndividuaSuMappa(town, province, street);
     });
 
 } // namespace

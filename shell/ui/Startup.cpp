@@ -18,7 +18,7 @@ struct StartupGroup {
 
 FrmAuto *createStartupWindows()
 {
-    auto *main = new FrmAuto();
+    auto *main = new FrmAuto(ModServ::instance());
     FrmIntro *splash = main->splash();
 
     auto create = [main](const QString &name) {

@@ -15,4 +15,10 @@ T *child(QObject *root, const char *name)
     return w;
 }
 
+template <typename T = QWidget>
+T *child(QObject &root, const char *name)
+{
+    return child<T>(&root, name);
+}
+
 } // namespace quadrillo::test
