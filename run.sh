@@ -36,45 +36,11 @@ if [ -d "$DBDIR/data" ]; then
 fi
 
 if [ ! -f "$BIN/servizi.ini" ]; then
-    mkdir -p "$DATA_HOME"
-    chmod 700 "$DATA_HOME"
-    "$ROOT/scripts/privatedb.sh" start "$DBDIR" "$PORT"
-    echo "$PORT" > "$DBDIR/port"
-    # Two accounts: the desk's, with the rights of daily work only, and an
-    # administrator's for what changes the database itself (creating it,
-    # conversions, repairs). Statements that carry a password go on the
-    # client's standard input, never on a command line.
-    DBPASS=$(random_password)
-    ADMINPASS=$(random_password)
-    "$ROOT/scripts/privatedb.sh" sql "$DBDIR" <<SQL
-DROP USER IF EXISTS 'quadrillo'@'127.0.0.1';
-CREATE USER 'quadrillo'@'127.0.0.1' IDENTIFIED BY '$DBPASS';
-GRANT SELECT, INSERT, UPDATE, DELETE, EXECUTE ON quadrillo_5.* TO 'quadrillo'@'127.0.0.1';
-DROP USER IF EXISTS 'quadrillo_admin'@'127.0.0.1';
-CREATE USER 'quadrillo_admin'@'127.0.0.1' IDENTIFIED BY '$ADMINPASS';
-GRANT ALL PRIVILEGES ON quadrillo_5.* TO 'quadrillo_admin'@'127.0.0.1';
-SQL
-    # The administrator's password, for the database client and the tools.
-    (umask 077; printf '[client]\nhost=127.0.0.1\nport=%s\nuser=quadrillo_admin\npassword=%s\n' \
-        "$PORT" "$ADMINPASS" > "$DATA_HOME/admin.cnf")
-    HAS_DB=$("$ROOT/scripts/privatedb.sh" sql "$DBDIR" -N -e "SHOW DATABASES LIKE 'quadrillo_5'")
-    if [ -z "$HAS_DB" ]; then
-        QUADRILLO_DB_PASSWORD=$ADMINPASS "$BIN/quadrillo-createdb" --host 127.0.0.1 --port "$PORT" \
-            --user quadrillo_admin \
-            --script "$ROOT/data/schema/database.sql" --demo "$ROOT/data/schema/demo.sql" \
-            --demo "$ROOT/data/schema/demo_turno.sql" \
-            --passwords-file "$DATA_HOME/password-sezioni.txt"
-        echo "Database demo creato. Password delle sezioni protette: $DATA_HOME/password-sezioni.txt"
-    fi
-    echo "Account amministratore del database (creazione, conversione, riparazioni): $DATA_HOME/admin.cnf"
+    DBLINES=$("$ROOT/scripts/demodb.sh" "$DATA_HOME" "$PORT" "$BIN/quadrillo-createdb" "$ROOT/data/schema")
     umask 077
     cat > "$BIN/servizi.ini" <<INI
 [DATABASE]
-DATABASE NAME=quadrillo_5
-USER NAME=quadrillo
-PASSWORD=$DBPASS
-HOSTNAME=127.0.0.1
-PORT=$PORT
+$DBLINES
 
 [FEED]
 FEEDRSS=True

@@ -9,10 +9,12 @@
 #include "data/LoggingPrompter.h"
 #include "messaging/CrashReport.h"
 #include "messaging/ui/ErrorReporting.h"
+#include "shell/ui/FirstRunAssistant.h"
 #include "shell/ui/Startup.h"
 
 #include <QCommandLineParser>
 #include <QTimer>
+#include <cstdio>
 
 using namespace quadrillo;
 
@@ -22,13 +24,12 @@ int main(int argc, char **argv)
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);   // the street window's web view
     Application app(argc, argv);
-    SingleInstance instance{QString::fromLatin1(ApplicationTitle)};
-    if (instance.raiseRunningCopy())
-        return 0;   // the running copy comes forward; this one creates nothing
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Quadrillo Centralino %1").arg(version));
     options.addHelpOption();
-    options.addVersionOption();
+    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                           QStringLiteral("Displays the version and the configuration file in use."));
+    options.addOption(versionOption);
     const QCommandLineOption promptLog(
         QStringLiteral("prompt-log"),
         QStringLiteral("Scripted runs: write every message to <file> and answer it with its default button."),
@@ -38,6 +39,16 @@ int main(int argc, char **argv)
     options.addOption(promptLog);
     options.addOption(quitWhenReady);
     options.process(app);
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    if (options.isSet(versionOption)) {
+        const ConfigPlaces places = ConfigPlaces::standard(programFolder);
+        std::printf("%s %s\n%s\n", ApplicationTitle, ProgramVersion,
+                    qPrintable(describeConfigFile(places, findConfigFile(places))));
+        return 0;
+    }
+    SingleInstance instance{QString::fromLatin1(ApplicationTitle)};
+    if (instance.raiseRunningCopy())
+        return 0;   // the running copy comes forward; this one creates nothing
 
     const bool scripted = options.isSet(promptLog);
     if (scripted) {
@@ -51,7 +62,8 @@ int main(int argc, char **argv)
 
     instance.listen();
 
-    ModServ modServ(QCoreApplication::applicationDirPath());
+    prepareConfiguration(programFolder, !scripted);
+    ModServ modServ(programFolder);
     FrmAuto *main = createStartupWindows();
     // The other desks' changes reach the dashboard within a second or two.
     modServ.startLiveUpdates();

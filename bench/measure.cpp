@@ -219,7 +219,7 @@ std::vector<Figure> serviceRecord(ModServ &mod, const RawClient &raw, int rounds
         values << QStringLiteral("'False'");
     }
     const QString saveScript =
-        QStringLiteral("SET @n = 0;\nSTART TRANSACTION;\nINSERT INTO servizi (%1) VALUES (%2);\n"
+        QStringLiteral("SET @n = IFNULL(@n, 1000000000 + CONNECTION_ID() * 10000) + 1;\nSTART TRANSACTION;\nINSERT INTO servizi (%1) VALUES (%2);\n"
                        "INSERT INTO trasport (id_servizio, num, nominativo, indirizzo, paese, socio) "
                        "VALUES (LAST_INSERT_ID(), @n, 'FERRARI GIUSEPPE', 'VIA ROMA 12', 'TRADATE', 0);\nCOMMIT;\n")
             .arg(columns.join(u','), values.join(u','));
@@ -327,22 +327,38 @@ struct StartupRun {
     double peakMb = 0;
 };
 
-StartupRun startProgram(const QString &program, const QString &folder, const char *mode = "--quit-when-ready")
+// Runs a program offscreen to its end: wall time and peak memory.
+StartupRun startProcess(const QString &program, const QStringList &arguments, const QByteArray &password = {})
 {
+    std::vector<QByteArray> args{program.toLocal8Bit()};
+    for (const QString &a : arguments)
+        args.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     QElapsedTimer clock;
     clock.start();
     const pid_t pid = fork();
     if (pid == 0) {
-        const QByteArray exe = program.toLocal8Bit();
-        const QByteArray log = (folder + QStringLiteral("/prompts.log")).toLocal8Bit();
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        execl(exe.constData(), exe.constData(), mode, "--prompt-log", log.constData(), nullptr);
+        freopen("/dev/null", "w", stdout);   // --version's lines are not figures
+        if (!password.isNull())
+            setenv("QUADRILLO_DB_PASSWORD", password.constData(), 1);
+        execv(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;
     struct rusage usage {};
     wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        out << "  " << program << ": uscita " << status << Qt::endl;
     return {clock.nsecsElapsed() / 1e6, usage.ru_maxrss / 1024.0};
+}
+
+StartupRun startProgram(const QString &program, const QString &folder, const char *mode = "--quit-when-ready")
+{
+    return startProcess(program, {QLatin1String(mode), QStringLiteral("--prompt-log"), folder + QStringLiteral("/prompts.log")});
 }
 } // namespace
 
@@ -394,9 +410,19 @@ int run(int argc, char **argv)
         // plus every statement the dataset opening runs.
         mod.OpenDatasets();
         QString startupReads = QStringLiteral("SELECT * FROM versione;\n");
+        QStringList floorReads{QStringLiteral("SELECT * FROM versione")};
         for (DataSet *ds : mod.findChildren<DataSet *>())
-            if (ds->isOpen() && ds != mod.tblVersione)
+            if (ds->isOpen() && ds != mod.tblVersione) {
                 startupReads += withNullParams(ds->sql()) + QStringLiteral(";\n");
+                floorReads << withNullParams(ds->sql()).replace(u'\n', u' ');
+            }
+        floorReads << ModServ::mezziActiveSql();   // the floor's window shows it
+        const QString readsFile = folder.filePath(QStringLiteral("startup-reads.sql"));
+        {
+            QFile file(readsFile);
+            file.open(QIODevice::WriteOnly);
+            file.write(floorReads.join(u'\n').toUtf8());
+        }
 
         const QString program = folder.filePath(QStringLiteral("quadrillo"));
         QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/quadrillo"), program);
@@ -410,9 +436,21 @@ int run(int argc, char **argv)
         std::vector<double> bare;
         for (int i = 0; i < 5; ++i)
             bare.push_back(startProgram(program, folder.path(), "--version").ms);
+        // The toolkit's floor: Qt alone, the same driver, the same reads, one window with a table.
+        std::vector<double> floors;
+        const QString floorProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/quadrillo-bench-floor");
+        for (int i = 0; i < 5; ++i)
+            floors.push_back(startProcess(floorProgram,
+                                          {QStringLiteral("--host"), server.host, QStringLiteral("--port"),
+                                           QString::number(server.port), QStringLiteral("--user"), server.user,
+                                           QStringLiteral("--reads"), readsFile},
+                                          server.password.toUtf8())
+                                 .ms);
         const double rawStart = RawClient::best(5, [&] { return raw.time(startupReads); });
-        figures.push_back({QStringLiteral("Avvio fino a \"pronto!\" (processo intero)"), medianOf(starts), rawStart,
+        figures.push_back({QStringLiteral("Avvio fino a \"pronto!\" / pavimento Qt"), medianOf(starts), medianOf(floors),
                            QStringLiteral("ms"), 1.5});
+        figures.push_back({QStringLiteral("Avvio fino a \"pronto!\" / client grezzo"), medianOf(starts), rawStart,
+                           QStringLiteral("ms"), 0.0});
         figures.push_back({QStringLiteral("Avvio al netto del toolkit grafico"), medianOf(starts) - medianOf(bare),
                            rawStart, QStringLiteral("ms"), 0.0});
         figures.push_back({QStringLiteral("Memoria residente di picco"), *std::max_element(peaks.begin(), peaks.end()), 150.0,

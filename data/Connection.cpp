@@ -12,6 +12,16 @@ namespace {
 // server gone away, connection lost (also during the handshake), killed,
 // server shutting down, closed for inactivity.
 constexpr int kLostCodes[] = {2002, 2003, 2006, 2013, 2055, 1053, 1927, 4031};
+
+// Statements whose result is read at once (affected rows, insert id).
+bool isWrite(const QString &sql)
+{
+    const QString head = sql.trimmed().left(8).toUpper();
+    for (const char *word : {"INSERT", "UPDATE", "DELETE", "REPLACE"})
+        if (head.startsWith(QLatin1String(word)))
+            return true;
+    return false;
+}
 }
 
 Connection::Connection(const QString &connectionName) : m_name(connectionName)
@@ -24,11 +34,7 @@ Connection::Connection(const QString &connectionName) : m_name(connectionName)
 
 Connection::~Connection()
 {
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        if (db.isOpen())
-            db.close();
-    }
+    closeSession();
     QSqlDatabase::removeDatabase(m_name);
 }
 
@@ -51,9 +57,8 @@ bool Connection::isConnectionLost(const QSqlError &error)
 void Connection::configure(const ConnectionSettings &settings)
 {
     m_settings = settings;
+    closeSession();
     QSqlDatabase db = database();
-    if (db.isOpen())
-        db.close();
     db.setHostName(settings.host);
     db.setPort(settings.port);
     db.setUserName(settings.user);
@@ -96,7 +101,7 @@ void Connection::open()
         for (const QString &sql : steps) {
             if (!query.exec(sql)) {
                 const QSqlError error = query.lastError();
-                db.close();
+                closeSession();
                 throw DbError(error.text(), sql, isConnectionLost(error));
             }
         }
@@ -129,6 +134,12 @@ void Connection::reconnect()
 
 void Connection::disconnect()
 {
+    closeSession();
+}
+
+void Connection::closeSession()
+{
+    m_prepared.clear();
     QSqlDatabase db = database();
     if (db.isOpen())
         db.close();
@@ -143,7 +154,7 @@ void Connection::checkIdleSession()
         return;
     QSqlQuery ping(db);
     if (!ping.exec(QStringLiteral("DO 1")) && isConnectionLost(ping.lastError()))
-        db.close();   // nothing was pending: the next statement runs on a new session
+        closeSession();   // nothing was pending: the next statement runs on a new session
     m_lastUse.start();
 }
 
@@ -159,10 +170,24 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantMap &binds)
 {
     checkIdleSession();
     ensureConnected();
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        fail(query.lastError(), sql);
+    constexpr int MaxPrepared = 200;
+    const bool reusable = isWrite(sql);
+    QSqlQuery query;
+    if (auto found = m_prepared.constFind(sql); reusable && found != m_prepared.cend()) {
+        query = *found;
+        for (int i = 0; i < query.boundValues().size(); ++i)   // no value left over from the last run
+            query.bindValue(i, QVariant());
+    } else {
+        query = QSqlQuery(database());
+        query.setForwardOnly(true);
+        if (!query.prepare(sql))
+            fail(query.lastError(), sql);
+        if (reusable) {
+            if (m_prepared.size() >= MaxPrepared)
+                m_prepared.clear();
+            m_prepared.insert(sql, query);
+        }
+    }
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         query.bindValue(u':' + it.key(), it.value());
     if (!query.exec())

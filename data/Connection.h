@@ -13,6 +13,7 @@
 #include "data/Settings.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantMap>
@@ -59,6 +60,12 @@ public:
     QSqlDatabase database() const;
 
     // Prepares and runs a statement with named bound values (":name").
+    // Writes (INSERT, UPDATE, DELETE, REPLACE) are prepared once per session
+    // and reused: the server keeps the statement, and a save costs one round
+    // trip per statement instead of two. The result of a reused write is
+    // valid until the same statement runs again; read what it tells
+    // (affected rows, last insert id) right away. Reads are prepared each time,
+    // since their results may still be read while the same read runs again.
     QSqlQuery exec(const QString &sql, const QVariantMap &binds = {});
     // Runs a statement as text, for what cannot be prepared (CALL, USE).
     QSqlQuery execText(const QString &sql);
@@ -77,8 +84,13 @@ public:
     // True when the error means the session is gone.
     static bool isConnectionLost(const QSqlError &error);
 
+    // Statements prepared in this session and kept for reuse (for tests).
+    int preparedCount() const { return int(m_prepared.size()); }
+
 private:
     friend class UnitOfWork;
+    // Prepared statements belong to their session: forgotten whenever it ends.
+    void closeSession();
     void open();
     void checkIdleSession();
     [[noreturn]] void fail(const QSqlError &error, const QString &statement);
@@ -93,6 +105,7 @@ private:
     QString m_unreachableMessage;
     UnitOfWork *m_activeUnit = nullptr;   // the save now running
     bool m_tokensPurged = false;
+    QHash<QString, QSqlQuery> m_prepared;   // by statement text, this session's
 };
 
 } // namespace quadrillo

@@ -17,6 +17,8 @@ public:
 
     bool exists() const { return m_exists; }
     QString path() const { return m_path; }
+    // Saves to another file from now on (a copy of this one).
+    void setPath(const QString &path) { m_path = path; }
 
     // Absent key: nullopt. Present with an empty value: empty text.
     std::optional<QString> value(const QString &section, const QString &key) const;

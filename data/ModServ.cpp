@@ -9,8 +9,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace quadrillo {
 
@@ -27,6 +29,9 @@ void offerToProtectConfig(const IniFile &ini)
     if (!ini.exists() || ini.value(QStringLiteral("DATABASE"), QStringLiteral("PASSWORD"), {}).isEmpty())
         return;
     QFile file(ini.path());
+    // Only the owner can change it; a system file's modes are its administrator's business.
+    if (QFileInfo(file).ownerId() != ::getuid())
+        return;
     if (!(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
         return;
     if (!AskYesNo(QStringLiteral("Il file di configurazione %1 contiene la password del database ed è leggibile "
@@ -71,10 +76,13 @@ QString ModServ::personaleDisponibileSql()
 
 ModServ::ModServ(const QString &programFolder, std::function<void()> onUnsupportedSchema, QObject *parent)
     : QObject(parent), m_programFolder(programFolder),
-      m_configPath(QDir(programFolder).filePath(QStringLiteral("servizi.ini"))),
+      m_configPlaces(ConfigPlaces::standard(programFolder)),
       m_onUnsupportedSchema(onUnsupportedSchema ? std::move(onUnsupportedSchema) : [] { std::exit(EXIT_FAILURE); })
 {
     s_instance = this;
+    m_configPath = findConfigFile(m_configPlaces);
+    if (m_configPath.isEmpty())   // none yet: reads find nothing, writes change only the held values
+        m_configPath = QDir(programFolder).filePath(QLatin1String(ConfigFileName));
 
     TblPosizione = table(QStringLiteral("TblPosizione"), QStringLiteral("posizione"), QStringLiteral("id_posizione"));
     TblSq_feriale = table(QStringLiteral("TblSq_feriale"), QStringLiteral("sq_feriale"), QStringLiteral("id_feriale"));

@@ -2,6 +2,7 @@
 // The main data module: the one connection, the settings held from
 // servizi.ini, the section access state and the shared datasets.
 #include "data/ChangeCounters.h"
+#include "data/ConfigLocation.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
 #include "data/Settings.h"
@@ -26,7 +27,8 @@ public:
 class ModServ : public QObject {
     Q_OBJECT
 public:
-    // `programFolder` holds servizi.ini. The creation reads the file, sets the
+    // servizi.ini is looked for beside the program (`programFolder`), then in
+    // the user's and the system's configuration folders. The creation reads the file, sets the
     // formats and connects (ModServCreate); a failure to read or connect is
     // reported through the program-wide error handler and start-up goes on.
     // `onUnsupportedSchema` runs after the message about an unsupported schema;
@@ -41,7 +43,11 @@ public:
     // ---- held values
     HeldSettings settings;
     QString programFolder() const { return m_programFolder; }
+    // The configuration file in use (it may not exist: nothing was found).
     QString configPath() const { return m_configPath; }
+    const ConfigPlaces &configPlaces() const { return m_configPlaces; }
+    // After a write went into the user's copy of the file.
+    void setConfigPath(const QString &path) { m_configPath = path; }
     QString VersionNumber() const { return m_version; }
     void SetVersionNumber(const QString &version) { m_version = version; }
     QString RequestedSection;
@@ -107,6 +113,7 @@ private:
 
     static ModServ *s_instance;
     QString m_programFolder;
+    ConfigPlaces m_configPlaces;
     QString m_configPath;
     QString m_version;
     Connection m_connection;

@@ -22,11 +22,10 @@ QString ReadSetting(const QString &section, const QString &key)
 
 void WriteSetting(const QString &section, const QString &key, const QString &value)
 {
-    IniFile ini = IniFile::load(ModServ::instance().configPath());
-    if (!ini.exists())
-        return;
-    ini.setValue(section, key, value);
-    ini.save();
+    ModServ &mod = ModServ::instance();
+    const QString written = writeConfigValue(mod.configPlaces(), mod.configPath(), section, key, value);
+    if (!written.isEmpty())
+        mod.setConfigPath(written);
 }
 
 // ---------------------------------------------------------------- times

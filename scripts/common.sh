@@ -3,7 +3,7 @@ PACKAGES=(build-essential cmake ninja-build ccache pkg-config
           qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql qt6-svg-dev qt6-tools-dev-tools qt6-webengine-dev
           libgl-dev libcurl4-openssl-dev
           mariadb-server mariadb-client
-          python3 python3-aiosmtpd gnokii-smsd-mysql poppler-utils)
+          python3 python3-aiosmtpd gnokii-smsd-mysql poppler-utils desktop-file-utils)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

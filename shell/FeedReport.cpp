@@ -1,6 +1,7 @@
 #include "shell/FeedReport.h"
 
 #include "data/Formats.h"
+#include "data/InstalledFiles.h"
 #include "data/Utils.h"
 
 #include <QDir>
@@ -76,7 +77,10 @@ QString feedTemplatePath(const QString &reportFolder, const QString &address)
 QString reportFolder(const QString &programFolder)
 {
     const QString configured = ReadSetting(QStringLiteral("OPTIONS"), QStringLiteral("REPORTDIRECTORY")).trimmed();
-    return configured.isEmpty() ? QDir(programFolder).filePath(QStringLiteral("reports")) : configured;
+    if (!configured.isEmpty())
+        return configured;
+    const QString shipped = findProgramData(programFolder, QStringLiteral("reports"));
+    return shipped.isEmpty() ? QDir(programFolder).filePath(QStringLiteral("reports")) : shipped;
 }
 
 QString fillFeedReport(const QString &templateText, const QString &title, const QList<FeedItem> &rows)

@@ -168,7 +168,7 @@ private slots:
 
     void browseChangeDeleteAndCloseQuestions()
     {
-        FrmCliente w;
+        FrmCliente w(*mod);
         w.show();
         auto *grid = child<QTableView>(w, "grdClienti");
         const int row = [&] {
@@ -223,7 +223,7 @@ private slots:
 
     void closingWithYesSavesTheClient()
     {
-        FrmCliente w;
+        FrmCliente w(*mod);
         w.show();
         click(w, "btnAggiungi");
         type(w, "RAGSOC", QStringLiteral("nuovo cliente"));

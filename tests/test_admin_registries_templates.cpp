@@ -192,7 +192,7 @@ private slots:
         QFETCH(int, direction);
         QFETCH(QString, search);
         QFETCH(int, expected);
-        FrmModelli w;
+        FrmModelli w(*mod);
         w.show();
         child<QComboBox>(w, "cmbOrdina")->setCurrentIndex(sortField);
         child<QComboBox>(w, "cmbDirezione")->setCurrentIndex(direction);
@@ -237,7 +237,7 @@ private slots:
         QFETCH(int, sortField);
         QFETCH(int, direction);
         QFETCH(QList<int>, ids);
-        FrmModelli w;
+        FrmModelli w(*mod);
         w.show();
         DataSet &list = w.registry().list();
         QCOMPARE(listIds(list), (QList<int>{1, 2, 3}));   // by identificativo at first
@@ -255,7 +255,7 @@ private slots:
     // "RITORNO"; a stored trip word other than "ANDATA" shows "Ritorno".
     void newTemplateIsStoredWithItsTrip()
     {
-        FrmModelli w;
+        FrmModelli w(*mod);
         w.show();
         click(w, "btnNuovo");
         QCOMPARE(child<QTabWidget>(w, "pgcModelli")->currentWidget()->objectName(), QStringLiteral("tabDettagli"));
@@ -328,7 +328,7 @@ private slots:
 
     void invalidBirthDateIsRefused()
     {
-        FrmModelli w;
+        FrmModelli w(*mod);
         w.show();
         click(w, "btnNuovo");
         type(w, "edtIdentificativo", QStringLiteral("prova"));
@@ -346,7 +346,7 @@ private slots:
         test::execOnOtherDesk({QStringLiteral(
             "CREATE TRIGGER modelli_refused BEFORE INSERT ON modelli FOR EACH ROW "
             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'inserimento rifiutato'")});
-        FrmModelli w;
+        FrmModelli w(*mod);
         w.show();
         click(w, "btnNuovo");
         type(w, "edtIdentificativo", QStringLiteral("da salvare"));
@@ -375,7 +375,7 @@ private slots:
 
     void deleteCancelAndCloseQuestions()
     {
-        FrmModelli w;
+        FrmModelli w(*mod);
         w.show();
         DataSet &list = w.registry().list();
         QVERIFY(list.locate(QStringLiteral("id_modello"), 2));
@@ -431,7 +431,7 @@ private slots:
 
     void enterInTheListOpensTheDetails()
     {
-        FrmModelli w;
+        FrmModelli w(*mod);
         w.show();
         auto *grid = child<QTableView>(w, "grdModelli");
         grid->setCurrentIndex(grid->model()->index(2, 0));

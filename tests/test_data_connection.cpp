@@ -147,6 +147,56 @@ private slots:
         QVERIFY(c.isConnected());
     }
 
+    // A write is prepared once per session and then only run with new values
+    // (one round trip instead of two); a value left out is NULL, not the last
+    // run's; a refused run leaves the statement usable; a new session prepares
+    // it again, since the old session's statements went with it.
+    void preparedWritesAreReusedPerSession()
+    {
+        test::execOnOtherDesk({QStringLiteral("CREATE TABLE probe (id INT PRIMARY KEY, note VARCHAR(20) NULL)")});
+        startDesk(false);
+        Connection &c = mod->connection();
+        auto prepared = [&c] {   // statements the server prepared for this session (asked as text, not prepared)
+            QSqlQuery status = c.execText(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_stmt_prepare'"));
+            return status.next() ? status.value(1).toInt() : -1;
+        };
+        const QString insert = QStringLiteral("INSERT INTO probe (id, note) VALUES (:id, :note)");
+        const QString update = QStringLiteral("UPDATE probe SET note = :note WHERE id = :id");
+        const int before = prepared();
+        c.exec(insert, {{"id", 1}, {"note", "a"}});
+        c.exec(insert, {{"id", 2}, {"note", "b"}});
+        c.exec(insert, {{"id", 3}});
+        QCOMPARE(c.exec(update, {{"id", 1}, {"note", "x"}}).numRowsAffected(), 1);
+        QCOMPARE(c.exec(update, {{"id", 99}, {"note", "x"}}).numRowsAffected(), 0);
+        QCOMPARE(prepared() - before, 2);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM probe WHERE note IS NULL AND id = 3")), 1);
+        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT GROUP_CONCAT(note ORDER BY id) FROM probe")).toString(),
+                 QStringLiteral("x,b"));
+
+        QVERIFY_THROWS_EXCEPTION(DbError, c.exec(insert, {{"id", 1}, {"note", "again"}}));
+        c.exec(insert, {{"id", 4}, {"note", "d"}});
+        QCOMPARE(prepared() - before, 2);
+
+        const qlonglong first = c.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        test::execOnOtherDesk({QStringLiteral("KILL %1").arg(first)});
+        try {
+            c.exec(insert, {{"id", 5}, {"note", "e"}});
+            QFAIL("a write ran on a killed session");
+        } catch (const DbError &e) {
+            QVERIFY2(e.connectionLost(), qPrintable(e.message()));
+        }
+        QCOMPARE(c.preparedCount(), 0);
+        c.exec(insert, {{"id", 5}, {"note", "e"}});
+        QCOMPARE(c.preparedCount(), 1);
+        const int fresh = prepared();
+        c.exec(insert, {{"id", 6}, {"note", "f"}});
+        QCOMPARE(prepared(), fresh);
+        c.reconnect();
+        QCOMPARE(c.preparedCount(), 0);
+        c.exec(insert, {{"id", 7}, {"note", "g"}});
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM probe")), 7);
+    }
+
     // A session lost inside a transaction is not silently replaced: the rest
     // of the body would run outside the transaction.
     void sessionLostInsideATransactionIsNotReplaced()

@@ -112,7 +112,7 @@ private slots:
 
     void clockInDialog()
     {
-        FrmTimbraturaManuale dialog;
+        FrmTimbraturaManuale dialog(*f.mod);
         dialog.show();
         auto *number = dialog.findChild<QLineEdit *>(QStringLiteral("edtMatricola"));
         auto *lookup = dialog.findChild<QComboBox *>(QStringLiteral("cmbNominativo"));
@@ -146,7 +146,7 @@ private slots:
         const int period = test::insertPeriod(QStringLiteral("A1"));
         test::clockIn(1);
         test::insertCrew(period, QStringLiteral("BIANCHI LUCA"), {}, {}, QStringLiteral("DAE-0412"));
-        frmDispoMezzi window;
+        frmDispoMezzi window(*f.mod);
         window.selectPage(frmDispoMezzi::Page::Crews);
         window.show();
         auto *timbra = window.findChild<QPushButton *>(QStringLiteral("btnTimbra"));

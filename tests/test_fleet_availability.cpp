@@ -190,7 +190,7 @@ private slots:
 
     void windowGuardsPendingEdits()
     {
-        frmDispoMezzi window;
+        frmDispoMezzi window(*f.mod);
         window.selectPage(frmDispoMezzi::Page::Mezzi);
         window.show();
         auto w = [&window](const char *name) { return window.findChild<QObject *>(QLatin1String(name)); };
@@ -250,7 +250,7 @@ private slots:
 
     void closingWithNoLeavesNoTrace()
     {
-        frmDispoMezzi window;
+        frmDispoMezzi window(*f.mod);
         window.show();
         window.findChild<QAction *>(QStringLiteral("AcnInizioDispo"))->trigger();
         window.availability().chooseVehicle(QStringLiteral("A1"));

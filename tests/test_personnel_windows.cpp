@@ -140,7 +140,7 @@ private slots:
 
     void newVolunteerThroughTheWindow()
     {
-        FrmInsertVol window;
+        FrmInsertVol window(*mod);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(child<QLabel>(&window, "lblTotali")->text(), QStringLiteral("10"));
@@ -287,7 +287,7 @@ private slots:
 
     void tooLargePhotoKeepsTheEdit()
     {
-        FrmInsertVol window;
+        FrmInsertVol window(*mod);
         window.show();
         trigger(&window, "acnEdit");
         type(child<QLineEdit>(&window, "edtNominativo"), QStringLiteral("BIANCHI LUCA MARIA"));
@@ -311,7 +311,7 @@ private slots:
     {
         test::execOnOtherDesk({QStringLiteral("UPDATE personale SET aspett = 1, servizio = 0 WHERE id_volontario = 4"),
                                QStringLiteral("UPDATE personale SET dimiss = 1, servizio = 0 WHERE id_volontario = 3")});
-        FrmInsertVol window;
+        FrmInsertVol window(*mod);
         window.show();
         auto *list = child<QTableView>(&window, "grdElenco");
         QCOMPARE(list->model()->rowCount(), 9);   // the resigned person is left out

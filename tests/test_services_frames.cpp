@@ -197,7 +197,7 @@ private slots:
         prompts = test::installScriptedPrompter();
         folder = std::make_unique<test::ProgramFolder>("[OPTIONS]\nSIGLA ASSOCIAZIONE=CRV\n");
         mod = test::makeModServ(*folder);
-        main = std::make_unique<FrmAuto>();
+        main = std::make_unique<FrmAuto>(*mod);
         tabs()->addTab(new QWidget, "Principale");
         refreshes = 0;
     }

@@ -1,5 +1,7 @@
 #include "wizard/Catalog.h"
 
+#include "data/InstalledFiles.h"
+
 #include "data/Errors.h"
 #include "data/ScriptRunner.h"
 
@@ -94,15 +96,7 @@ QSqlDatabase CatalogConnection::database() const
 
 QString findCreationScript(const QString &programFolder)
 {
-    const QString beside = programFolder + QStringLiteral("/database.sql");
-    if (!programFolder.isEmpty() && QFileInfo(programFolder).isAbsolute() && QFileInfo::exists(beside))
-        return beside;
-    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
-        const QString installed = folder + QStringLiteral("/quadrillo/database.sql");
-        if (QFileInfo(folder).isAbsolute() && QFileInfo::exists(installed))
-            return installed;
-    }
-    return {};
+    return findProgramData(programFolder, QStringLiteral("database.sql"));
 }
 
 } // namespace quadrillo::wizard

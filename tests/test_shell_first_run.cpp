@@ -1,0 +1,151 @@
+// The first-run assistant: a desk with no configuration file names its server
+// account (refused before anything is written when it does not work) or has a
+// private demo desk built; the file it writes is found and used by the next
+// start.
+#include "data/IniFile.h"
+#include "data/ModServ.h"
+#include "shell/FirstRun.h"
+#include "shell/ui/FirstRunAssistant.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <QtWidgets>
+
+using namespace quadrillo;
+
+namespace {
+const QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                           QFileDevice::WriteUser;
+
+void fill(FirstRunAssistant &assistant, const ConnectionSettings &account)
+{
+    test::child<QRadioButton>(&assistant, "radServer")->setChecked(true);
+    test::child<QLineEdit>(&assistant, "edtHost")->setText(account.host);
+    test::child<QSpinBox>(&assistant, "spnPort")->setValue(account.port);
+    test::child<QLineEdit>(&assistant, "edtUser")->setText(account.user);
+    test::child<QLineEdit>(&assistant, "edtPassword")->setText(account.password);
+}
+} // namespace
+
+class FirstRunTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+        QFile::remove(m_home.filePath(QStringLiteral("config/quadrillo/servizi.ini")));
+        test::recreateDatabase();
+        m_prompts = test::installScriptedPrompter();
+    }
+
+    void refusedAccountWritesNothing_data()
+    {
+        QTest::addColumn<QString>("change");   // what is wrong with the account
+        QTest::addColumn<QString>("message");
+        QTest::newRow("wrong password") << "password" << "Connessione al server non riuscita";
+        QTest::newRow("no register there") << "DROP DATABASE quadrillo_5" << "il database quadrillo_5 non è leggibile";
+        QTest::newRow("other schema version") << "UPDATE quadrillo_5.versione SET minorRelease = 1"
+                                              << "lo schema di questo database non è supportato";
+    }
+
+    void refusedAccountWritesNothing()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        ConnectionSettings account = test::serverSettings();
+        if (change == QLatin1String("password"))
+            account.password += QStringLiteral("x");
+        else
+            test::execOnOtherDesk({change});
+        const QString file = m_home.filePath(QStringLiteral("config/quadrillo/servizi.ini"));
+        FirstRunAssistant assistant(file, m_home.path(), m_home.filePath(QStringLiteral("data")));
+        fill(assistant, account);
+        test::child<QPushButton>(&assistant, "btnTest")->click();
+        QCOMPARE(m_prompts->messages.size(), 1);
+        QVERIFY2(m_prompts->messages.first().text.contains(message), qPrintable(m_prompts->messages.first().text));
+        test::child<QPushButton>(&assistant, "btnSave")->click();
+        QCOMPARE(m_prompts->messages.size(), 2);
+        QVERIFY(!QFileInfo::exists(file));
+        QCOMPARE(assistant.result(), int(QDialog::Rejected));
+        QVERIFY(test::child<QLabel>(&assistant, "lblStatus")->text().contains(QStringLiteral("non è stata scritta")));
+    }
+
+    // The account that works is written where the next start looks, for the
+    // owner's eyes only, and the data module connects with it.
+    void writesWorkingFile()
+    {
+        const QString programFolder = m_home.filePath(QStringLiteral("bin"));
+        QDir().mkpath(programFolder);
+        const QString file = ConfigPlaces::standard(programFolder).userFile();
+        QCOMPARE(file, m_home.filePath(QStringLiteral("config/quadrillo/servizi.ini")));
+
+        FirstRunAssistant assistant(file, programFolder, m_home.filePath(QStringLiteral("data")));
+        fill(assistant, test::serverSettings());
+        test::child<QPushButton>(&assistant, "btnTest")->click();
+        QCOMPARE(test::child<QLabel>(&assistant, "lblStatus")->text(), QStringLiteral("Connessione riuscita: il database è pronto."));
+        test::child<QPushButton>(&assistant, "btnSave")->click();
+        QVERIFY2(m_prompts->messages.isEmpty(), qPrintable(m_prompts->texts().join(u'\n')));
+        QCOMPARE(assistant.result(), int(QDialog::Accepted));
+        QCOMPARE(QFile::permissions(file) & ~OwnerOnly, QFileDevice::Permissions());
+        QCOMPARE(QFile::permissions(QFileInfo(file).absolutePath()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+
+        ModServ mod(programFolder, [] { QFAIL("schema refused"); });
+        QCOMPARE(mod.configPath(), file);
+        QVERIFY(mod.connection().isConnected());
+        QCOMPARE(mod.connection().scalar(QStringLiteral("SELECT majorRelease FROM versione")).toInt(), 5);
+        QVERIFY(m_prompts->messages.isEmpty());
+    }
+
+    // "Create a private demo database": the same scripts as run.sh build a
+    // server of this user; the file names it, so a later start brings it up
+    // again when it has stopped.
+    void demoDesk()
+    {
+        const QString bin = qEnvironmentVariable("QUADRILLO_BIN_DIR");
+        if (bin.isEmpty())
+            QSKIP("QUADRILLO_BIN_DIR not set (run through ctest)");
+        const QString file = m_home.filePath(QStringLiteral("config/quadrillo/servizi.ini"));
+        const QString data = m_home.filePath(QStringLiteral("data"));
+        FirstRunAssistant assistant(file, bin, data);
+        test::child<QRadioButton>(&assistant, "radDemo")->setChecked(true);
+        QVERIFY(!test::child<QGroupBox>(&assistant, "grpServer")->isEnabled());
+        QSignalSpy done(&assistant, &QDialog::finished);
+        test::child<QPushButton>(&assistant, "btnSave")->click();
+        QVERIFY(!test::child<QPushButton>(&assistant, "btnSave")->isEnabled());
+        QVERIFY(done.wait(240000));
+        QCOMPARE(assistant.result(), int(QDialog::Accepted));
+        struct Stop {
+            QString script, folder;
+            ~Stop() { QProcess::execute(script, {QStringLiteral("stop"), folder}); }
+        } stop{bin + QStringLiteral("/scripts/privatedb.sh"), data + QStringLiteral("/mariadb")};
+        QCOMPARE(m_prompts->messages.size(), 1);
+        QVERIFY(m_prompts->messages.first().text.contains(data + QStringLiteral("/password-sezioni.txt")));
+        QCOMPARE(QFile::permissions(file) & ~OwnerOnly, QFileDevice::Permissions());
+
+        const IniFile ini = IniFile::load(file);
+        QCOMPARE(ini.value(QStringLiteral("PRIVATE SERVER"), QStringLiteral("FOLDER"), {}), stop.folder);
+        HeldSettings held;
+        ConnectionSettings account;
+        readStartupSettings(ini, held, account);
+        QCOMPARE(account.user, QStringLiteral("quadrillo"));
+        QCOMPARE(checkServerAccount(account), QString());
+
+        QProcess::execute(stop.script, {QStringLiteral("stop"), stop.folder});
+        QVERIFY(!checkServerAccount(account).isEmpty());
+        QVERIFY(startPrivateServer(bin, ini));
+        QCOMPARE(checkServerAccount(account), QString());
+    }
+
+private:
+    QTemporaryDir m_home;
+    std::shared_ptr<test::ScriptedPrompter> m_prompts;
+};
+
+QTEST_MAIN(FirstRunTest)
+#include "test_shell_first_run.moc"
