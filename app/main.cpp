@@ -67,6 +67,8 @@ int main(int argc, char **argv)
     prepareConfiguration(programFolder, !scripted);
     ModServ modServ(programFolder);
     FrmAuto *main = createStartupWindows();
+    // The other desks' changes reach the dashboard within a second or two.
+    modServ.startLiveUpdates();
     QObject::connect(&instance, &SingleInstance::raiseRequested, main, [main] {
         main->setWindowState((main->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         main->raise();

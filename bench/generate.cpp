@@ -230,6 +230,7 @@ void Generator::register_(int services)
 
 void Generator::run(int services)
 {
+    exec(QStringLiteral("SET @quadrillo_bulk_load = 1"));   // no change counters bumped row by row
     exec(QStringLiteral("SET unique_checks=0"));
     personnel(200);
     fleet(3 * 365);

@@ -25,7 +25,10 @@ SQL
 fi
 export QUADRILLO_DB_PASSWORD=$(cat "$DBDIR/bench.pass")
 
-HAVE=$("$ROOT/scripts/privatedb.sh" sql "$DBDIR" -N -e "SELECT COUNT(*) FROM quadrillo_5.servizi" 2>/dev/null || echo 0)
+# A register made before the live-list counters existed is made again.
+HAVE=$("$ROOT/scripts/privatedb.sh" sql "$DBDIR" -N -e "SELECT COUNT(*) FROM quadrillo_5.servizi WHERE EXISTS
+    (SELECT 1 FROM information_schema.tables WHERE table_schema = 'quadrillo_5' AND table_name = 'change_counter')" \
+    2>/dev/null || echo 0)
 if [ "$HAVE" != "$SERVICES" ]; then
     echo "Generating a register of $SERVICES services..."
     "$BUILD/bin/quadrillo-bench-generate" --host 127.0.0.1 --port "$PORT" --user bench \
@@ -33,4 +36,6 @@ if [ "$HAVE" != "$SERVICES" ]; then
 fi
 QT_QPA_PLATFORM=offscreen "$BUILD/bin/quadrillo-bench" --host 127.0.0.1 --port "$PORT" --user bench --rounds "$ROUNDS" \
     2> >(grep -v -e propagateSizeHints -e QStandardPaths >&2)
+# The live lists: two desks, and 50 pollers against 50 idle connections.
+"$BUILD/bin/quadrillo-bench-live" --host 127.0.0.1 --port "$PORT" --user bench --changes "$ROUNDS"
 echo "The benchmark server keeps running in $DBDIR; stop it with: scripts/privatedb.sh stop $DBDIR"

@@ -163,7 +163,7 @@ void Connection::fail(const QSqlError &error, const QString &statement)
     const bool lost = isConnectionLost(error);
     if (lost)
         disconnect();
-    throw DbError(error.text(), statement, lost);
+    throw DbError(error.text(), statement, lost, error.nativeErrorCode().toInt());
 }
 
 QSqlQuery Connection::exec(const QString &sql, const QVariantMap &binds)

@@ -169,6 +169,13 @@ QVariant DataSet::originalValue(int row, const QString &field) const
     return m_rows.at(row).original[index];
 }
 
+QVariant DataSet::deletedValue(int index, const QString &field) const
+{
+    const int column = fieldIndex(field);
+    requireField(column, field);
+    return m_deleted.at(index).original[column];
+}
+
 void DataSet::setValue(int row, const QString &field, const QVariant &value)
 {
     const int index = fieldIndex(field);

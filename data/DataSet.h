@@ -94,6 +94,9 @@ public:
     // (ConflictError when another desk already changed or deleted it).
     void deleteRowNow(int row);
 
+    // The rows marked for deletion and not yet accepted, with their values as read.
+    int deletedCount() const { return m_deleted.size(); }
+    QVariant deletedValue(int index, const QString &field) const;
     bool hasPendingChanges() const;
     int pendingCount() const;
     // Forgets every pending change (back to the rows as read or last committed).

@@ -18,11 +18,18 @@ private:
 // A statement the server refused, or a connection that failed.
 class DbError : public Error {
 public:
-    DbError(const QString &message, const QString &statement = {}, bool connectionLost = false)
-        : Error(message), m_statement(statement), m_connectionLost(connectionLost)
+    DbError(const QString &message, const QString &statement = {}, bool connectionLost = false, int serverCode = 0)
+        : Error(message), m_statement(statement), m_connectionLost(connectionLost), m_serverCode(serverCode)
     {
     }
     QString statement() const { return m_statement; }
+    // The server's error number (0 when unknown).
+    int serverCode() const { return m_serverCode; }
+    // The server gave up the whole transaction to let another one go on: a
+    // deadlock (1213, also what a clustered server answers to a certification
+    // conflict) or a lock wait that timed out (1205). Run again, it normally
+    // passes.
+    bool transactionRefused() const { return m_serverCode == 1213 || m_serverCode == 1205; }
     // The session is gone (server unreachable, connection cut or killed): the
     // statement may or may not have run. The connection has already dropped
     // the session; the next statement opens a new one.
@@ -31,6 +38,7 @@ public:
 private:
     QString m_statement;
     bool m_connectionLost = false;
+    int m_serverCode = 0;
 };
 
 // A row changed or deleted by another desk since it was read.

@@ -252,6 +252,11 @@ void ModServ::ModServCreate()
     }
 }
 
+void ModServ::startLiveUpdates(int intervalMs)
+{
+    m_changes.start(m_connection.settings(), intervalMs);
+}
+
 bool ModServ::CheckDatabaseVersion()
 {
     tblVersione->open();   // read again: after a reconnect the schema may have changed

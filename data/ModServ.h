@@ -1,6 +1,7 @@
 #pragma once
 // The main data module: the one connection, the settings held from
 // servizi.ini, the section access state and the shared datasets.
+#include "data/ChangeCounters.h"
 #include "data/ConfigLocation.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
@@ -55,6 +56,11 @@ public:
     Connection &connection() { return m_connection; }
     // The suggestion lists of the text boxes, read in the background.
     Suggestions &suggestions() { return m_suggestions; }
+    // What other desks (and this one) changed in the live lists; reads
+    // nothing until startLiveUpdates().
+    ChangePoller &changes() { return m_changes; }
+    // Starts reading the change counters every second on a session of its own.
+    void startLiveUpdates(int intervalMs = ChangePoller::IntervalMs);
 
     // ---- operations
     void ModServCreate();
@@ -112,6 +118,7 @@ private:
     QString m_version;
     Connection m_connection;
     Suggestions m_suggestions;
+    ChangePoller m_changes;
     std::function<void()> m_onUnsupportedSchema;
     bool m_unreachableAtStart = false;
 };

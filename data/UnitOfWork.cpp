@@ -85,6 +85,7 @@ void UnitOfWork::commit()
         runItems();
         return;
     }
+    m_refusedOnce = false;
     for (int attempt = 0;; ++attempt) {
         Outcome outcome = Outcome::NotCommitted;
         try {
@@ -100,6 +101,13 @@ void UnitOfWork::commit()
                 }
             }
             putBack();
+            if (e.transactionRefused() && !m_refusedOnce) {
+                // The server rolled the whole transaction back (a deadlock, a
+                // lock wait given up, a cluster's certification conflict):
+                // the other transaction has gone on, so ours runs again, once.
+                m_refusedOnce = true;
+                continue;
+            }
             if (!e.connectionLost())
                 throw;
             if (outcome == Outcome::Unknown)

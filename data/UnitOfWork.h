@@ -14,6 +14,10 @@
 // the changes are marked stored; not found (or the connection broke before
 // COMMIT), everything is put back in memory and tried once more on the new
 // session. So a save lands exactly once or reports its failure.
+//
+// A transaction the server refuses as a deadlock or a lock wait given up (or
+// a cluster's certification conflict) was rolled back whole by the server:
+// the unit puts everything back and runs it once more before reporting.
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -87,6 +91,7 @@ private:
     QString m_token;
     bool m_commitSent = false;
     bool m_retry = true;
+    bool m_refusedOnce = false;
 };
 
 } // namespace quadrillo

@@ -1,6 +1,11 @@
 #include "services/MissionCorrection.h"
 
+#include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "services/ServiceHistory.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include "services/ServiceRecord.h"
 
 namespace quadrillo {
@@ -89,6 +94,27 @@ MissionCorrection::Outcome MissionCorrection::save()
         return Outcome::Failed;
     m_cancellation.reset();
     return Outcome::Saved;
+}
+
+bool MissionCorrection::changedElsewhere() const
+{
+    const DataSet &record = *m_dm->DataSetServizi;
+    const int row = record.currentRow();
+    if (row < 0 || record.rowState(row) == DataSet::RowState::Inserted)
+        return false;
+    QSqlQuery stored = m_dm->mod().connection().exec(
+        QStringLiteral("SELECT * FROM servizi WHERE id_servizio = :id"),
+        {{QStringLiteral("id"), record.originalValue(row, QStringLiteral("id_servizio"))}});
+    if (!stored.next())
+        return true;
+    const QSqlRecord fields = stored.record();
+    for (int i = 0; i < fields.count(); ++i) {
+        const QString field = fields.fieldName(i);
+        if (record.hasField(field) &&
+            ServiceHistory::shown(stored.value(i)) != ServiceHistory::shown(record.originalValue(row, field)))
+            return true;
+    }
+    return false;
 }
 
 void MissionCorrection::discard()

@@ -42,6 +42,9 @@ public:
     Outcome save();
     // "Annulla": every pending change of the record and its persons is dropped.
     void discard();
+    // True when the stored service no longer is the one read (or last saved)
+    // here: another desk changed or removed it. Throws DbError.
+    bool changedElsewhere() const;
     // Closing: true when the window may close. While editing asks whether to
     // save (Yes saves, and closes only when saved; No discards; Cancel stays).
     bool canClose();

@@ -7,6 +7,7 @@
 #include "data/Prompt.h"
 #include "data/Suggestions.h"
 #include "data/UnitOfWork.h"
+#include "services/ServiceHistory.h"
 #include "fleet/VehiclePeriods.h"
 #include "services/FieldRules.h"
 #include "services/Pricing.h"
@@ -523,6 +524,8 @@ void dmdServizi::Save()
     // A record written only now gives its key here.
     save.addStep([&] { linked = linkTrasportati(); }, [&] { unlinkTrasportati(std::exchange(linked, {})); });
     save.add(DataSetTrasport);
+    if (!IsLive)   // a stored service is corrected: its trail, in the same transaction
+        save.addStep([this] { ServiceHistory::record(m_mod.connection(), *DataSetServizi, DataSetTrasport); });
     if (ending)
         save.addStep([&] { writeEndOfAvailability(); }).accept(DataSetOrariDispo).accept(DataSetDispoEquipaggi);
     save.afterCommit([this] { rememberSuggestions(); });
@@ -577,6 +580,8 @@ void dmdServizi::saveTrasportati()
     UnitOfWork save(m_mod.connection());
     save.addStep([&] { linked = linkTrasportati(); }, [&] { unlinkTrasportati(std::exchange(linked, {})); });
     save.add(DataSetTrasport);
+    if (!IsLive)   // the persons alone are written: their trail only
+        save.addStep([this] { ServiceHistory::record(m_mod.connection(), *DataSetServizi, DataSetTrasport, false); });
     save.afterCommit([this] { rememberSuggestions(); });
     save.commit();
 }

@@ -35,7 +35,7 @@ private slots:
         QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT CONCAT(majorRelease,'.',minorRelease) FROM versione")).toString(),
                  QStringLiteral("5.0"));
         QCOMPARE(test::scalarOnOtherDesk(QStringLiteral(
-                     "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='quadrillo_5'")).toInt(), 41);
+                     "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='quadrillo_5'")).toInt(), 43);
         // The program's own inserts that name few columns work in strict mode.
         test::execOnOtherDesk({
             QStringLiteral("INSERT INTO servizi (num, tipo) VALUES (1, '118')"),

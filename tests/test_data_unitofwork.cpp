@@ -10,7 +10,12 @@
 #include "tests/support/CutProxy.h"
 #include "tests/support/TestSupport.h"
 
+#include <QSqlDatabase>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QtTest>
+#include <future>
+#include <thread>
 
 using namespace quadrillo;
 
@@ -239,6 +244,74 @@ private slots:
         QVERIFY(!park->hasPendingChanges() && !colonnine->hasPendingChanges());
         QCOMPARE(number("SELECT COUNT(*) FROM park"), before + 1);
         QCOMPARE(number("SELECT COUNT(*) FROM colonnine WHERE colonnina = 'NUOVA'"), 1);
+    }
+
+    // Another desk holds row 1 and many more and waits for row 2, which this
+    // desk's save locked first; the save then wants row 1: the server refuses
+    // ours (the lighter, and the one that closed the cycle) as a deadlock. The
+    // unit runs it again, whole, and it passes once the other desk committed.
+    void deadlockIsRetriedOnceAndStoresOnce()
+    {
+        startDesk();
+        QStringList rows = {"DROP TABLE IF EXISTS lock_probe", "CREATE TABLE lock_probe (id INT PRIMARY KEY, n INT) ENGINE=InnoDB"};
+        for (int id = 1; id <= 30; ++id)
+            rows << QStringLiteral("INSERT INTO lock_probe VALUES (%1, 0)").arg(id);
+        test::execOnOtherDesk(rows);
+
+        std::promise<void> otherLocked, thisHoldsRow2;
+        std::thread other([&] {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", "deadlock-other");
+                const ConnectionSettings s = test::serverSettings();
+                db.setHostName(s.host);
+                db.setPort(s.port);
+                db.setUserName(s.user);
+                db.setPassword(s.password);
+                db.setDatabaseName("quadrillo_5");
+                db.open();
+                QSqlQuery q(db);
+                q.exec("START TRANSACTION");
+                for (int id = 1; id <= 30; ++id)   // by key: row 2 stays free
+                    if (id != 2)
+                        q.exec(QStringLiteral("UPDATE lock_probe SET n = n + 10 WHERE id = %1").arg(id));
+                otherLocked.set_value();
+                thisHoldsRow2.get_future().wait();
+                q.exec("UPDATE lock_probe SET n = n + 10 WHERE id = 2");   // waits for it
+                q.exec("COMMIT");
+                db.close();
+            }
+            QSqlDatabase::removeDatabase("deadlock-other");
+        });
+        auto finishOther = qScopeGuard([&] {   // also when a check below fails
+            try {
+                thisHoldsRow2.set_value();
+            } catch (const std::future_error &) {
+            }
+            other.join();
+        });
+        otherLocked.get_future().wait();
+
+        int runs = 0;
+        UnitOfWork save(mod->connection());
+        save.addStep([&] {
+            ++runs;
+            mod->connection().exec("UPDATE lock_probe SET n = n + 1 WHERE id = 2");
+            if (runs == 1) {
+                thisHoldsRow2.set_value();
+                QTRY_VERIFY(number("SELECT COUNT(*) FROM information_schema.innodb_lock_waits") > 0);
+            }
+            mod->connection().exec("UPDATE lock_probe SET n = n + 1 WHERE id = 1");   // the cycle closes
+        });
+        save.commit();
+        finishOther.dismiss();
+        other.join();
+
+        QCOMPARE(runs, 2);
+        // Both desks' changes, each once.
+        QCOMPARE(number("SELECT n FROM lock_probe WHERE id = 1"), 11);
+        QCOMPARE(number("SELECT n FROM lock_probe WHERE id = 2"), 11);
+        QCOMPARE(number("SELECT SUM(n) FROM lock_probe"), 30 * 10 + 2);
+        test::execOnOtherDesk({"DROP TABLE lock_probe"});
     }
 
     void sheetNumberIsNeverStoredTwice()

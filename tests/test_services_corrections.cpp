@@ -3,6 +3,8 @@
 // the ELSERV password), the missing number and the mission SMS.
 #include "data/Utils.h"
 #include "services/MissionSmsText.h"
+#include "services/ServiceHistory.h"
+#include "services/ui/FrmStoricoModifiche.h"
 #include "services/ui/FrmMissioneMancante.h"
 #include "services/ui/FrmModificaMissione.h"
 #include "services/ui/FrmSmsMissione.h"
@@ -22,6 +24,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSysInfo>
+#include <QTableView>
 #include <QtTest>
 
 using namespace quadrillo;
@@ -143,6 +147,110 @@ private slots:
         const auto look = cellLook(DashboardGrid::Servizi, dashboardColumns(DashboardGrid::Servizi).first(),
                                    [list](const QString &field) { return list->value(field); });
         QCOMPARE(look.style, TextStyle::StruckGray);
+    }
+
+    // Every correction leaves its trail in its own transaction: where, who,
+    // each field before and after, for the service and its persons. A
+    // refused save leaves none, nobody can change or remove the trail, and
+    // the window shows it read only.
+    void historyOfCorrections()
+    {
+        const int id = storeMission(510);
+        auto trail = [&]() -> QStringList {
+            QStringList lines;
+            for (const HistoryEntry &e : ServiceHistory::of(mod->connection(), id)) {
+                if (e.host != QSysInfo::machineHostName() || e.osUser != ServiceHistory::systemUser())
+                    lines << QString("written by %1 as %2").arg(e.host, e.osUser);
+                lines << QString("%1 %2: %3 -> %4")
+                             .arg(e.record, e.field, e.oldValue.isNull() ? "NULL" : e.oldValue.toString(),
+                                  e.newValue.isNull() ? "NULL" : e.newValue.toString());
+            }
+            return lines;
+        };
+        {   // a correction and a person added
+            auto window = openCorrection(id);
+            dmdServizi &dm = window->correction().dm();
+            dm.setValue("motivo", "CADUTA");
+            const int person = dm.addTrasportato();
+            dm.DataSetTrasport->setValue(person, "nominativo", "NERI ADA");
+            dm.DataSetTrasport->setValue(person, "indirizzo", "VIA MANZONI 3");
+            dm.DataSetTrasport->setValue(person, "paese", "TRADATE");
+            const auto outcome = window->correction().save();
+            QVERIFY2(outcome == MissionCorrection::Outcome::Saved, qPrintable(prompts->texts().join('\n')));
+        }
+        QStringList first = trail();
+        first.sort();
+        QCOMPARE(first, (QStringList{"servizi motivo: MALORE -> CADUTA", "trasport indirizzo: NULL -> VIA MANZONI 3",
+                                     "trasport nominativo: NULL -> NERI ADA", "trasport paese: NULL -> TRADATE",
+                                     "trasport socio: NULL -> 0"}));
+        {   // a type change
+            auto window = openCorrection(id);
+            prompts->queue(PromptAnswer::No);
+            choose(child<QComboBox>(window.get(), "TIPO"), "STAZIONAMENTO");
+            window->acnSalvaExecute();
+        }
+        QVERIFY(trail().contains("servizi tipo: 118 -> STAZIONAMENTO"));
+        {   // the person removed, and a cancellation
+            auto window = openCorrection(id);
+            window->correction().dm().DataSetTrasport->deleteRow(0);
+            child<QCheckBox>(window.get(), "deleted")->click();
+            choose(child<QComboBox>(window.get(), "TIPO"), "SCHEDA DUPLICATA");
+            prompts->clear();
+            window->acnSalvaExecute();
+            QVERIFY2(prompts->messages.isEmpty(), qPrintable(prompts->texts().join('\n')));
+        }
+        const QStringList last = trail();
+        for (const char *line : {"servizi deleted: NULL -> 1", "servizi tipo: STAZIONAMENTO -> SCHEDA DUPLICATA",
+                                 "trasport nominativo: NERI ADA -> NULL", "trasport socio: 0 -> NULL"})
+            QVERIFY2(last.contains(line), qPrintable(line + QString("\n") + last.join('\n')));
+        const int rows = last.size();
+
+        {   // refused by the server: no trail either
+            test::execOnOtherDesk({"CREATE TRIGGER servizi_refused BEFORE UPDATE ON servizi FOR EACH ROW "
+                                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'"});
+            auto window = openCorrection(id);
+            window->correction().dm().setValue("note", "RIFIUTATA");
+            QCOMPARE(window->correction().save(), MissionCorrection::Outcome::Failed);
+            test::execOnOtherDesk({"DROP TRIGGER servizi_refused"});
+        }
+        QCOMPARE(trail().size(), rows);
+        for (const char *sql : {"DELETE FROM service_history", "UPDATE service_history SET new_value = 'X'"})
+            QVERIFY_THROWS_EXCEPTION(DbError, mod->connection().exec(sql));
+        QCOMPARE(trail().size(), rows);
+
+        auto window = openCorrection(id);
+        QPushButton *history = child<QPushButton>(window.get(), "btnStorico");
+        QCOMPARE(history->text(), QString("St&orico modifiche"));
+        test::whenModal<FrmStoricoModifiche>([rows](FrmStoricoModifiche &shown) {
+            QCOMPARE(shown.trail().count(), rows);
+            const QAbstractItemModel *grid = child<QTableView>(&shown, "grdStorico")->model();
+            QCOMPARE(grid->columnCount(), 8);
+            QVERIFY(!(grid->flags(grid->index(0, 7)) & Qt::ItemIsEditable));
+            shown.accept();
+        });
+        history->click();
+    }
+
+    // Another desk stores the service being corrected: the window says so,
+    // and the save is refused rather than overwrite the other desk's data.
+    void toldWhenAnotherDeskChangedTheRecord()
+    {
+        const int id = storeMission(511);
+        test::execOnOtherDesk({QString("INSERT INTO trasport (id_servizio, num, nominativo, indirizzo, paese, socio) "
+                                       "VALUES (%1, 511, 'NERI ADA', 'VIA MANZONI 3', 'TRADATE', 0)").arg(id)});
+        auto window = openCorrection(id);
+        QLabel *notice = child<QLabel>(window.get(), "lblAltraPostazione");
+        window->checkChangedElsewhere();
+        QVERIFY(notice->isHidden());
+        mod->startLiveUpdates();
+        QTest::qWait(1200);
+        test::execOnOtherDesk({"UPDATE servizi SET motivo = 'ALTRO' WHERE num = 511"});
+        QTRY_VERIFY_WITH_TIMEOUT(!notice->isHidden(), 2500);
+        QCOMPARE(notice->text(), FrmModificaMissione::ChangedElsewhereText);
+        window->correction().dm().setValue("motivo", "CADUTA");
+        const auto outcome = window->correction().save();
+        QVERIFY2(outcome == MissionCorrection::Outcome::Failed, qPrintable(prompts->texts().join('\n')));
+        QCOMPARE(row(511, "motivo"), QString("ALTRO"));
     }
 
     // Closing while editing asks; Cancel stays, No drops the changes, and

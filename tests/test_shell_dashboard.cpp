@@ -484,11 +484,28 @@ private slots:
         desk.dashboard().timedRefresh();
         QCOMPARE(desk.model(DashboardGrid::Servizi).rowCount(), 0);
         editing.close();
-
-        desk.dashboard().timedRefresh();
-        QCOMPARE(desk.model(DashboardGrid::Servizi).rowCount(), 1);
+        // Postponed, not dropped: read as soon as the dialog has closed.
+        QTRY_COMPARE(desk.model(DashboardGrid::Servizi).rowCount(), 1);
         QCOMPARE(desk.model(DashboardGrid::Personale).rowCount(), 1);
         QVERIFY(m_prompts->messages.isEmpty());
+    }
+
+    // Another desk's mission shows within two seconds, with no timer and no
+    // action here; a lost database is said in the status bar.
+    void otherDesksMissionShowsWithinTwoSeconds()
+    {
+        Desk desk;
+        desk.mod->startLiveUpdates();
+        QTest::qWait(1200);
+        QElapsedTimer clock;
+        clock.start();
+        test::execOnOtherDesk({insertService(7)});
+        QTRY_COMPARE_WITH_TIMEOUT(desk.model(DashboardGrid::Servizi).rowCount(), 1, 2000);
+        QVERIFY(clock.elapsed() <= 2000);
+        QCOMPARE(FrmMain::connectionText(false, "Can't connect"),
+                 QString("Database: connessione persa, nuovo tentativo in corso (Can't connect)"));
+        emit desk.mod->changes().connectionChanged(false, "Can't connect");
+        QCOMPARE(desk.main->statusPanel(3)->text(), FrmMain::connectionText(false, "Can't connect"));
     }
 
     void refreshFailureGoesToTheErrorHandler()

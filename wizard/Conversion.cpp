@@ -389,6 +389,10 @@ int requireColumn(const QStringList &columns, const QString &name, const QString
 Converter::Converter(QSqlDatabase oldDb, QSqlDatabase newDb, ConversionHooks hooks)
     : m_old(oldDb), m_new(newDb), m_hooks(std::move(hooks))
 {
+    // The live lists' counters are not bumped row by row during the copy:
+    // desks read everything when they start on the new register.
+    if (m_new.isOpen())
+        QSqlQuery(m_new).exec(QStringLiteral("SET @quadrillo_bulk_load = 1"));
 }
 
 void Converter::log(const QString &line) const

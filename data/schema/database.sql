@@ -111,6 +111,53 @@ CREATE TABLE save_token (
 
 INSERT INTO sequence (id) VALUES (0);
 
+-- One row per kind of live list, bumped by the triggers below in the same
+-- transaction as every change to the tables of the list, whoever writes them
+-- (the desks, the SMS daemon). Each desk reads the rows every second by primary
+-- key and re-reads only the lists whose counter moved. A bulk load (the
+-- conversion) sets @quadrillo_bulk_load in its session to skip the bumps.
+CREATE TABLE change_counter (
+  list VARCHAR(20) NOT NULL,
+  counter BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  PRIMARY KEY (list)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+INSERT INTO change_counter (list) VALUES ('services'), ('vehicles'), ('crews'), ('attendance'), ('sms');
+
+-- History of the changes to stored services, written by the correction in
+-- the same transaction as the change: one row per changed field of the
+-- service (record servizi) or of a transported person (record trasport,
+-- record_id = trasport.id), with the workstation, the system user and the
+-- old and new value as shown. Rows are never changed nor removed: the
+-- triggers below refuse it to every account.
+CREATE TABLE service_history (
+  id BIGINT NOT NULL AUTO_INCREMENT,
+  id_servizio INT NOT NULL,
+  num INT NULL,
+  changed_at DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  host VARCHAR(255) NOT NULL,
+  os_user VARCHAR(255) NOT NULL,
+  record VARCHAR(10) NOT NULL,
+  record_id INT NULL,
+  field VARCHAR(64) NOT NULL,
+  old_value TEXT NULL,
+  new_value TEXT NULL,
+  PRIMARY KEY (id),
+  KEY idx_service_history_servizio (id_servizio, changed_at)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TRIGGER service_history_no_update BEFORE UPDATE ON service_history
+FOR EACH ROW
+BEGIN
+  SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Lo storico modifiche non può essere modificato';
+END;
+
+CREATE TRIGGER service_history_no_delete BEFORE DELETE ON service_history
+FOR EACH ROW
+BEGIN
+  SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Lo storico modifiche non può essere cancellato';
+END;
+
 -- Draws the next sheet number. The single UPDATE is atomic (row lock), so
 -- two workstations never get the same number. LAST_INSERT_ID(expr) makes the
 -- new number the last insert id of the calling connection, which the program
@@ -698,3 +745,150 @@ CREATE TABLE draft (
   processed_date DATETIME NOT NULL DEFAULT '1970-01-01 00:00:00',
   PRIMARY KEY (id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- ------------------------------------------------------------------------
+-- Change counters of the live lists (see change_counter)
+-- ------------------------------------------------------------------------
+CREATE TRIGGER cc_servizi_insert AFTER INSERT ON servizi
+FOR EACH ROW
+BEGIN
+  IF @quadrillo_bulk_load IS NULL THEN
+    UPDATE change_counter SET counter = counter + 1 WHERE list = 'services';
+  END IF;
+END;
+
+CREATE TRIGGER cc_servizi_update AFTER UPDATE ON servizi
+FOR EACH ROW
+BEGIN
+  IF @quadrillo_bulk_load IS NULL THEN
+    UPDATE change_counter SET counter = counter + 1 WHERE list = 'services';
+  END IF;
+END;
+
+CREATE TRIGGER cc_servizi_delete AFTER DELETE ON servizi
+FOR EACH ROW
+BEGIN
+  IF @quadrillo_bulk_load IS NULL THEN
+    UPDATE change_counter SET counter = counter + 1 WHERE list = 'services';
+  END IF;
+END;
+
+CREATE TRIGGER cc_trasport_insert AFTER INSERT ON trasport
+FOR EACH ROW
+BEGIN
+  IF @quadrillo_bulk_load IS NULL THEN
+    UPDATE change_counter SET counter = counter + 1 WHERE list = 'services';
+  END IF;
+END;
+
+CREATE TRIGGER cc_trasport_update AFTER UPDATE ON trasport
+FOR EACH ROW
+BEGIN
+  IF @quadrillo_bulk_load IS NULL THEN
+    UPDATE change_counter SET counter = counter + 1 WHERE list = 'services';
+  END IF;
+END;
+
+CREATE TRIGGER cc_trasport_delete AFTER DELETE ON trasport
+FOR EACH ROW
+BEGIN
+  IF @quadrillo_bulk_load IS NULL THEN
+    UPDATE change_counter SET counter = counter + 1 WHERE list = 'services';
+  END IF;
+END;
+
+CREATE TRIGGER cc_odm_insert AFTER INSERT ON orari_disponibilita_mezzi
+FOR EACH ROW
+BEGIN
+  IF @quadrillo_bulk_load IS NULL THEN
+    UPDATE change_counter SET counter = counter + 1 WHERE list = 'vehicles';
+  END IF;
+END;
+
+CREATE TRIGGER cc_odm_update AFTER UPDATE ON orari_disponibilita_mezzi
+FOR EACH ROW
+BEGIN
+  IF @quadrillo_bulk_load IS NULL THEN
+    UPDATE change_counter SET counter = counter + 1 WHERE list = 'vehicles';
+  END IF;
+END;
+
+CREATE TRIGGER cc_odm_delete AFTER DELETE ON orari_disponibilita_mezzi
+FOR EACH ROW
+BEGIN
+  IF @quadrillo_bulk_load IS NULL THEN
+    UPDATE change_counter SET counter = counter + 1 WHERE list = 'vehicles';
+  END IF;
+END;
+
+CREATE TRIGGER cc_ode_insert AFTER INSERT ON orari_disponibilita_equipaggio
+FOR EACH ROW
+BEGIN
+  IF @quadrillo_bulk_load IS NULL THEN
+    UPDATE change_counter SET counter = counter + 1 WHERE list = 'crews';
+  END IF;
+END;
+
+CREATE TRIGGER cc_ode_update AFTER UPDATE ON orari_disponibilita_equipaggio
+FOR EACH ROW
+BEGIN
+  IF @quadrillo_bulk_load IS NULL THEN
+    UPDATE change_counter SET counter = counter + 1 WHERE list = 'crews';
+  END IF;
+END;
+
+CREATE TRIGGER cc_ode_delete AFTER DELETE ON orari_disponibilita_equipaggio
+FOR EACH ROW
+BEGIN
+  IF @quadrillo_bulk_load IS NULL THEN
+    UPDATE change_counter SET counter = counter + 1 WHERE list = 'crews';
+  END IF;
+END;
+
+CREATE TRIGGER cc_opp_insert AFTER INSERT ON orari_presenza_personale
+FOR EACH ROW
+BEGIN
+  IF @quadrillo_bulk_load IS NULL THEN
+    UPDATE change_counter SET counter = counter + 1 WHERE list = 'attendance';
+  END IF;
+END;
+
+CREATE TRIGGER cc_opp_update AFTER UPDATE ON orari_presenza_personale
+FOR EACH ROW
+BEGIN
+  IF @quadrillo_bulk_load IS NULL THEN
+    UPDATE change_counter SET counter = counter + 1 WHERE list = 'attendance';
+  END IF;
+END;
+
+CREATE TRIGGER cc_opp_delete AFTER DELETE ON orari_presenza_personale
+FOR EACH ROW
+BEGIN
+  IF @quadrillo_bulk_load IS NULL THEN
+    UPDATE change_counter SET counter = counter + 1 WHERE list = 'attendance';
+  END IF;
+END;
+
+CREATE TRIGGER cc_inbox_insert AFTER INSERT ON inbox
+FOR EACH ROW
+BEGIN
+  IF @quadrillo_bulk_load IS NULL THEN
+    UPDATE change_counter SET counter = counter + 1 WHERE list = 'sms';
+  END IF;
+END;
+
+CREATE TRIGGER cc_inbox_update AFTER UPDATE ON inbox
+FOR EACH ROW
+BEGIN
+  IF @quadrillo_bulk_load IS NULL THEN
+    UPDATE change_counter SET counter = counter + 1 WHERE list = 'sms';
+  END IF;
+END;
+
+CREATE TRIGGER cc_inbox_delete AFTER DELETE ON inbox
+FOR EACH ROW
+BEGIN
+  IF @quadrillo_bulk_load IS NULL THEN
+    UPDATE change_counter SET counter = counter + 1 WHERE list = 'sms';
+  END IF;
+END;

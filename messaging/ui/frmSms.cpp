@@ -2,6 +2,7 @@
 
 #include "ui_frmSms.h"
 
+#include "data/ChangeCounters.h"
 #include "data/ErrorHandler.h"
 #include "data/Errors.h"
 #include "data/Formats.h"
@@ -60,6 +61,12 @@ frmSms::frmSms(ModServ &store, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_markTimer.setSingleShot(true);
     connect(&m_markTimer, &QTimer::timeout, this, [this] { guarded([this] { runPendingMark(); }); });
+    // Messages received (or marked at another desk) show without "Ricevi".
+    connect(&store.changes(), &ChangePoller::changed, this, [this](const QStringList &lists) {
+        if (lists.contains(LiveList::Sms) && isVisible() && m_store.qrySmsInbox->isOpen() &&
+            !QApplication::activeModalWidget())
+            guarded([this] { AcnGetExecute(); });
+    });
 
     auto *status1 = new QLabel(this);
     auto *status2 = new QLabel(this);

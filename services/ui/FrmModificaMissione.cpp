@@ -2,6 +2,10 @@
 
 #include "ui_FrmModificaMissione.h"
 
+#include "data/ChangeCounters.h"
+#include "data/ModServ.h"
+#include "services/ui/FrmStoricoModifiche.h"
+
 #include "data/ErrorHandler.h"
 #include "data/Prompt.h"
 #include "services/ServiceCodes.h"
@@ -53,6 +57,12 @@ FrmModificaMissione::FrmModificaMissione(QWidget *owner, std::unique_ptr<Mission
     m_binder->lookup(m_ui->CENTRALINO, QStringLiteral("centralino"), dm.qryVolActive, QStringLiteral("nominativo"));
     m_binder->plainText(m_ui->note, QStringLiteral("note"));
 
+    m_ui->lblAltraPostazione->hide();
+    connect(m_ui->btnStorico, &QPushButton::clicked, this, [this] { guarded([this] { showHistory(); }); });
+    connect(&dm.mod().changes(), &ChangePoller::changed, this, [this](const QStringList &lists) {
+        if (lists.contains(LiveList::Services))
+            guarded([this] { checkChangedElsewhere(); });
+    });
     connect(m_ui->TIPO, &QComboBox::activated, this, [this] { guarded([this] { TIPOClick(); }); });
     connect(m_ui->deleted, &QCheckBox::toggled, this, [this](bool checked) { guarded([&] { deletedClick(checked); }); });
     connect(m_ui->btnSalva, &QPushButton::clicked, m_ui->acnSalva, &QAction::trigger);
@@ -189,6 +199,26 @@ void FrmModificaMissione::acnAnnullaExecute()
     buildFrame(m_correction->frameCode());
     updateButtons();
     m_ui->btnEsci->setFocus();
+}
+
+const QString FrmModificaMissione::ChangedElsewhereText =
+    QStringLiteral("Questo servizio è stato modificato da un'altra postazione: le modifiche fatte qui non "
+                   "verranno registrate sopra le sue. Uscire e riaprire la correzione per vedere i dati attuali.");
+
+void FrmModificaMissione::showHistory()
+{
+    dmdServizi &dm = m_correction->dm();
+    FrmStoricoModifiche history(this, dm.mod().connection(), dm.value(QStringLiteral("id_servizio")).toInt(),
+                                dm.value(QStringLiteral("num")).toString());
+    history.exec();
+}
+
+void FrmModificaMissione::checkChangedElsewhere()
+{
+    if (!m_ui->lblAltraPostazione->isHidden() || !m_correction->changedElsewhere())
+        return;
+    m_ui->lblAltraPostazione->setText(ChangedElsewhereText);
+    m_ui->lblAltraPostazione->show();
 }
 
 void FrmModificaMissione::reject()

@@ -39,6 +39,13 @@ public:
     void acnSalvaExecute();
     void acnAnnullaExecute();
     void acnExitExecute() { close(); }
+    // "Storico modifiche": the trail of this service, read only.
+    void showHistory();
+    // Another desk stored a service: when it was this one, the window says so
+    // (the save would be refused rather than overwrite the other desk's data).
+    void checkChangedElsewhere();
+    // The text shown then.
+    static const QString ChangedElsewhereText;
     // Esc closes as "Esci" does.
     void reject() override;
 

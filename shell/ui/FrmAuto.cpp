@@ -47,10 +47,10 @@ FrmAuto::FrmAuto(ModServ &mod, QWidget *parent)
     s_instance = this;
     m_ui->setupUi(this);
     registerTabStrip(this, m_ui->TabControl1, menuBar());
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         m_panels[i] = new QLabel(this);
         m_panels[i]->setTextFormat(Qt::PlainText);
-        m_ui->SB->addWidget(m_panels[i], i == 2 ? 0 : 1);
+        m_ui->SB->addWidget(m_panels[i], i >= 2 ? 0 : 1);
     }
     m_panels[2]->setText(QStringLiteral("Headline: Not update"));
 

@@ -30,6 +30,7 @@ public:
 
     FrmIntro *splash() const { return m_splash; }
     QTabWidget *TabControl1() const;
+    // 0 association, 1 feed state, 2 headline, 3 database connection.
     QLabel *statusPanel(int index) const { return m_panels[index]; }
     // An action or menu entry by its object name.
     QAction *action(const QString &objectName) const;
@@ -59,7 +60,7 @@ private:
     std::unique_ptr<Ui::FrmAuto> m_ui;
     ModServ &m_mod;
     QPointer<FrmIntro> m_splash;
-    QLabel *m_panels[3] = {};
+    QLabel *m_panels[4] = {};
     QTimer m_clock;
     QTimer m_alarm;
     bool m_shown = false;

@@ -3,6 +3,7 @@
 #include "ui_FrmMain.h"
 
 #include "data/ErrorHandler.h"
+#include "data/ChangeCounters.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "data/ui/Accessibility.h"
@@ -71,6 +72,17 @@ FrmMain::FrmMain(ModServ &mod, QWidget *parent) : QWidget(parent), m_ui(std::mak
             announce(main->statusPanel(1), text);
         }
     });
+
+    m_live = std::make_unique<LiveRefresh>([this](DashboardGrid grid) { refreshGrid(grid); },
+                                           [] { return QApplication::activeModalWidget() != nullptr; });
+    m_waitModal.setInterval(200);
+    connect(&m_waitModal, &QTimer::timeout, this, [this] {
+        guarded([this] { m_live->flush(); });
+        if (m_live->due().empty())
+            m_waitModal.stop();
+    });
+    connect(&mod.changes(), &ChangePoller::changed, this, &FrmMain::listsChanged);
+    connect(&mod.changes(), &ChangePoller::connectionChanged, this, &FrmMain::showConnection);
 
     m_timer.setInterval(RefreshIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &FrmMain::timedRefresh);
@@ -206,23 +218,27 @@ void FrmMain::editMission(QAction *entry)
 
 void FrmMain::RefreshQuery()
 {
-    for (DashboardGrid grid : {DashboardGrid::Mezzi, DashboardGrid::Servizi, DashboardGrid::Personale}) {
-        GridParts &p = parts(grid);
-        QVariantList key;
-        if (p.list->isOpen() && p.list->currentRow() >= 0)
-            for (const QString &field : p.keyFields)
-                key << p.list->value(field);
-        p.list->refresh();
-        if (key.isEmpty())
-            continue;
-        for (int row = 0; row < p.list->count(); ++row) {
-            bool same = true;
-            for (int i = 0; i < p.keyFields.size() && same; ++i)
-                same = p.list->value(row, p.keyFields.at(i)) == key.at(i);
-            if (same) {
-                p.list->setCurrentRow(row);
-                break;
-            }
+    for (DashboardGrid grid : {DashboardGrid::Mezzi, DashboardGrid::Servizi, DashboardGrid::Personale})
+        refreshGrid(grid);
+}
+
+void FrmMain::refreshGrid(DashboardGrid grid)
+{
+    GridParts &p = parts(grid);
+    QVariantList key;
+    if (p.list->isOpen() && p.list->currentRow() >= 0)
+        for (const QString &field : p.keyFields)
+            key << p.list->value(field);
+    p.list->refresh();
+    if (key.isEmpty())
+        return;
+    for (int row = 0; row < p.list->count(); ++row) {
+        bool same = true;
+        for (int i = 0; i < p.keyFields.size() && same; ++i)
+            same = p.list->value(row, p.keyFields.at(i)) == key.at(i);
+        if (same) {
+            p.list->setCurrentRow(row);
+            break;
         }
     }
 }
@@ -230,9 +246,34 @@ void FrmMain::RefreshQuery()
 void FrmMain::timedRefresh()
 {
     guarded([this] { m_feeds->RefreshRss(); });
-    if (QApplication::activeModalWidget())
-        return;
-    guarded([this] { RefreshQuery(); });
+    guarded([this] { m_live->allDue(); });
+    if (!m_live->due().empty())
+        m_waitModal.start();
+}
+
+void FrmMain::listsChanged(const QStringList &lists)
+{
+    guarded([&] { m_live->listsChanged(lists); });
+    if (!m_live->due().empty())
+        m_waitModal.start();
+}
+
+QString FrmMain::connectionText(bool connected, const QString &reason)
+{
+    if (connected)
+        return QStringLiteral("Database: connessione ripristinata");
+    QString text = QStringLiteral("Database: connessione persa, nuovo tentativo in corso");
+    if (!reason.trimmed().isEmpty())
+        text += QStringLiteral(" (%1)").arg(reason.trimmed());
+    return text;
+}
+
+void FrmMain::showConnection(bool connected, const QString &reason)
+{
+    if (FrmAuto *main = FrmAuto::instance())
+        main->statusPanel(3)->setText(connectionText(connected, reason));
+    // Back again: everything that changed meanwhile comes with the poller's
+    // catch-up (every list).
 }
 
 void FrmMain::showEvent(QShowEvent *event)

@@ -1,8 +1,10 @@
 #pragma once
 // The dashboard shown in the main window's first tab: the personnel present,
 // the vehicles in service and the last fifteen services, with their pop-up
-// menus, re-read every five minutes and after every action on them.
+// menus, re-read when another desk changed them (within two seconds), every
+// five minutes and after every action on them.
 #include "shell/DashboardRules.h"
+#include "shell/LiveRefresh.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -38,10 +40,16 @@ public:
     // Statement errors are thrown to the caller.
     void RefreshQuery();
 
-    // The five-minute refresh: the feeds, then the lists; the lists are
-    // skipped while a modal window is open (that window's own closing
-    // refreshes them).
+    // The five-minute refresh: the feeds, then the lists. While a modal
+    // window is open the lists wait for its closing.
     void timedRefresh();
+    // Other desks' changes: the grids whose lists moved are re-read (after
+    // the modal window open now, if any); `lists` are change_counter names.
+    void listsChanged(const QStringList &lists);
+    // The grids due for a re-read that wait for a modal window to close.
+    const LiveRefresh &liveRefresh() const { return *m_live; }
+    // The text of the database connection's status panel.
+    static QString connectionText(bool connected, const QString &reason);
     QTimer &refreshTimer() { return m_timer; }
 
     // The lower band of the live feeds.
@@ -74,6 +82,8 @@ private:
     void runEntry(QAction *entry);
     void newMissionFromVehicle(QAction *entry);
     void editMission(QAction *entry);
+    void refreshGrid(DashboardGrid grid);
+    void showConnection(bool connected, const QString &reason);
     GridParts &parts(DashboardGrid grid);
     const GridParts &parts(DashboardGrid grid) const;
 
@@ -81,6 +91,8 @@ private:
     GridParts m_parts[3];
     FeedBand *m_feeds = nullptr;
     QTimer m_timer;
+    std::unique_ptr<LiveRefresh> m_live;
+    QTimer m_waitModal;   // while grids are due and a modal window is open
     bool m_shown = false;
     static QPointer<FrmMain> s_instance;
 };

@@ -1,0 +1,282 @@
+// quadrillo-bench-live: the live lists across desks on the bench register.
+//  1. From a commit at one desk to the other desk's dashboard list showing
+//     it: this process stores services one at a time at random moments; a
+//     second process (the same program with --observe) runs a desk's change
+//     poller and dashboard refresh and prints when each service appears in
+//     its list of the last services. Median and worst of the changes.
+//  2. What 50 desks polling cost the server: queries per second and the
+//     server process's CPU share while 50 pollers run, against 50 idle
+//     connections over the same time.
+#include "data/ChangeCounters.h"
+#include "data/ModServ.h"
+#include "data/Prompt.h"
+#include "data/ServerOptions.h"
+#include "data/UnitOfWork.h"
+#include "shell/LiveRefresh.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace quadrillo;
+
+namespace {
+QTextStream out(stdout);
+
+qint64 nowUs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+class SilentPrompter : public Prompter {
+public:
+    PromptAnswer show(const PromptMessage &) override { return PromptAnswer::Ok; }
+    QString chooseFile(const FilePrompt &) override { return {}; }
+};
+
+void writeIni(const QString &folder, const ConnectionSettings &server)
+{
+    QFile ini(folder + QStringLiteral("/servizi.ini"));
+    ini.open(QIODevice::WriteOnly);
+    ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ini.write(QStringLiteral("[DATABASE]\nHOSTNAME=%1\nPORT=%2\nUSER NAME=%3\nPASSWORD=%4\n[FEED]\nFEEDRSS=False\n")
+                  .arg(server.host)
+                  .arg(server.port)
+                  .arg(server.user, server.password)
+                  .toUtf8());
+}
+
+// The other desk: prints "seen <highest num in the list> <time us>" after
+// every read of its last-services list.
+int observe(const QString &folder)
+{
+    ModServ mod(folder);
+    mod.qryLast10Service->open();
+    LiveRefresh refresh([&](DashboardGrid grid) {
+        if (grid != DashboardGrid::Servizi)
+            return;
+        mod.qryLast10Service->refresh();
+        qint64 top = 0;
+        for (int row = 0; row < mod.qryLast10Service->count(); ++row)
+            top = std::max(top, mod.qryLast10Service->value(row, QStringLiteral("num")).toLongLong());
+        out << "seen " << top << ' ' << nowUs() << Qt::endl;
+    },
+                        [] { return false; });
+    QObject::connect(&mod.changes(), &ChangePoller::changed, &mod,
+                     [&](const QStringList &lists) { refresh.listsChanged(lists); });
+    mod.startLiveUpdates();
+    QTimer::singleShot(1500, [] { out << "ready" << Qt::endl; });
+    // Ends when the measuring process closes our standard input.
+    QThread *watcher = QThread::create([&] {
+        char c;
+        while (::read(0, &c, 1) > 0) {
+        }
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    watcher->start();
+    const int rc = QCoreApplication::exec();
+    watcher->wait();
+    delete watcher;
+    return rc;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(std::min(values.size() - 1, size_t(p * (values.size() - 1) + 0.5)));
+}
+
+void latency(const QString &folder, int changes)
+{
+    QProcess desk;
+    desk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    desk.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--observe"), folder});
+    qint64 seenNum = 0, seenAt = 0;
+    auto readLine = [&](int timeoutMs) -> QByteArray {
+        while (!desk.canReadLine())
+            if (!desk.waitForReadyRead(timeoutMs))
+                return {};
+        return desk.readLine().trimmed();
+    };
+    if (readLine(20000) != "ready") {
+        out << "the observing desk did not start" << Qt::endl;
+        return;
+    }
+    ModServ mod(folder);
+    const qint64 firstNum = mod.connection().scalar(QStringLiteral("SELECT COALESCE(MAX(num), 0) FROM servizi")).toLongLong();
+    std::vector<double> ms;
+    for (int i = 0; i < changes; ++i) {
+        QThread::msleep(QRandomGenerator::global()->bounded(1000));   // anywhere in the poll cycle
+        int num = 0;
+        UnitOfWork save(mod.connection());
+        save.addStep([&] {
+            num = mod.drawSequenceNumber();
+            mod.connection().exec(QStringLiteral("INSERT INTO servizi (num, tipo, data_serv, ora_serv) VALUES "
+                                                 "(:num, '118', CURDATE(), '10.00')"),
+                                  {{QStringLiteral("num"), num}});
+        });
+        save.commit();
+        const qint64 committed = nowUs();
+        while (seenNum < num) {
+            const QList<QByteArray> parts = readLine(10000).split(' ');
+            if (parts.size() != 3) {
+                out << "no answer from the observing desk for service " << num << Qt::endl;
+                desk.closeWriteChannel();
+                desk.waitForFinished();
+                return;
+            }
+            seenNum = parts[1].toLongLong();
+            seenAt = parts[2].toLongLong();
+        }
+        ms.push_back((seenAt - committed) / 1000.0);
+    }
+    desk.closeWriteChannel();
+    desk.waitForFinished(5000);
+    // The register keeps its size for the next run.
+    mod.connection().transaction([&] {
+        mod.connection().exec(QStringLiteral("DELETE FROM servizi WHERE num > :first"), {{QStringLiteral("first"), firstNum}});
+    });
+    out << QStringLiteral("Da commit a cruscotto dell'altra postazione (%1 modifiche): mediana %2 ms, 90%% %3 ms, "
+                          "peggiore %4 ms (obiettivi: mediana <= 1100 ms, peggiore <= 2000 ms)")
+               .arg(changes)
+               .arg(percentile(ms, 0.5), 0, 'f', 0)
+               .arg(percentile(ms, 0.9), 0, 'f', 0)
+               .arg(*std::max_element(ms.begin(), ms.end()), 0, 'f', 0)
+        << Qt::endl;
+}
+
+struct ServerLoad {
+    double queriesPerSecond = 0;
+    double cpuShare = 0;   // of one core
+};
+
+// The server's statement count and CPU time over `seconds`.
+ServerLoad serverLoad(QSqlDatabase admin, int seconds)
+{
+    auto questions = [&] {
+        QSqlQuery q(admin);
+        q.exec(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Questions'"));
+        return q.next() ? q.value(1).toLongLong() : 0;
+    };
+    QSqlQuery pidFile(admin);
+    pidFile.exec(QStringLiteral("SELECT @@pid_file"));
+    pidFile.next();
+    QFile file(pidFile.value(0).toString());
+    file.open(QIODevice::ReadOnly);
+    const QByteArray pid = file.readAll().trimmed();
+    auto cpuTicks = [&] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+        if (!stat.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        return fields.value(11).toLongLong() + fields.value(12).toLongLong();   // utime + stime
+    };
+    const qint64 q0 = questions(), c0 = cpuTicks();
+    QElapsedTimer clock;
+    clock.start();
+    QThread::sleep(seconds);
+    const double elapsed = clock.nsecsElapsed() / 1e9;
+    const qint64 q1 = questions(), c1 = cpuTicks();
+    ServerLoad load;
+    load.queriesPerSecond = (q1 - q0 - 1) / elapsed;   // less our own count
+    load.cpuShare = c0 < 0 || c1 < 0 ? -1 : (c1 - c0) / double(sysconf(_SC_CLK_TCK)) / elapsed;
+    return load;
+}
+
+void pollingCost(const ConnectionSettings &server, int desks, int seconds)
+{
+    QSqlDatabase admin = ServerOptions::open(server);
+    QSqlQuery(admin).exec(QStringLiteral("USE quadrillo_5"));
+
+    ServerLoad idle;
+    {
+        std::vector<QString> names;
+        for (int i = 0; i < desks; ++i) {
+            names.push_back(QStringLiteral("idle-%1").arg(i));
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), names.back());
+            db.setHostName(server.host);
+            db.setPort(server.port);
+            db.setUserName(server.user);
+            db.setPassword(server.password);
+            db.setDatabaseName(QStringLiteral("quadrillo_5"));
+            db.open();
+        }
+        idle = serverLoad(admin, seconds);
+        for (const QString &name : names) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+    ServerLoad polling;
+    {
+        std::vector<std::unique_ptr<ChangePoller>> pollers;
+        for (int i = 0; i < desks; ++i) {
+            pollers.push_back(std::make_unique<ChangePoller>());
+            pollers.back()->start(server);
+            QThread::msleep(1000 / desks);   // desks start at different moments
+        }
+        QThread::sleep(1);
+        polling = serverLoad(admin, seconds);
+    }
+    out << QStringLiteral("%1 postazioni per %2 s: inattive %3 interrogazioni/s, CPU del server %4 %; "
+                          "con il controllo ogni secondo %5 interrogazioni/s, CPU del server %6 % "
+                          "(obiettivo < 5 % di un core)")
+               .arg(desks)
+               .arg(seconds)
+               .arg(idle.queriesPerSecond, 0, 'f', 1)
+               .arg(idle.cpuShare * 100, 0, 'f', 2)
+               .arg(polling.queriesPerSecond, 0, 'f', 1)
+               .arg(polling.cpuShare * 100, 0, 'f', 2)
+        << Qt::endl;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    setPrompter(std::make_shared<SilentPrompter>());
+    if (argc == 3 && QByteArray(argv[1]) == "--observe")
+        return observe(QString::fromLocal8Bit(argv[2]));
+
+    QCommandLineParser options;
+    options.addHelpOption();
+    const ServerOptions serverOptions;
+    serverOptions.addTo(options);
+    const QCommandLineOption changes(QStringLiteral("changes"), QStringLiteral("Changes timed."), QStringLiteral("n"),
+                                     QStringLiteral("100"));
+    const QCommandLineOption desks(QStringLiteral("desks"), QStringLiteral("Polling desks."), QStringLiteral("n"),
+                                   QStringLiteral("50"));
+    const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Length of each load window."),
+                                     QStringLiteral("s"), QStringLiteral("20"));
+    options.addOptions({changes, desks, seconds});
+    options.process(app);
+    const ConnectionSettings server = serverOptions.settings(options);
+
+    QTemporaryDir folder;
+    writeIni(folder.path(), server);
+    {
+        ModServ mod(folder.path());
+        out << "Registro: " << mod.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM servizi")).toLongLong()
+            << " servizi" << Qt::endl;
+    }
+    latency(folder.path(), options.value(changes).toInt());
+    pollingCost(server, options.value(desks).toInt(), options.value(seconds).toInt());
+    return 0;
+}

@@ -1,0 +1,193 @@
+#include "data/ChangeCounters.h"
+
+#include "data/Errors.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QTimer>
+#include <QUuid>
+
+namespace quadrillo {
+
+QStringList LiveList::all()
+{
+    return {Services, Vehicles, Crews, Attendance, Sms};
+}
+
+QHash<QString, quint64> ChangeCounters::read(QSqlDatabase db)
+{
+    // By primary key: a few index look-ups, no lock, no scan.
+    static const QString sql =
+        QStringLiteral("SELECT list, counter FROM change_counter WHERE list IN (%1)")
+            .arg(QStringLiteral("?,").repeated(LiveList::all().size()).chopped(1));
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DbError(query.lastError().text(), sql);
+    for (const QString &list : LiveList::all())
+        query.addBindValue(list);
+    if (!query.exec())
+        throw DbError(query.lastError().text(), sql, false, query.lastError().nativeErrorCode().toInt());
+    QHash<QString, quint64> counters;
+    while (query.next())
+        counters.insert(query.value(0).toString(), query.value(1).toULongLong());
+    return counters;
+}
+
+QStringList ChangeCounters::moved(const QHash<QString, quint64> &before, const QHash<QString, quint64> &after)
+{
+    QStringList lists;
+    for (const QString &list : LiveList::all()) {
+        const auto now = after.constFind(list);
+        const auto then = before.constFind(list);
+        if (now == after.constEnd())
+            continue;
+        if (then == before.constEnd() || *then != *now)
+            lists << list;
+    }
+    return lists;
+}
+
+// Lives in the poller's thread: its session, its timer, the last counters.
+class ChangePollerWorker : public QObject {
+public:
+    ChangePollerWorker(ChangePoller *poller, const ConnectionSettings &settings, int intervalMs)
+        : m_poller(poller), m_settings(settings), m_intervalMs(intervalMs),
+          m_name(QStringLiteral("quadrillo-changes-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    {
+    }
+
+    void begin()
+    {
+        m_timer = new QTimer(this);
+        m_timer->setInterval(m_intervalMs);
+        QObject::connect(m_timer, &QTimer::timeout, this, [this] { poll(); });
+        m_timer->start();
+        poll();
+    }
+
+    void finish()
+    {
+        if (m_timer)
+            m_timer->stop();
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (db.isOpen())
+                db.close();
+        }
+        if (QSqlDatabase::contains(m_name))
+            QSqlDatabase::removeDatabase(m_name);
+    }
+
+private:
+    QSqlDatabase session()
+    {
+        if (QSqlDatabase::contains(m_name))
+            return QSqlDatabase::database(m_name, false);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_name);
+        db.setHostName(m_settings.host);
+        db.setPort(m_settings.port);
+        db.setUserName(m_settings.user);
+        db.setPassword(m_settings.password);
+        db.setDatabaseName(QStringLiteral("quadrillo_5"));
+        // Short waits: a read that hangs is a lost server, said at once.
+        db.setConnectOptions(QStringLiteral(
+            "MYSQL_OPT_RECONNECT=0;MYSQL_OPT_CONNECT_TIMEOUT=2;MYSQL_OPT_READ_TIMEOUT=3;MYSQL_OPT_WRITE_TIMEOUT=3"));
+        return db;
+    }
+
+    void poll()
+    {
+        QSqlDatabase db = session();
+        QHash<QString, quint64> now;
+        try {
+            if (!db.isOpen() && !db.open())
+                throw DbError(db.lastError().text());
+            now = ChangeCounters::read(db);
+        } catch (const DbError &e) {
+            db.close();   // the next tick opens a new session
+            if (m_connected) {
+                m_connected = false;
+                post({}, false, e.message());
+            }
+            return;
+        }
+        QStringList lists;
+        if (!m_connected)
+            lists = LiveList::all();   // back again: what changed meanwhile is unknown
+        else if (m_haveBaseline)
+            lists = ChangeCounters::moved(m_last, now);
+        const bool cameBack = !m_connected;
+        m_last = now;
+        m_haveBaseline = true;
+        m_connected = true;
+        if (cameBack || !lists.isEmpty())
+            post(lists, true, {});
+    }
+
+    void post(const QStringList &lists, bool ok, const QString &reason)
+    {
+        ChangePoller *poller = m_poller;
+        QMetaObject::invokeMethod(
+            poller, [poller, lists, ok, reason] { poller->onRead(lists, ok, reason); }, Qt::QueuedConnection);
+    }
+
+    friend class ChangePoller;
+    ChangePoller *m_poller;
+    ConnectionSettings m_settings;
+    int m_intervalMs;
+    QString m_name;
+    QTimer *m_timer = nullptr;
+    QHash<QString, quint64> m_last;
+    bool m_haveBaseline = false;
+    bool m_connected = true;
+};
+
+ChangePoller::ChangePoller(QObject *parent) : QObject(parent) {}
+
+ChangePoller::~ChangePoller()
+{
+    stop();
+}
+
+void ChangePoller::start(const ConnectionSettings &settings, int intervalMs)
+{
+    stop();
+    m_connected = true;
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("ChangePoller"));
+    m_worker = new ChangePollerWorker(this, settings, intervalMs);
+    m_worker->moveToThread(m_thread);
+    ChangePollerWorker *worker = m_worker;
+    connect(m_thread, &QThread::started, worker, [worker] { worker->begin(); });
+    m_thread->start();
+}
+
+void ChangePoller::stop()
+{
+    if (!m_thread)
+        return;
+    ChangePollerWorker *worker = m_worker;
+    QMetaObject::invokeMethod(worker, [worker] { worker->finish(); }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+    delete m_worker;
+    delete m_thread;
+    m_worker = nullptr;
+    m_thread = nullptr;
+}
+
+void ChangePoller::onRead(const QStringList &lists, bool ok, const QString &reason)
+{
+    if (!m_thread)
+        return;   // stopped meanwhile
+    if (ok != m_connected) {
+        m_connected = ok;
+        emit connectionChanged(ok, reason);
+    }
+    if (ok && !lists.isEmpty())
+        emit changed(lists);
+}
+
+} // namespace quadrillo
