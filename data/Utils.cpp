@@ -4,7 +4,6 @@
 #include "data/IniFile.h"
 #include "data/ModServ.h"
 #include "data/Suggestions.h"
-#include "data/UnitOfWork.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,43 +41,6 @@ int ElapsedTime(const QTime &start, const QTime &end)
 int TimeToMinutes(int seconds)
 {
     return seconds / 60;
-}
-
-// ---------------------------------------------------------------- SMS
-
-namespace {
-constexpr int SmsPieceLength = 159;
-}
-
-QStringList SmsPieces(const QString &text)
-{
-    const int count = text.isEmpty() ? 1 : (text.size() - 1) / SmsPieceLength + 1;
-    QStringList pieces;
-    for (int i = 0; i < count; ++i)
-        pieces << text.mid(i * SmsPieceLength, SmsPieceLength);
-    return pieces;
-}
-
-void QueueSms(const QString &number, const QString &text)
-{
-    ModServ &mod = ModServ::instance();
-    Connection &db = mod.connection();
-    const QStringList pieces = SmsPieces(text);
-    // A message cut in pieces leaves whole or not at all.
-    UnitOfWork save(db);
-    save.addStep([&] {
-        for (const QString &piece : pieces)
-            db.exec(QStringLiteral("INSERT INTO outbox (processed, `number`, `text`, phone) "
-                                   "VALUES (:processed, :number, :text, :phone)"),
-                    {{QStringLiteral("processed"), 0},
-                     {QStringLiteral("number"), number},
-                     {QStringLiteral("text"), piece},
-                     {QStringLiteral("phone"), mod.settings.numeroSms}});
-    });
-    save.commit();
-    for (DataSet *outbox : {mod.qrySmsOutbox, mod.qrySmsOutboxUnsend})
-        if (outbox->isOpen())
-            outbox->refresh();
 }
 
 // ---------------------------------------------------------------- suggestions

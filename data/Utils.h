@@ -26,15 +26,6 @@ int ElapsedTime(const QTime &start, const QTime &end);
 // Whole minutes of a span in seconds (seconds dropped).
 int TimeToMinutes(int seconds);
 
-// ---- SMS
-// Queues a text for the SMS gateway: one outbox row per piece of 159
-// characters (an empty text still gives one empty piece), all of them or none,
-// from the association's number (NUMEROSMS); then re-reads the open outbox
-// lists. Throws DbError.
-void QueueSms(const QString &number, const QString &text);
-// The pieces QueueSms sends.
-QStringList SmsPieces(const QString &text);
-
 // ---- suggestions
 // The distinct values of a column, in the order the server groups them.
 // Only the column/table pairs the program uses are accepted (Error

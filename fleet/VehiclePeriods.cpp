@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/DataSet.h"
+#include "personnel/Personnel.h"
 
 #include <QSqlQuery>
 
@@ -120,9 +121,11 @@ bool VehiclePeriods::inActiveCrew(const QVariant &matricola)
 {
     // qryCheckTimbraturaUscita
     return m_connection
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM orari_disponibilita_equipaggio e WHERE e.fine IS NULL AND EXISTS ("
-                                      "SELECT 1 FROM personale p WHERE p.matricola = :matricola "
-                                      "AND p.nominativo IN (e.autista, e.cs, e.milite, e.milite2, e.centralino))"),
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM orari_disponibilita_equipaggio e WHERE e.fine IS NULL AND ") +
+                           Personnel::matricolaNamedIn(QStringLiteral("matricola"),
+                                                       {QStringLiteral("e.autista"), QStringLiteral("e.cs"),
+                                                        QStringLiteral("e.milite"), QStringLiteral("e.milite2"),
+                                                        QStringLiteral("e.centralino")}),
                        {{QStringLiteral("matricola"), matricola}})
                .toInt() > 0;
 }

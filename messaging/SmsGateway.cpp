@@ -1,7 +1,10 @@
 #include "messaging/SmsGateway.h"
 
 #include "data/Connection.h"
+#include "data/DataSet.h"
 #include "data/Errors.h"
+#include "data/ModServ.h"
+#include "data/UnitOfWork.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -20,36 +23,36 @@ QString smsFolderTable(SmsFolder folder)
     return {};
 }
 
-int smsPieceCount(const QString &text)
-{
-    return (int(text.size()) - 1) / 159 + 1;
+namespace {
+constexpr int SmsPieceLength = 159;
 }
 
-namespace {
-const char *const CellVolontari =
-    "SELECT r.id_rubrica AS id, p.nominativo, r.descrizione, r.numero "
-    "FROM rubrica r JOIN personale p ON p.id_volontario = r.id_volontario "
-    "WHERE r.descrizione LIKE '%CELL%' AND r.descrizione NOT LIKE '%BREVE%'";
-} // namespace
-
-QString SmsRecipientSql::cellVolontari()
+int smsPieceCount(const QString &text)
 {
-    return QLatin1String(CellVolontari) + QStringLiteral(" ORDER BY id");
+    return (int(text.size()) - 1) / SmsPieceLength + 1;
+}
+
+QStringList SmsPieces(const QString &text)
+{
+    const int count = smsPieceCount(text);
+    QStringList pieces;
+    for (int i = 0; i < count; ++i)
+        pieces << text.mid(i * SmsPieceLength, SmsPieceLength);
+    return pieces;
+}
+
+void QueueSms(const QString &number, const QString &text)
+{
+    ModServ &mod = ModServ::instance();
+    SmsGateway(mod.connection()).queue(number, text, mod.settings.numeroSms);
+    for (DataSet *outbox : {mod.qrySmsOutbox, mod.qrySmsOutboxUnsend})
+        if (outbox->isOpen())
+            outbox->refresh();
 }
 
 QString SmsRecipientSql::cellMezzi()
 {
     return QStringLiteral("SELECT id, cod_auto AS mezzo, tipo, telefono FROM park WHERE telefono IS NOT NULL ORDER BY id");
-}
-
-QString SmsRecipientSql::ferialeTel()
-{
-    return QLatin1String(CellVolontari) + QStringLiteral(" AND p.id_feriale = :value ORDER BY id");
-}
-
-QString SmsRecipientSql::festiviTel()
-{
-    return QLatin1String(CellVolontari) + QStringLiteral(" AND p.id_festivo = :value ORDER BY id");
 }
 
 void SmsGateway::markProcessed(SmsFolder folder, qint64 id, int status)
@@ -59,6 +62,23 @@ void SmsGateway::markProcessed(SmsFolder folder, qint64 id, int status)
     // The table name comes from the fixed list above, never from outside.
     m_db.exec(QStringLiteral("UPDATE %1 SET processed = :status WHERE id = :id").arg(smsFolderTable(folder)),
               {{QStringLiteral("status"), QString::number(status)}, {QStringLiteral("id"), id}});
+}
+
+void SmsGateway::queue(const QString &number, const QString &text, const QString &phone)
+{
+    const QStringList pieces = SmsPieces(text);
+    // A message cut in pieces leaves whole or not at all.
+    UnitOfWork save(m_db);
+    save.addStep([&] {
+        for (const QString &piece : pieces)
+            m_db.exec(QStringLiteral("INSERT INTO outbox (processed, `number`, `text`, phone) "
+                                     "VALUES (:processed, :number, :text, :phone)"),
+                      {{QStringLiteral("processed"), 0},
+                       {QStringLiteral("number"), number},
+                       {QStringLiteral("text"), piece},
+                       {QStringLiteral("phone"), phone}});
+    });
+    save.commit();
 }
 
 bool SmsGateway::moveToTrash(SmsFolder folder, qint64 id)
@@ -131,16 +151,6 @@ QStringList SmsGateway::vehiclePhones(const QString &mezzo)
     while (q.next())
         phones << q.value(1).toString();
     return phones;
-}
-
-QStringList SmsGateway::teamNumbers(bool holiday, const QVariant &team)
-{
-    QSqlQuery q = m_db.exec(holiday ? SmsRecipientSql::festiviTel() : SmsRecipientSql::ferialeTel(),
-                            {{QStringLiteral("value"), team}});
-    QStringList numbers;
-    while (q.next())
-        numbers << q.value(QStringLiteral("numero")).toString();
-    return numbers;
 }
 
 QString smsExportText(const SmsExport &m)

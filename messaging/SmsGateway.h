@@ -4,6 +4,7 @@
 // program runs on them, and the recipient lists the composer picks from.
 // Messages leave only as outbox rows (QueueSms); the daemon sends them and
 // marks them handled, and stores what arrives in inbox / multipartinbox.
+// The recipients' numbers are the personnel register's (personnel/Personnel.h).
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -21,17 +22,19 @@ QString smsFolderTable(SmsFolder folder);
 // Pieces of a text as QueueSms sends them: (n - 1) div 159 + 1, so an empty
 // text is one (empty) piece.
 int smsPieceCount(const QString &text);
+// The pieces QueueSms sends, 159 characters each.
+QStringList SmsPieces(const QString &text);
 
-// The statements of the recipient lists.
+// Queues a text for the SMS gateway: one outbox row per piece (an empty text
+// still gives one empty piece), all of them or none, from the association's
+// number (NUMEROSMS); then re-reads the open outbox lists. Throws DbError.
+void QueueSms(const QString &number, const QString &text);
+
+// The statements of the recipient lists (the personnel's mobile numbers are
+// Personnel::mobileNumbersSql()).
 struct SmsRecipientSql {
-    // rubrica entries of the personnel whose description holds CELL and not
-    // BREVE: id, nominativo, descrizione, numero.
-    static QString cellVolontari();
     // park rows with a phone: id, mezzo, tipo, telefono.
     static QString cellMezzi();
-    // as cellVolontari, of the members of one weekday (holiday) team :value.
-    static QString ferialeTel();
-    static QString festiviTel();
 };
 
 class SmsGateway {
@@ -41,6 +44,10 @@ public:
     // processed := status for message `id` of the folder (read / unread, and
     // in the outbox handled / waiting). Drafts have no flag: nothing happens.
     void markProcessed(SmsFolder folder, qint64 id, int status);
+
+    // Inserts the outbox rows of one message from `phone`, one per piece, in
+    // the caller's unit of work (or a transaction of its own). Throws DbError.
+    void queue(const QString &number, const QString &text, const QString &phone);
 
     // Moves message `id` of the inbox or the outbox into the trash: the copy
     // and the deletion in one transaction, so a failure leaves the message
@@ -53,8 +60,6 @@ public:
 
     // The phone numbers of a vehicle (park.cod_auto) that has one.
     QStringList vehiclePhones(const QString &mezzo);
-    // The numbers of a weekday (feriale) or holiday team.
-    QStringList teamNumbers(bool holiday, const QVariant &team);
 
 private:
     Connection &m_db;

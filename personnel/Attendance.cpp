@@ -6,6 +6,7 @@
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "data/UnitOfWork.h"
+#include "personnel/Personnel.h"
 
 namespace quadrillo {
 
@@ -63,6 +64,11 @@ void TimbraturaIngresso(ModServ &mod, int matricola, const QDateTime &time)
     UnitOfWork::apply(mod.connection(), {&timbrature});
 }
 
+void clearAttendance(Connection &connection)
+{
+    connection.exec(QStringLiteral("DELETE FROM orari_presenza_personale"));
+}
+
 void UscitaSelezionato(DataSet *list, const ClockOutCall &clockOut)
 {
     if (!list->isOpen() || list->currentRow() < 0)
@@ -108,14 +114,13 @@ int FindMatricola(DataSet *list, const QString &typed)
 Attendance::Attendance(ModServ &mod, QObject *parent) : QObject(parent), m_mod(mod)
 {
     m_assenti = new DataSet(mod.connection(), QStringLiteral("qryPersonaleAssente"), this);
-    m_assenti->setSql(QStringLiteral(
-        "SELECT DISTINCT matricola, nominativo FROM personale WHERE aspett = 0 AND dimiss = 0 "
-        "AND matricola NOT IN (SELECT matricola FROM orari_presenza_personale "
-        "WHERE uscita IS NULL AND matricola IS NOT NULL) ORDER BY matricola"));
+    m_assenti->setSql(Personnel::activeNotAmongSql(QStringLiteral(
+        "SELECT matricola FROM orari_presenza_personale WHERE uscita IS NULL AND matricola IS NOT NULL")));
     m_presenti = new DataSet(mod.connection(), QStringLiteral("QryPersonalePresente"), this);
-    m_presenti->setSql(QStringLiteral(
-        "SELECT v.id_presenza, v.matricola, p.dae, p.nominativo FROM orari_presenza_personale v "
-        "JOIN personale p ON v.matricola = p.matricola WHERE v.uscita IS NULL ORDER BY p.nominativo"));
+    m_presenti->setSql(
+        QStringLiteral("SELECT v.id_presenza, v.matricola, p.dae, p.nominativo FROM orari_presenza_personale v ") +
+        Personnel::joinByMatricola(QStringLiteral("p"), QStringLiteral("v.matricola")) +
+        QStringLiteral(" WHERE v.uscita IS NULL ORDER BY p.nominativo"));
 }
 
 void Attendance::openLists()

@@ -7,6 +7,7 @@
 #include <functional>
 
 namespace quadrillo {
+class Connection;
 class DataSet;
 class ModServ;
 }
@@ -29,6 +30,9 @@ using CrewCheck = std::function<bool(const QVariant &matricola)>;
 ClockOut TimbraturaUscita(ModServ &mod, int idPresenza, const QDateTime &time, const CrewCheck &inActiveCrew);
 // Opens an attendance row for `matricola` at `time`.
 void TimbraturaIngresso(ModServ &mod, int matricola, const QDateTime &time);
+// Empties the attendance register (the yearly reset), inside the caller's
+// transaction when there is one. Throws DbError.
+void clearAttendance(Connection &connection);
 
 // The clock-out entries of the personnel grids. `list` is the grid's dataset
 // (it has `id_presenza` and `nominativo`); `clockOut` is called for each

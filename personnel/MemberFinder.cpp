@@ -1,6 +1,6 @@
 #include "personnel/MemberFinder.h"
 
-#include "personnel/TextSearch.h"
+#include "personnel/Members.h"
 
 namespace quadrillo {
 
@@ -16,29 +16,13 @@ MemberFinder::MemberFinder(Connection &db, QObject *parent) : QObject(parent)
 int MemberFinder::search(const QString &rawText, bool showNotInGoodStanding)
 {
     const QString text = rawText.trimmed();
-    QString sql = QStringLiteral("SELECT s.id_socio, s.tessera, s.nominativo, s.luogo_di_nascita, s.data_di_nascita, "
-                                 "s.indirizzo, s.citta, s.cap");
-    QStringList where;
-    if (!showNotInGoodStanding) {
-        // One row per member, however many years ahead it has paid.
-        sql += QStringLiteral(", (SELECT MAX(r.anno) FROM quadrillo_5.soci_rinnovi r WHERE r.id_socio = s.id_socio) "
-                              "AS anno");
-        where << QStringLiteral("EXISTS (SELECT 1 FROM quadrillo_5.soci_rinnovi r "
-                                "WHERE r.id_socio = s.id_socio AND r.anno >= YEAR(now()))");
-    }
-    sql += QStringLiteral(" FROM quadrillo_5.soci s");
+    TextCondition condition;
+    if (!text.isEmpty())
+        condition = MembersRegister::cardOrName(text, QStringLiteral("s."));
     QrySoci->clearParams();
-    if (!text.isEmpty()) {
-        const TextCondition condition =
-            numberOrNameCondition(text, QStringLiteral("s.tessera"), QStringLiteral("s.nominativo"));
-        where << condition.sql;
-        for (auto it = condition.binds.cbegin(); it != condition.binds.cend(); ++it)
-            QrySoci->setParam(it.key(), it.value());
-    }
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY s.tessera DESC");
-    QrySoci->setSql(sql);
+    for (auto it = condition.binds.cbegin(); it != condition.binds.cend(); ++it)
+        QrySoci->setParam(it.key(), it.value());
+    QrySoci->setSql(MembersRegister::finderSql(!showNotInGoodStanding, condition.sql));
     QrySoci->open();
     return QrySoci->count();
 }

@@ -105,6 +105,40 @@ QString MembersRegister::fieldCaption(const QString &field)
     return field;
 }
 
+TextCondition MembersRegister::cardOrName(const QString &text, const QString &alias)
+{
+    return numberOrNameCondition(text, alias + kTessera, alias + QStringLiteral("nominativo"));
+}
+
+QString MembersRegister::finderSql(bool goodStandingOnly, const QString &condition)
+{
+    QString sql = QStringLiteral("SELECT s.id_socio, s.tessera, s.nominativo, s.luogo_di_nascita, s.data_di_nascita, "
+                                 "s.indirizzo, s.citta, s.cap");
+    QStringList where;
+    if (goodStandingOnly) {
+        // One row per member, however many years ahead it has paid.
+        sql += QStringLiteral(", (SELECT MAX(r.anno) FROM quadrillo_5.soci_rinnovi r WHERE r.id_socio = s.id_socio) "
+                              "AS anno");
+        where << QStringLiteral("EXISTS (SELECT 1 FROM quadrillo_5.soci_rinnovi r "
+                                "WHERE r.id_socio = s.id_socio AND r.anno >= YEAR(now()))");
+    }
+    sql += QStringLiteral(" FROM quadrillo_5.soci s");
+    if (!condition.isEmpty())
+        where << condition;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    return sql + QStringLiteral(" ORDER BY s.tessera DESC");
+}
+
+QString MembersRegister::exportSql(const QStringList &sColumns, bool forYear)
+{
+    QString sql = QStringLiteral("SELECT %1 FROM quadrillo_5.soci s").arg(sColumns.join(QStringLiteral(", ")));
+    if (forYear)
+        sql += QStringLiteral(" WHERE EXISTS (SELECT 1 FROM quadrillo_5.soci_rinnovi r "
+                              "WHERE r.id_socio = s.id_socio AND r.anno = :anno)");
+    return sql + QStringLiteral(" ORDER BY s.tessera, s.id_socio");
+}
+
 bool MembersRegister::hasMember() const
 {
     return DataSetSoci->isOpen() && DataSetSoci->currentRow() >= 0 &&
@@ -169,7 +203,7 @@ int MembersRegister::search(const QString &rawText)
         clearSearch();
         return QrySociList->count();
     }
-    const TextCondition condition = numberOrNameCondition(text, kTessera, QStringLiteral("nominativo"));
+    const TextCondition condition = cardOrName(text);
     openList(condition.sql, condition.binds);
 
     const int found = QrySociList->count();

@@ -6,6 +6,7 @@
 // `soci_rinnovi` and `soci_familiari`; every question and message goes
 // through the prompt seam, the window only binds controls and calls these.
 #include "data/DataSet.h"
+#include "personnel/TextSearch.h"
 
 #include <QDate>
 #include <QObject>
@@ -93,6 +94,21 @@ public:
 
     static QStringList requiredFields();
     static QString fieldCaption(const QString &field);
+
+    // ---- statements of the other members files ("Ricerca Soci", the export)
+    // A typed card number, or a part of a name, on the columns of `alias`
+    // (e.g. "s." or empty).
+    static TextCondition cardOrName(const QString &text, const QString &alias = {});
+    // "Ricerca Soci" with `condition` on s.* (may be empty): s.id_socio,
+    // s.tessera, s.nominativo, s.luogo_di_nascita, s.data_di_nascita,
+    // s.indirizzo, s.citta, s.cap; with goodStandingOnly only members renewed
+    // for this year or a later one, once each, with the latest year `anno`.
+    // Highest card first.
+    static QString finderSql(bool goodStandingOnly, const QString &condition);
+    // The chosen columns `sColumns` ("s." + a column of soci, checked by the
+    // caller) of every member or, with forYear, of those renewed for :anno,
+    // each once; by card.
+    static QString exportSql(const QStringList &sColumns, bool forYear);
 
 signals:
     void modeChanged(Mode mode);

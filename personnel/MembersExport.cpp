@@ -5,6 +5,7 @@
 #include "data/Formats.h"
 #include "data/Prompt.h"
 #include "data/Utils.h"
+#include "personnel/Members.h"
 
 #include <QDate>
 #include <QDir>
@@ -53,15 +54,13 @@ ExportStatement MembersExport::statement(const MembersExportRequest &request, in
             chosen << QStringLiteral("s.") + column.field;
     if (chosen.isEmpty())
         return result;
-    result.sql = QStringLiteral("SELECT %1 FROM quadrillo_5.soci s").arg(chosen.join(QStringLiteral(", ")));
-    if (request.standing != MembersExportRequest::Standing::All) {
-        result.sql += QStringLiteral(" WHERE EXISTS (SELECT 1 FROM quadrillo_5.soci_rinnovi r "
-                                     "WHERE r.id_socio = s.id_socio AND r.anno = :anno)");
+    const bool forYear = request.standing != MembersExportRequest::Standing::All;
+    result.sql = MembersRegister::exportSql(chosen, forYear);
+    if (forYear) {
         result.binds.insert(QStringLiteral("anno"), request.standing == MembersExportRequest::Standing::Year
                                                         ? request.yearText.trimmed().toInt()
                                                         : currentYear);
     }
-    result.sql += QStringLiteral(" ORDER BY s.tessera, s.id_socio");
     return result;
 }
 

@@ -4,6 +4,7 @@
 // phone numbers. Every value typed or chosen by the operator is a bound
 // parameter of the search.
 #include "data/DataSet.h"
+#include "personnel/Personnel.h"
 
 #include <QObject>
 #include <QPair>
@@ -12,23 +13,6 @@ namespace quadrillo {
 
 class ModServ;
 
-struct DirectoryCriteria {
-    QString text;             // "Nominativo o matricola"
-    // Keys chosen in the five lookups; null = any.
-    QVariant idQualifica, idAutista, idFeriale, idFestivo, idPosizione;
-    bool nonDisponibile = false;    // "Stato:" "NON DISPONIBILE" (default "DISPONIBILE")
-    bool daeOperator = false;       // "Operatore D.A.E."
-    bool ecgOperator = false;       // "Operatore E.C.G."
-    bool fullShift = true;          // "Turno Completo": shown, not part of the search
-    bool excludeInService = false;  // "Escludi: " "Personale in servizio"
-    bool excludeOnLeave = true;     // "Escludi: " "Personale in aspettativa"
-};
-
-struct DirectoryQuery {
-    QString sql;
-    QVariantMap binds;
-};
-
 class PersonnelDirectory : public QObject {
     Q_OBJECT
 public:
@@ -36,8 +20,6 @@ public:
 
     DataSet *QryAvailable = nullptr;   // the result
     DataSet *qryNumeri = nullptr;      // phone numbers of the result's current person
-
-    static DirectoryQuery buildQuery(const DirectoryCriteria &criteria);
 
     // "&Ricerca": runs the search, loads the phone numbers of the first row and
     // answers the number of people found.

@@ -3,8 +3,9 @@
 #include "data/Errors.h"
 #include "data/ModServ.h"
 #include "data/UnitOfWork.h"
-#include "personnel/TextSearch.h"
 #include "data/Prompt.h"
+#include "personnel/Personnel.h"
+#include "personnel/TextSearch.h"
 #include "personnel/SideRecords.h"
 
 #include <QDate>
@@ -13,15 +14,6 @@ namespace quadrillo {
 
 namespace {
 const QString kId = QStringLiteral("id_volontario");
-
-QString listSql()
-{
-    return QStringLiteral(
-        "SELECT v.id_volontario, v.matricola, v.nominativo, g.grado AS qualifica, b.grado AS autista, "
-        "v.dimiss, v.aspett FROM personale v "
-        "LEFT JOIN qualifiche_soccorritori g ON v.id_qualifica = g.id_qualifica "
-        "LEFT JOIN qualifiche_autisti b ON v.id_autista = b.id_autista");
-}
 
 bool isEmptyValue(const QVariant &value)
 {
@@ -45,15 +37,11 @@ PersonnelRecords::PersonnelRecords(ModServ &mod, QObject *parent) : QObject(pare
     DataSetRubrica = mod.DataSetRubrica;
 
     QryVolunteerList = new DataSet(mod.connection(), QStringLiteral("QryVolunteerList"), this);
-    QryVolunteerList->setSql(listSql());
+    QryVolunteerList->setSql(Personnel::listSql());
     QryVolunteerList->setClientOrder(QStringLiteral("nominativo"), Qt::AscendingOrder);
 
-    // Expired from the day after the expiry date; resigned people are left out.
     qryCheckVaccinazioni = new DataSet(mod.connection(), QStringLiteral("qryCheckVaccinazioni"), this);
-    qryCheckVaccinazioni->setSql(QStringLiteral(
-        "SELECT p.id_volontario, p.nominativo, v.tipo AS `vaccinazione scaduta`, v.data_effettuata, "
-        "v.data_scadenza FROM vaccinazioni v JOIN personale p ON p.id_volontario = v.id_volontario "
-        "WHERE v.data_scadenza < CURDATE() AND p.dimiss = 0 ORDER BY p.nominativo, v.data_scadenza"));
+    qryCheckVaccinazioni->setSql(Personnel::expiredVaccinationsSql());
 }
 
 bool PersonnelRecords::hasPerson() const
@@ -112,17 +100,6 @@ void PersonnelRecords::closed()
 
 // ---- list
 
-QString PersonnelRecords::listCondition(bool excludeOnLeave, bool excludeResigned)
-{
-    if (excludeOnLeave && excludeResigned)
-        return QStringLiteral("v.aspett <> 1 AND v.dimiss <> 1");
-    if (excludeOnLeave)
-        return QStringLiteral("v.aspett <> 1");
-    if (excludeResigned)
-        return QStringLiteral("v.dimiss <> 1");
-    return {};
-}
-
 void PersonnelRecords::setExclusions(bool onLeave, bool resigned)
 {
     m_excludeOnLeave = onLeave;
@@ -132,7 +109,7 @@ void PersonnelRecords::setExclusions(bool onLeave, bool resigned)
 
 void PersonnelRecords::openList(const QString &condition, const QVariantMap &binds)
 {
-    QryVolunteerList->setSql(condition.isEmpty() ? listSql() : listSql() + QStringLiteral(" WHERE ") + condition);
+    QryVolunteerList->setSql(Personnel::listSql(condition));
     QryVolunteerList->clearParams();
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         QryVolunteerList->setParam(it.key(), it.value());
@@ -148,7 +125,7 @@ void PersonnelRecords::locateInList(const QVariant &id)
 
 void PersonnelRecords::ReloadQuery()
 {
-    openList(listCondition(m_excludeOnLeave, m_excludeResigned), {});
+    openList(Personnel::listExclusions(m_excludeOnLeave, m_excludeResigned), {});
     locateInList(loadedId());
 }
 
@@ -173,8 +150,7 @@ int PersonnelRecords::search(const QString &rawText)
         ReloadQuery();
         return QryVolunteerList->count();
     }
-    const TextCondition condition =
-        numberOrNameCondition(text, QStringLiteral("v.matricola"), QStringLiteral("v.nominativo"));
+    const TextCondition condition = Personnel::listSearch(text);
     openList(condition.sql, condition.binds);
 
     const int found = QryVolunteerList->count();
@@ -209,7 +185,7 @@ void PersonnelRecords::loadPerson(const QVariant &idVolontario)
 
 int PersonnelRecords::proposedMatricola()
 {
-    return m_mod.connection().scalar(QStringLiteral("SELECT COALESCE(MAX(matricola), 0) + 1 FROM personale")).toInt();
+    return Personnel(m_mod.connection()).nextMatricola();
 }
 
 // ---- record

@@ -53,7 +53,6 @@ public:
     bool excludeOnLeave() const { return m_excludeOnLeave; }
     bool excludeResigned() const { return m_excludeResigned; }
     void setExclusions(bool onLeave, bool resigned);   // and ReloadQuery
-    static QString listCondition(bool excludeOnLeave, bool excludeResigned);
     void ReloadQuery();
     void setListOrder(ListOrder order, Qt::SortOrder direction);
     // "&Cerca": a whole number finds that staff number, other text the names

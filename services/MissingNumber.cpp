@@ -12,11 +12,6 @@ QString MissingNumber::typesSql()
     return QStringLiteral("SELECT id, tiposerv, cod FROM tipo_serv ORDER BY id");
 }
 
-QString MissingNumber::dispatchersSql()
-{
-    return QStringLiteral("SELECT id_volontario, nominativo FROM personale WHERE dimiss=0 AND aspett=0 ORDER BY nominativo");
-}
-
 bool MissingNumber::insert(const QString &typed, const QVariant &tipo, const QVariant &centralino, const QDate &today)
 {
     const QString text = typed.trimmed();

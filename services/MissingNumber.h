@@ -23,10 +23,9 @@ public:
     bool insert(const QString &typed, const QVariant &tipo, const QVariant &centralino,
                 const QDate &today = QDate::currentDate());
 
-    // The lists of the window: the service types by id (id, tiposerv, cod),
-    // the active personnel by name (id_volontario, nominativo).
+    // The service types of the window's list by id (id, tiposerv, cod); the
+    // dispatchers are Personnel::activeVolunteersSql().
     static QString typesSql();
-    static QString dispatchersSql();
 
 private:
     Connection &m_db;

@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/DataSet.h"
+#include "personnel/Personnel.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -358,10 +359,7 @@ ServiceListPickers ServiceList::pickers()
     ServiceListPickers pickers;
     pickers.clients = read(QStringLiteral("SELECT ragsoc FROM cliente WHERE ragsoc IS NOT NULL ORDER BY cod"));
     pickers.types = read(QStringLiteral("SELECT tiposerv FROM tipo_serv WHERE tiposerv IS NOT NULL ORDER BY id"));
-    pickers.volunteers = read(QStringLiteral(
-        "SELECT p.nominativo, q.grado FROM personale p "
-        "LEFT JOIN qualifiche_soccorritori q ON q.id_qualifica = p.id_qualifica "
-        "WHERE p.nominativo IS NOT NULL ORDER BY p.nominativo"));
+    pickers.volunteers = read(Personnel::namesWithGradeSql());
     pickers.vehicles = read(QStringLiteral(
         "SELECT cod_auto, tipo, modello FROM park WHERE cod_auto IS NOT NULL ORDER BY cod_auto"));
     return pickers;

@@ -9,6 +9,7 @@
 #include "data/UnitOfWork.h"
 #include "services/ServiceHistory.h"
 #include "fleet/VehiclePeriods.h"
+#include "personnel/Personnel.h"
 #include "services/FieldRules.h"
 #include "services/Pricing.h"
 #include "services/RecordChecks.h"
@@ -112,9 +113,7 @@ dmdServizi::dmdServizi(ModServ &mod, const QString &ownerName, QObject *parent) 
     qryMezziAttivi = make(QStringLiteral("qryMezziAttivi"), VehiclePeriods::operationalVehiclesSql());
     qryMezzi = make(QStringLiteral("qryMezzi"),
                     QStringLiteral("SELECT id, cod_auto AS mezzo, tipo, modello, telefono FROM park ORDER BY cod_auto"));
-    qryVolActive = make(QStringLiteral("qryVolActive"),
-                        QStringLiteral("SELECT id_volontario, nominativo, dae FROM personale "
-                                       "WHERE dimiss=0 AND aspett=0 ORDER BY nominativo"));
+    qryVolActive = make(QStringLiteral("qryVolActive"), Personnel::activeVolunteersSql());
     TblTipo_serv = make(QStringLiteral("TblTipo_serv"),
                         QStringLiteral("SELECT id, tiposerv, cod FROM tipo_serv ORDER BY tiposerv"));
     TblStato = make(QStringLiteral("TblStato"), QStringLiteral("SELECT id, cod, statobolla FROM stato ORDER BY id"));

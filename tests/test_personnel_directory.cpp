@@ -107,7 +107,7 @@ private slots:
         criteria.fullShift = !flags.contains(QStringLiteral("noFullShift"));
 
         // Nothing typed or chosen becomes part of the statement.
-        const DirectoryQuery query = PersonnelDirectory::buildQuery(criteria);
+        const DirectoryQuery query = Personnel::directoryQuery(criteria);
         if (!text.isEmpty())
             QVERIFY(!query.sql.contains(text.trimmed()));
 

@@ -2,6 +2,7 @@
 // correction of a stored service (type change, cancellation, the close rule,
 // the ELSERV password), the missing number and the mission SMS.
 #include "data/Utils.h"
+#include "messaging/SmsGateway.h"
 #include "services/MissionSmsText.h"
 #include "services/ServiceHistory.h"
 #include "services/ui/FrmStoricoModifiche.h"

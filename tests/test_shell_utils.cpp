@@ -5,6 +5,7 @@
 #include "data/Suggestions.h"
 #include "data/Utils.h"
 #include "data/ui/Utils.h"
+#include "messaging/SmsGateway.h"
 #include "shell/ui/Application.h"
 #include "tests/support/TestSupport.h"
 

@@ -10,6 +10,7 @@
 #include "data/Prompt.h"
 #include "data/Utils.h"
 #include "data/ui/ColumnProxy.h"
+#include "personnel/Personnel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -76,7 +77,7 @@ frmSms::frmSms(ModServ &store, QWidget *parent)
     statusBar()->addWidget(status2, 1);
 
     m_cellVolontari = new DataSet(store.connection(), QStringLiteral("qryCellVolontari"), this);
-    m_cellVolontari->setSql(SmsRecipientSql::cellVolontari());
+    m_cellVolontari->setSql(Personnel::mobileNumbersSql());
     m_cellMezzi = new DataSet(store.connection(), QStringLiteral("qryCellMezzi"), this);
     m_cellMezzi->setSql(SmsRecipientSql::cellMezzi());
 
@@ -531,8 +532,16 @@ void frmSms::chooseRecipient(int kind, int row)
     switch (kind) {
     case 0: numbers << m_cellMezzi->value(row, QStringLiteral("telefono")).toString(); break;
     case 1: numbers << m_cellVolontari->value(row, QStringLiteral("numero")).toString(); break;
-    case 2: numbers = m_gateway.teamNumbers(true, m_store.TblSq_festivi->value(row, QStringLiteral("id_festivo"))); break;
-    case 3: numbers = m_gateway.teamNumbers(false, m_store.TblSq_feriale->value(row, QStringLiteral("id_feriale"))); break;
+    case 2:
+        numbers = Personnel(m_store.connection())
+                      .teamMobileNumbers(Personnel::Team::Holiday,
+                                         m_store.TblSq_festivi->value(row, QStringLiteral("id_festivo")));
+        break;
+    case 3:
+        numbers = Personnel(m_store.connection())
+                      .teamMobileNumbers(Personnel::Team::Weekday,
+                                         m_store.TblSq_feriale->value(row, QStringLiteral("id_feriale")));
+        break;
     default: return;
     }
     m_ui->memNumeri->setPlainText(numbers.join(QLatin1Char('\n')));

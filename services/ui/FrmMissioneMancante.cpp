@@ -3,6 +3,7 @@
 #include "ui_FrmMissioneMancante.h"
 
 #include "data/ErrorHandler.h"
+#include "personnel/Personnel.h"
 
 #include <QEvent>
 #include <QShowEvent>
@@ -15,7 +16,7 @@ FrmMissioneMancante::FrmMissioneMancante(QWidget *owner, Connection &connection)
 {
     m_ui->setupUi(this);
     m_types.setSql(MissingNumber::typesSql());
-    m_dispatchers.setSql(MissingNumber::dispatchersSql());
+    m_dispatchers.setSql(Personnel::activeVolunteersSql());
     m_ui->TIPO->setModel(&m_types);
     m_ui->CENTRALINO->setModel(&m_dispatchers);
     connect(m_ui->edtNumero, &QLineEdit::textChanged, this, &FrmMissioneMancante::updateOk);

@@ -1,0 +1,117 @@
+// Every table's statements stand in its owner file: the program's sources are
+// read and each statement naming a table (FROM/JOIN/INTO/UPDATE/TABLE, or a
+// dataset's update table) is placed. The shared datasets of the main data
+// module and the tools that name every table are the known exceptions.
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QtTest>
+
+namespace {
+
+const QString SourceDir = QStringLiteral(QUADRILLO_SOURCE_DIR);
+
+const QStringList Folders = {QStringLiteral("admin"),     QStringLiteral("app"),       QStringLiteral("data"),
+                             QStringLiteral("fleet"),     QStringLiteral("messaging"), QStringLiteral("personnel"),
+                             QStringLiteral("services"),  QStringLiteral("shell"),     QStringLiteral("wizard")};
+
+bool isException(const QString &file)
+{
+    return file == QLatin1String("data/ModServ.cpp")            // the shared datasets
+           || file == QLatin1String("admin/DatabaseExport.cpp")  // mariadb-dump of every table
+           || file.startsWith(QLatin1String("wizard/"));        // the conversion of every table
+}
+
+// The source files (relative to the checkout) holding a statement on `table`.
+QSet<QString> filesWithStatementsOn(const QString &table)
+{
+    const QString name = QStringLiteral("(quadrillo_5\\.)?") + QRegularExpression::escape(table) + QStringLiteral("\\b");
+    const QRegularExpression statement(QStringLiteral("\\b(FROM|JOIN|INTO|UPDATE|TABLE)\\s+") + name,
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression updateTable(QStringLiteral("setUpdateTable\\(\\s*QStringLiteral\\(\"") + name);
+    QSet<QString> files;
+    for (const QString &folder : Folders) {
+        QDirIterator it(SourceDir + u'/' + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString relative = path.mid(SourceDir.size() + 1);
+            if (isException(relative))
+                continue;
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+                continue;
+            const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+            for (const QString &line : lines) {
+                const QString code = line.trimmed();
+                if (code.startsWith(QLatin1String("//")) || code.startsWith(u'*'))
+                    continue;
+                if (statement.match(code).hasMatch() || updateTable.match(code).hasMatch()) {
+                    files.insert(relative);
+                    break;
+                }
+            }
+        }
+    }
+    return files;
+}
+
+} // namespace
+
+class TableOwnersTest : public QObject {
+    Q_OBJECT
+private slots:
+    void statementsStandInTheOwnerFile_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("owner");
+        const std::pair<const char *, const char *> owners[] = {
+            {"personale", "personnel/Personnel.cpp"},
+            {"qualifiche_soccorritori", "personnel/Personnel.cpp"},
+            {"qualifiche_autisti", "personnel/Personnel.cpp"},
+            {"sq_feriale", "personnel/Personnel.cpp"},
+            {"sq_festivi", "personnel/Personnel.cpp"},
+            {"rubrica", "personnel/Personnel.cpp"},
+            {"vaccinazioni", "personnel/Personnel.cpp"},
+            {"vestiario", "personnel/Personnel.cpp"},
+            {"corsi", "personnel/Personnel.cpp"},
+            {"orari_presenza_personale", "personnel/Attendance.cpp"},
+            {"soci", "personnel/Members.cpp"},
+            {"soci_rinnovi", "personnel/Members.cpp"},
+            {"soci_familiari", "personnel/Members.cpp"},
+            {"inbox", "messaging/SmsGateway.cpp"},
+            {"multipartinbox", "messaging/SmsGateway.cpp"},
+            {"outbox", "messaging/SmsGateway.cpp"},
+            {"draft", "messaging/SmsGateway.cpp"},
+            {"trash", "messaging/SmsGateway.cpp"},
+        };
+        for (const auto &[table, owner] : owners)
+            QTest::newRow(table) << QString::fromLatin1(table) << QString::fromLatin1(owner);
+    }
+    void statementsStandInTheOwnerFile()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, owner);
+        QSet<QString> others = filesWithStatementsOn(table);
+        others.remove(owner);
+        QStringList sorted(others.cbegin(), others.cend());
+        sorted.sort();
+        QCOMPARE(sorted, QStringList());
+    }
+
+    // The scan is not blind: it finds the owners' own statements (a join, a
+    // name qualified by the database, a dataset's update table).
+    void scanFindsStatements()
+    {
+        QCOMPARE(filesWithStatementsOn(QStringLiteral("personale")).contains(QStringLiteral("personnel/Personnel.cpp")),
+                 true);
+        QCOMPARE(filesWithStatementsOn(QStringLiteral("soci")).contains(QStringLiteral("personnel/Members.cpp")), true);
+        QCOMPARE(filesWithStatementsOn(QStringLiteral("orari_presenza_personale"))
+                     .contains(QStringLiteral("personnel/Attendance.cpp")),
+                 true);
+    }
+};
+
+QTEST_GUILESS_MAIN(TableOwnersTest)
+#include "test_data_table_owners.moc"
