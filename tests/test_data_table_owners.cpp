@@ -97,7 +97,8 @@ private slots:
         others.remove(owner);
         QStringList sorted(others.cbegin(), others.cend());
         sorted.sort();
-        QCOMPARE(sorted, QStringList());
+        QVERIFY2(sorted.isEmpty(), qPrintable(QStringLiteral("statements on %1 outside %2: %3")
+                                                  .arg(table, owner, sorted.join(QStringLiteral(", ")))));
     }
 
     // The scan is not blind: it finds the owners' own statements (a join, a
