@@ -37,6 +37,21 @@ constexpr PersonFilter kPersonFilters[] = {
     {&ServiceFilter::paese, "t.paese", "t_paese"},
 };
 
+// The filled transported-person filters as conditions on trasport (alias t),
+// their patterns added to `binds`.
+QStringList personConditions(const ServiceFilter &filter, QVariantMap &binds)
+{
+    QStringList conditions;
+    for (const PersonFilter &p : kPersonFilters) {
+        const QString value = (filter.*p.value).trimmed();
+        if (value.isEmpty())
+            continue;
+        conditions << QStringLiteral("%1 LIKE :%2 ESCAPE '!'").arg(QLatin1String(p.column), QLatin1String(p.param));
+        binds.insert(QLatin1String(p.param), ServiceRecords::containsPattern(value));
+    }
+    return conditions;
+}
+
 // The conditions of the filter, service by service, without cancelled sheets.
 BoundStatement countedServices(const ServiceFilter &filter)
 {
@@ -237,14 +252,7 @@ BoundStatement ServiceRecords::conditions(const ServiceFilter &f, bool perServic
         binds.insert(QStringLiteral("nero"), QStringLiteral("NERO"));
     }
 
-    QStringList person;
-    for (const PersonFilter &p : kPersonFilters) {
-        const QString value = (f.*p.value).trimmed();
-        if (value.isEmpty())
-            continue;
-        person << QStringLiteral("%1 LIKE :%2 ESCAPE '!'").arg(QLatin1String(p.column), QLatin1String(p.param));
-        binds.insert(QLatin1String(p.param), containsPattern(value));
-    }
+    const QStringList person = personConditions(f, binds);
     if (!person.isEmpty()) {
         if (perService)
             where << QStringLiteral("EXISTS (SELECT 1 FROM trasport t WHERE t.id_servizio = s.id_servizio AND %1)")
@@ -281,15 +289,8 @@ BoundStatement ServiceRecords::pageStatement(const ServiceFilter &filter, const 
 
 BoundStatement ServiceRecords::personsStatement(const ServiceFilter &filter, const QList<qint64> &services)
 {
-    QStringList conditionsOnT;
     QVariantMap binds;
-    for (const PersonFilter &p : kPersonFilters) {
-        const QString value = (filter.*p.value).trimmed();
-        if (value.isEmpty())
-            continue;
-        conditionsOnT << QStringLiteral("%1 LIKE :%2 ESCAPE '!'").arg(QLatin1String(p.column), QLatin1String(p.param));
-        binds.insert(QLatin1String(p.param), containsPattern(value));
-    }
+    const QStringList conditionsOnT = personConditions(filter, binds);
     QStringList ids;
     for (int i = 0; i < services.size(); ++i) {
         ids << QStringLiteral(":s%1").arg(i);
