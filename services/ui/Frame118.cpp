@@ -233,7 +233,7 @@ void Frame118::wire()
     m_form->POSIZIONE->setCurrentIndex(-1);
     connect(m_form->POSIZIONE, &QComboBox::activated, this, &Frame118::chooseAvailability);
     connect(standby, &QComboBox::activated, this, &Frame118::COLONNINAChoose);
-    m_periodBinder = new RecordBinder(data.DataSetOrariDispo, this);
+    m_periodBinder = new FieldBinder(data.DataSetOrariDispo, this);
     m_periodBinder->lookup(m_form->MOTIVOSTACCO, QStringLiteral("motivo_stacco"), data.TblMotiviStacco,
                            QStringLiteral("motivo"));
 

@@ -254,7 +254,7 @@ ServiceFrame *createServiceFrame(int cod, QWidget *owner, FrameHost &host, bool 
 
 ServiceFrame::ServiceFrame(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod)
     : QWidget(owner), m_ui(std::make_unique<Ui::ServiceFrame>()), m_host(host), m_dm(dm), m_live(isLive), m_cod(cod),
-      m_desc(descriptionOf(cod)), m_binder(new RecordBinder(dm.DataSetServizi, this))
+      m_desc(descriptionOf(cod)), m_binder(new FieldBinder(dm.DataSetServizi, this))
 {
     m_ui->setupUi(this);
     if (m_desc.destinationPicker || m_desc.availability || m_desc.summary || m_desc.sms || m_desc.map)
@@ -355,7 +355,7 @@ void ServiceFrame::applyDescription()
 
 void ServiceFrame::bindRecord()
 {
-    RecordBinder &b = *m_binder;
+    FieldBinder &b = *m_binder;
     for (const auto &[combo, field, clear] :
          {std::tuple{m_ui->CS, "cs", m_ui->CSClear}, std::tuple{m_ui->AUTISTA, "autista", m_ui->ATSClear},
           std::tuple{m_ui->MILITE, "milite", m_ui->MLTClear}, std::tuple{m_ui->MILITE2, "milite2", m_ui->MLT2Clear},
@@ -377,14 +377,14 @@ void ServiceFrame::bindRecord()
     b.text(m_ui->destinaz_citta, QStringLiteral("destinaz_citta"), true, 50);
     b.integer(m_ui->KM, QStringLiteral("km"));
     b.decimal(m_ui->COSTO, QStringLiteral("costo"));
-    b.flag(m_ui->PAGATO, QStringLiteral("pagato"), 1, 0);
-    b.plainText(m_ui->Note, QStringLiteral("note"));
+    b.check(m_ui->PAGATO, QStringLiteral("pagato"), 1, 0);
+    b.memo(m_ui->Note, QStringLiteral("note"));
     const QVariant yes = QStringLiteral("True"), no = QStringLiteral("False");
     for (const auto &[box, field] :
          {std::pair{m_ui->chkDae, "dae"}, std::pair{m_ui->chkBoxEquipe, "msaonb"}, std::pair{m_ui->chkMSA, "msa"},
           std::pair{m_ui->chkEli, "eli"}, std::pair{m_ui->chkVVF, "vvf"}, std::pair{m_ui->chkForzordine, "poliz"},
           std::pair{m_ui->chkMSB, "msb"}, std::pair{m_ui->chkAltro, "vnote"}})
-        b.flag(box, QLatin1String(field), yes, no);
+        b.check(box, QLatin1String(field), yes, no);
     b.time(m_ui->ORA_SERV, QStringLiteral("ora_serv"));
     for (const auto &[edit, field] :
          {std::pair{m_ui->ORA_PART, "ora_part"}, std::pair{m_ui->ORA_POSTO, "ora_posto"},
@@ -395,7 +395,7 @@ void ServiceFrame::bindRecord()
 
     // Choosing the crew leader tells whether a defibrillator operator is on board.
     if (m_desc.clientAndDae) {
-        connect(&b, &RecordBinder::edited, this, [this](const QString &field) {
+        connect(&b, &FieldBinder::edited, this, [this](const QString &field) {
             if (field != QLatin1String("cs"))
                 return;
             bool dae = false;

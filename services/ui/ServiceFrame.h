@@ -6,7 +6,7 @@
 // need more register their own creator (registerServiceFrame).
 #include "services/Address.h"
 #include "services/dmdServizi.h"
-#include "services/ui/RecordBinder.h"
+#include "data/ui/FieldBinder.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -52,7 +52,7 @@ public:
     // The map, hospital, vehicle-availability, summary and SMS controls, laid
     // into the frame for the codes that have any of them; nullptr otherwise.
     Ui::FrameExtras *extras() const { return m_extras.get(); }
-    RecordBinder &binder() const { return *m_binder; }
+    FieldBinder &binder() const { return *m_binder; }
 
     // Attaches the owner's suggestions to the place, town and destination
     // edits when autocompletion is on.
@@ -138,9 +138,9 @@ private:
     const bool m_live;
     const int m_cod;
     const FrameDescription &m_desc;
-    RecordBinder *m_binder;
+    FieldBinder *m_binder;
     std::unique_ptr<Ui::FrameExtras> m_extras;
-    RecordBinder *m_periodBinder = nullptr;   // the vehicle's period ("Motivo stacco:")
+    FieldBinder *m_periodBinder = nullptr;   // the vehicle's period ("Motivo stacco:")
     std::unique_ptr<VehicleAfterMission> m_after;
 };
 
