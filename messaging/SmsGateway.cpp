@@ -4,6 +4,7 @@
 #include "data/DataSet.h"
 #include "data/Errors.h"
 #include "data/ModServ.h"
+#include "data/Registries.h"
 #include "data/UnitOfWork.h"
 
 #include <QLocale>
@@ -52,7 +53,7 @@ void QueueSms(const QString &number, const QString &text)
 
 QString SmsRecipientSql::cellMezzi()
 {
-    return QStringLiteral("SELECT id, cod_auto AS mezzo, tipo, telefono FROM park WHERE telefono IS NOT NULL ORDER BY id");
+    return Registries::vehiclesWithPhoneSql();
 }
 
 void SmsGateway::markProcessed(SmsFolder folder, qint64 id, int status)
@@ -140,17 +141,6 @@ bool SmsGateway::restoreFromTrash(qint64 id)
         restored = true;
     });
     return restored;
-}
-
-QStringList SmsGateway::vehiclePhones(const QString &mezzo)
-{
-    QSqlQuery q = m_db.exec(
-        QStringLiteral("SELECT cod_auto, telefono FROM park WHERE cod_auto = :mezzo AND telefono IS NOT NULL"),
-        {{QStringLiteral("mezzo"), mezzo}});
-    QStringList phones;
-    while (q.next())
-        phones << q.value(1).toString();
-    return phones;
 }
 
 QString smsExportText(const SmsExport &m)

@@ -33,7 +33,7 @@ void QueueSms(const QString &number, const QString &text);
 // The statements of the recipient lists (the personnel's mobile numbers are
 // Personnel::mobileNumbersSql()).
 struct SmsRecipientSql {
-    // park rows with a phone: id, mezzo, tipo, telefono.
+    // park rows with a phone: id, mezzo, tipo, telefono (Registries).
     static QString cellMezzi();
 };
 
@@ -57,9 +57,6 @@ public:
     // Puts a trashed message back into the folder it came from, in one
     // transaction. Returns false when the row no longer exists. Throws DbError.
     bool restoreFromTrash(qint64 id);
-
-    // The phone numbers of a vehicle (park.cod_auto) that has one.
-    QStringList vehiclePhones(const QString &mezzo);
 
 private:
     Connection &m_db;

@@ -65,7 +65,7 @@ private slots:
     void statementsStandInTheOwnerFile_data()
     {
         QTest::addColumn<QString>("table");
-        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QString>("owner");   // the owner file (and a join's file, when the join is about another table)
         const std::pair<const char *, const char *> owners[] = {
             {"personale", "personnel/Personnel.cpp"},
             {"qualifiche_soccorritori", "personnel/Personnel.cpp"},
@@ -85,6 +85,29 @@ private slots:
             {"outbox", "messaging/SmsGateway.cpp"},
             {"draft", "messaging/SmsGateway.cpp"},
             {"trash", "messaging/SmsGateway.cpp"},
+            {"servizi", "services/ServiceRecords.cpp"},
+            {"trasport", "services/ServiceRecords.cpp"},
+            {"sequence", "services/ServiceRecords.cpp"},
+            {"service_history", "services/ServiceHistory.cpp"},
+            {"orari_disponibilita_mezzi", "fleet/VehiclePeriods.cpp"},
+            {"orari_disponibilita_equipaggio", "fleet/VehiclePeriods.cpp"},
+            {"tipo_serv", "data/CodeTables.cpp"},
+            {"stato", "data/CodeTables.cpp"},
+            {"codici_colore", "data/CodeTables.cpp"},
+            {"mod_error", "data/CodeTables.cpp"},
+            {"motivi_stacco", "data/CodeTables.cpp"},
+            // The operational vehicles are a list of the periods, joined to their vehicle.
+            {"park", "data/Registries.cpp fleet/VehiclePeriods.cpp"},
+            {"colonnine", "data/Registries.cpp"},
+            {"ospedali", "data/Registries.cpp"},
+            {"cliente", "admin/ClientRegistry.cpp"},
+            {"modelli", "admin/ServiceTemplates.cpp"},
+            {"costo", "services/dmdServizi.cpp"},
+            {"ortelio", "shell/StreetRegister.cpp"},
+            {"password", "data/SectionPasswords.cpp"},
+            {"versione", "shell/FirstRun.cpp"},
+            {"save_token", "data/UnitOfWork.cpp"},
+            {"change_counter", "data/ChangeCounters.cpp"},
         };
         for (const auto &[table, owner] : owners)
             QTest::newRow(table) << QString::fromLatin1(table) << QString::fromLatin1(owner);
@@ -94,7 +117,8 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, owner);
         QSet<QString> others = filesWithStatementsOn(table);
-        others.remove(owner);
+        for (const QString &allowed : owner.split(u' '))
+            others.remove(allowed);
         QStringList sorted(others.cbegin(), others.cend());
         sorted.sort();
         QVERIFY2(sorted.isEmpty(), qPrintable(QStringLiteral("statements on %1 outside %2: %3")
