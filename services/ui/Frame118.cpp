@@ -20,11 +20,7 @@
 
 #include <QBoxLayout>
 #include <QEvent>
-#include <QStyle>
-#include <QHeaderView>
 #include <QMenu>
-#include <QRegularExpression>
-#include <QTableView>
 
 namespace quadrillo {
 

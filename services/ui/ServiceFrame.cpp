@@ -24,9 +24,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
-#include <QHeaderView>
 #include <QMenu>
-#include <QTableView>
 #include <QTime>
 
 namespace quadrillo {

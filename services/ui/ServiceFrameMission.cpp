@@ -19,8 +19,6 @@
 #include "services/ui/ServicePanels.h"
 #include "shell/ui/Extensions.h"
 
-#include <QHeaderView>
-#include <QTableView>
 
 namespace quadrillo {
 

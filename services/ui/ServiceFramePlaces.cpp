@@ -10,8 +10,6 @@
 #include "services/ui/FrameDescription.h"
 #include "services/ui/ServicePanels.h"
 
-#include <QHeaderView>
-#include <QTableView>
 
 namespace quadrillo {
 
