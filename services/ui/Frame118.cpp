@@ -14,9 +14,7 @@
 #include "services/ui/ColourCodeCombo.h"
 #include "services/ui/FrameDescription.h"
 #include "services/ui/FrmChiusuraMissione.h"
-#include "services/ui/MissionSms.h"
 #include "services/ui/ServicePanels.h"
-#include "shell/ui/Extensions.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -239,12 +237,7 @@ bool Frame118::regolare() const
 
 void Frame118::setTransportShown(bool shown)
 {
-    const FramePanels &p = panels();
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             p.outcome->lblOraCaric, p.outcome->ORA_CARIC, p.outcome->sbcaricato, p.outcome->lblF8, p.destination->lblDestinaz, p.destination->DESTINAZ, p.destination->lblDestCitta,
-             p.destination->destinaz_citta, p.destination->lblTraspR, p.destination->TRASP_R, p.destination->lblOraDest, p.destination->ORA_DEST, p.destination->sbdestinazione, p.destination->lblF9,
-             p.destination->btnOspedaliTo})
-        w->setVisible(shown);
+    setTransportPartShown(shown);
 }
 
 void Frame118::setInterruptedShown(bool interrupted)
@@ -252,8 +245,7 @@ void Frame118::setInterruptedShown(bool interrupted)
     const FramePanels &p = panels();
     p.free->lblOraLib->setVisible(!interrupted);
     p.free->lblOraInterrotta->setVisible(interrupted);
-    for (QWidget *w : std::initializer_list<QWidget *>{p.place->lblOraPosto, p.place->ORA_POSTO, p.place->sbposto, p.place->lblF7})
-        w->setVisible(!interrupted);
+    setShown(Part::OnSite, !interrupted);
 }
 
 void Frame118::applyOutcomeForm(const OutcomeEffect &effect)
@@ -330,14 +322,6 @@ void Frame118::chooseTransportTo()
 
 // ---------------------------------------------------------------- after the mission
 
-void Frame118::hideStandbyAndReason()
-{
-    const FramePanels &p = panels();
-    for (QWidget *w : std::initializer_list<QWidget *>{p.end->lblColonnina, p.end->COLONNINA, p.end->lblMotivoStacco,
-                                                       p.end->MOTIVOSTACCO})
-        w->hide();
-}
-
 void Frame118::vehicleChanged()
 {
     const FramePanels &p = panels();
@@ -407,34 +391,12 @@ void Frame118::showSummary()
     m_summary->exec();
 }
 
-void Frame118::showMap()
-{
-    const FramePanels &p = panels();
-    commitEdits();
-    const QString town = p.place->luogo_citta->text().trimmed();
-    const QString street = p.place->INDIRIZZO->text().trimmed().toUpper();
-    if (town.isEmpty() || street.isEmpty()) {
-        showWarning(QStringLiteral("Inserire un'indirizzo valido."));
-        return;
-    }
-    if (const AddressLocator locate = addressLocator())
-        locate(*this, town, QString(), street);
-    else
-        ShowNotImplemented();
-}
-
 void Frame118::btnOspedaliToClick()
 {
     const FramePanels &p = panels();
     commitEdits();
     if (FrmOspedali::pickInto(this, *dm().DataSetServizi, HospitalEnd::Destination, *dm().tblOspedali))
         p.destination->TRASP_R->setFocus();
-}
-
-void Frame118::btnSmsClick()
-{
-    commitEdits();
-    showMissionSms(*this, dm());
 }
 
 } // namespace quadrillo

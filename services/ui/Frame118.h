@@ -38,10 +38,8 @@ public:
     // "&Orari 118": the closing summary, shown modally.
     void showSummary();
     FrmChiusuraMissione *summaryWindow() const { return m_summary; }
-    // The map, the hospital picker and the mission SMS.
-    void showMap();
+    // The hospital picker of the destination.
     void btnOspedaliToClick();
-    void btnSmsClick();
 
     // The background shown by a colour-code lookup (invalid: the window's own).
     QColor colourShown(QComboBox *combo) const;
@@ -70,7 +68,6 @@ private:
     void paintFromRecord();
     void chooseTransportTo();
     void vehicleChanged();
-    void hideStandbyAndReason();
     bool regolare() const;
 
     std::unique_ptr<Ui::Frame118> m_form;

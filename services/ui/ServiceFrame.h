@@ -152,6 +152,10 @@ protected:
     QList<QWidget *> widgets(Part part) const;
     // Shows or hides a row or a whole panel.
     void setShown(Part part, bool shown);
+    // The transport part of a mission: loaded and destination times, the
+    // transport code, the destination hospital and town.
+    void setTransportPartShown(bool shown);
+    void hideStandbyAndReason();
 
 private:
     void applyDescription();
@@ -172,10 +176,8 @@ private:
     void wirePlaceKinds();
     void wireClientAndTemplates();
     void wireMission();
-    void hideTransportPart();
     void paintCodes();
     void chooseTransportTo();
-    void hideStandbyAndReason();
 
     std::unique_ptr<Ui::ServiceFrame> m_ui;
     FramePanels m_panels;

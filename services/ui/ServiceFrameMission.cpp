@@ -50,7 +50,7 @@ void ServiceFrame::wireMission()
         // A new mission shows the transport part with its outcome; a stored
         // one is corrected with everything in sight.
         if (m_live)
-            hideTransportPart();
+            setTransportPartShown(false);
     }
 
     if (m_desc.availability) {
@@ -92,10 +92,10 @@ const Part kTransportPart[] = {Part::Loaded, Part::Waiting, Part::TransportCode,
                                Part::DestinationTown};
 } // namespace
 
-void ServiceFrame::hideTransportPart()
+void ServiceFrame::setTransportPartShown(bool shown)
 {
     for (Part part : kTransportPart)
-        setShown(part, false);
+        setShown(part, shown);
 }
 
 void ServiceFrame::chooseOutcome()
@@ -104,12 +104,11 @@ void ServiceFrame::chooseOutcome()
     // What every outcome does first.
     unpaintColourCode(m_panels.destination->TRASP_R);
     m_panels.destination->TRASP_R->setEnabled(true);
-    hideTransportPart();
+    setTransportPartShown(false);
     m_panels.free->lblOraLib->setText(QStringLiteral("Ora libero da P.S. :"));
     setShown(Part::OnSite, true);
     if (effect.transport)
-        for (Part part : kTransportPart)
-            setShown(part, true);
+        setTransportPartShown(true);
     if (effect.fixedTransportColour) {
         setShown(Part::TransportCode, true);
         m_panels.destination->TRASP_R->setEnabled(false);
