@@ -105,14 +105,6 @@ void ClientRegistry::change()
     setState(State::Changing);
 }
 
-void ClientRegistry::setField(const QString &field, const QString &text)
-{
-    if (!isEditing() || m_record.currentRow() < 0)
-        return;
-    const QString value = text.toUpper();
-    m_record.setValue(field, value.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(value));
-}
-
 QString ClientRegistry::fieldText(const QString &field) const
 {
     if (!m_record.isOpen() || m_record.currentRow() < 0)

@@ -35,9 +35,6 @@ public:
     void loadListRow(int row);
     void add();
     void change();
-    // Writes a field of the client being edited (text in upper case; empty
-    // text stores NULL).
-    void setField(const QString &field, const QString &text);
     QString fieldText(const QString &field) const;
     // Checks the required fields (a warning for the first one missing), then
     // stores the client, re-reads the list and stands on the stored client.

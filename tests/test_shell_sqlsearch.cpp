@@ -61,7 +61,7 @@ private slots:
         QTest::newRow("lower case, trailing semicolon and comment")
             << "select * from servizi where tipo = '118'; -- solo 118" << 1 << -1;
         QTest::newRow("with") << "WITH t AS (SELECT num FROM servizi) SELECT COUNT(*) FROM t" << 1 << 1;
-        QTest::newRow("show") << "SHOW TABLES LIKE 'serv%'" << 1 << 1;
+        QTest::newRow("show") << "SHOW TABLES LIKE 'servizi%'" << 1 << 1;
         QTest::newRow("describe") << "DESCRIBE sequence" << 1 << -1;
         QTest::newRow("no rows") << "SELECT num FROM servizi WHERE num > 100" << 0 << 1;
         QTest::newRow("into inside a string") << "SELECT 'into outfile' AS testo" << 1 << 1;

@@ -2,7 +2,7 @@
 
 #include "ui_FrmCliente.h"
 
-#include "data/ui/UpperCase.h"
+#include "data/ui/FieldBinder.h"
 #include "data/ErrorHandler.h"
 #include "data/ModServ.h"
 #include "data/ui/ColumnProxy.h"
@@ -39,13 +39,10 @@ void FrmCliente::setup()
         {m_ui->RAGSOC, "ragsoc"}, {m_ui->INDIRIZZO, "indirizzo"}, {m_ui->TELEFONO, "telefono"},
         {m_ui->FAX, "fax"},       {m_ui->PART_IVA, "part_iva"},
     };
-    for (const auto &[edit, field] : edits) {
-        enterUpperCase(edit);
-        const QString name = QLatin1String(field);
-        connect(edit, &QLineEdit::textEdited, this, [this, name](const QString &text) {
-            guarded([&] { m_registry->setField(name, text); });
-        });
-    }
+    m_binder = new FieldBinder(&m_registry->record(), this, FieldBinder::Writes::AsTyped);
+    m_binder->setWritable([this] { return m_registry->isEditing(); });
+    for (const auto &[edit, field] : edits)
+        m_binder->text(edit, QLatin1String(field), true);
 
     connect(m_ui->grdClienti->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
@@ -114,12 +111,7 @@ void FrmCliente::selectListRow()
 
 void FrmCliente::showRecord()
 {
-    const std::pair<QLineEdit *, const char *> edits[] = {
-        {m_ui->RAGSOC, "ragsoc"}, {m_ui->INDIRIZZO, "indirizzo"}, {m_ui->TELEFONO, "telefono"},
-        {m_ui->FAX, "fax"},       {m_ui->PART_IVA, "part_iva"},
-    };
-    for (const auto &[edit, field] : edits)
-        edit->setText(m_registry->fieldText(QLatin1String(field)));
+    m_binder->refresh();
 }
 
 void FrmCliente::updateControls()

@@ -23,6 +23,7 @@ namespace Ui { class FrmCliente; }
 namespace quadrillo {
 
 class ModServ;
+class FieldBinder;
 
 class FrmCliente : public QDialog {
     Q_OBJECT
@@ -65,6 +66,7 @@ private:
 
     std::unique_ptr<Ui::FrmCliente> m_ui;
     std::unique_ptr<ClientRegistry> m_registry;
+    FieldBinder *m_binder = nullptr;
     bool m_startAdding = false;
     bool m_syncing = false;
 };

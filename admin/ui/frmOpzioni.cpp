@@ -5,7 +5,7 @@
 #include "admin/OptionsRules.h"
 #include "admin/ui/ApplyButtons.h"
 #include "admin/ui/ReferenceGrid.h"
-#include "data/ui/UpperCase.h"
+#include "data/ui/FieldBinder.h"
 #include "data/DataSet.h"
 #include "data/ErrorHandler.h"
 #include "data/Errors.h"
@@ -152,18 +152,10 @@ void frmOpzioni::bindOrtelioDetails()
         {m_ui->edtOrtCord, "cord"},
     };
     DataSet *streets = m_mod.TblOrtelio;
-    for (const DetailField &detail : details) {
-        enterUpperCase(detail.edit);
-        const QString field = QLatin1String(detail.field);
-        QLineEdit *edit = detail.edit;
-        // The box's own text: a change made while upper-casing arrives before the typed one.
-        connect(edit, &QLineEdit::textChanged, this, [this, streets, field, edit] {
-            const QString text = edit->text();
-            if (m_ui->gridOrtelio->isEditing() && streets->currentRow() >= 0
-                && streets->value(field).toString() != text)
-                streets->setValue(field, text);
-        });
-    }
+    m_ortelioBinder = new FieldBinder(streets, this, FieldBinder::Writes::AsTyped);
+    m_ortelioBinder->setWritable([this] { return m_ui->gridOrtelio->isEditing(); });
+    for (const DetailField &detail : details)
+        m_ortelioBinder->text(detail.edit, QLatin1String(detail.field), true);
     connect(streets, &DataSet::currentRowChanged, this, [this] { showOrtelioRow(); });
     connect(streets, &QAbstractItemModel::modelReset, this, [this] { showOrtelioRow(); });
     connect(m_ui->gridOrtelio, &ReferenceGrid::editingChanged, this, [this](bool editing) {
@@ -193,19 +185,11 @@ void frmOpzioni::bindOrtelioDetails()
 
 void frmOpzioni::showOrtelioRow()
 {
-    DataSet *streets = m_mod.TblOrtelio;
+    m_ortelioBinder->refresh();
     const bool editing = m_ui->gridOrtelio->isEditing();
-    const QPair<QLineEdit *, const char *> details[] = {
-        {m_ui->edtOrtCitta, "citta"},   {m_ui->edtOrtCap, "CAP"},         {m_ui->edtOrtVia, "via"},
-        {m_ui->edtOrtProvincia, "provincia"}, {m_ui->edtOrtOrtelio, "ortelio"}, {m_ui->edtOrtTavola, "tavola"},
-        {m_ui->edtOrtCord, "cord"},
-    };
-    for (const auto &[edit, field] : details) {
-        const QString text = streets->currentRow() >= 0 ? streets->value(QLatin1String(field)).toString() : QString();
-        if (edit->text() != text)
-            edit->setText(text);
+    for (QLineEdit *edit : {m_ui->edtOrtCitta, m_ui->edtOrtCap, m_ui->edtOrtVia, m_ui->edtOrtProvincia,
+                            m_ui->edtOrtOrtelio, m_ui->edtOrtTavola, m_ui->edtOrtCord})
         edit->setReadOnly(!editing);
-    }
 }
 
 void frmOpzioni::fillTownFromRegister()
@@ -216,8 +200,11 @@ void frmOpzioni::fillTownFromRegister()
     const std::optional<TownDetails> found = townDetails(m_mod.connection(), town);
     if (!found)
         return;
-    m_ui->edtOrtCap->setText(found->cap);
-    m_ui->edtOrtProvincia->setText(found->provincia);
+    DataSet *streets = m_mod.TblOrtelio;
+    if (streets->currentRow() < 0)
+        return;
+    streets->setValue(QStringLiteral("CAP"), found->cap);
+    streets->setValue(QStringLiteral("provincia"), found->provincia);
     m_ui->edtOrtVia->setFocus();
 }
 

@@ -14,6 +14,7 @@ namespace quadrillo {
 
 class ModServ;
 class ReferenceGrid;
+class FieldBinder;
 
 class frmOpzioni : public QDialog {
     Q_OBJECT
@@ -56,6 +57,7 @@ private:
 
     std::unique_ptr<Ui::frmOpzioni> m_ui;
     ModServ &m_mod;
+    FieldBinder *m_ortelioBinder = nullptr;   // the street register's detail edits
     QList<SourceGroup> m_sources;
     static frmOpzioni *s_instance;
 };

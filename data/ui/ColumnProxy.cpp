@@ -182,6 +182,13 @@ void bindGrid(QTableView *view, ColumnProxy *proxy)
     QObject::connect(proxy, &QAbstractItemModel::modelReset, view, [view] { view->resizeColumnsToContents(); });
 }
 
+void showList(QTableView *view, ColumnProxy *proxy)
+{
+    bindGrid(view, proxy);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view->horizontalHeader()->setStretchLastSection(true);
+}
+
 QTableView *bindTableDropDown(QComboBox *combo, DataSet *dataset, const QStringList &fields, const QString &listName)
 {
     QList<GridColumn> columns;

@@ -71,6 +71,9 @@ void keepCurrentRow(QAbstractItemView *view, DataSet *dataset);
 // pictures, the last column stretched and the columns fitted to their
 // contents after each read.
 void bindGrid(QTableView *view, ColumnProxy *proxy);
+// bindGrid() with every column sized to its contents as they change (the
+// personnel lists).
+void showList(QTableView *view, ColumnProxy *proxy);
 
 // A drop-down listing some fields of a dataset as a small table (no headers,
 // whole rows): its text is the first field, and item i is the dataset's row i.

@@ -6,7 +6,7 @@
 #include "data/Prompt.h"
 #include "data/ui/ColumnProxy.h"
 #include "personnel/SideRecords.h"
-#include "personnel/ui/DataBinding.h"
+#include "data/ui/FieldBinder.h"
 #include "personnel/ui/PhotoFile.h"
 
 #include <QFont>
@@ -69,7 +69,7 @@ FrmInsertVol &FrmInsertVol::ensureInstance(ModServ &mod, QWidget *mainWindow)
 void FrmInsertVol::bindPerson()
 {
     ModServ &mod = m_mod;
-    m_person = new FieldBinder(m_records->DataSetPersonale, this);
+    m_person = new FieldBinder(m_records->DataSetPersonale, this, FieldBinder::Writes::AsTyped);
     FieldBinder &b = *m_person;
     b.setWritable([this] { return m_records->isEditing(); });
     b.text(m_ui->edtNominativo, QStringLiteral("nominativo"), true);
@@ -86,11 +86,11 @@ void FrmInsertVol::bindPerson()
                                           "[A-Za-z]{6}[0-9]{2}[A-Za-z][0-9]{2}[A-Za-z][0-9]{3}[A-Za-z]")),
         m_ui->edtCf));
     b.text(m_ui->edtCf, QStringLiteral("cf"), true);
-    b.lookup(m_ui->cmbStudio, QStringLiteral("id_studio"), mod.TblStudio, QStringLiteral("id_studio"), QStringLiteral("studio"));
+    b.keyLookup(m_ui->cmbStudio, QStringLiteral("id_studio"), mod.TblStudio, QStringLiteral("id_studio"), QStringLiteral("studio"));
     b.text(m_ui->edtEmail, QStringLiteral("email"));
-    b.lookup(m_ui->cmbPosizione, QStringLiteral("id_posizione"), mod.TblPosizione, QStringLiteral("id_posizione"),
+    b.keyLookup(m_ui->cmbPosizione, QStringLiteral("id_posizione"), mod.TblPosizione, QStringLiteral("id_posizione"),
              QStringLiteral("posizione"));
-    b.number(m_ui->edtMatricola, QStringLiteral("matricola"));
+    b.integer(m_ui->edtMatricola, QStringLiteral("matricola"));
     b.text(m_ui->edtBadge, QStringLiteral("badge"));
     b.text(m_ui->edtSede, QStringLiteral("sede"));
     b.date(m_ui->edtDataPres, QStringLiteral("data_pres"));
@@ -101,19 +101,19 @@ void FrmInsertVol::bindPerson()
     b.date(m_ui->edtDataDim, QStringLiteral("data_dim"));
     b.check(m_ui->chkServInt, QStringLiteral("serv_int"));
     b.check(m_ui->chkIndisposto, QStringLiteral("indisposto"));
-    b.lookup(m_ui->cmbFeriale, QStringLiteral("id_feriale"), mod.TblSq_feriale, QStringLiteral("id_feriale"),
+    b.keyLookup(m_ui->cmbFeriale, QStringLiteral("id_feriale"), mod.TblSq_feriale, QStringLiteral("id_feriale"),
              QStringLiteral("squadra"));
-    b.lookup(m_ui->cmbFestivo, QStringLiteral("id_festivo"), mod.TblSq_festivi, QStringLiteral("id_festivo"),
+    b.keyLookup(m_ui->cmbFestivo, QStringLiteral("id_festivo"), mod.TblSq_festivi, QStringLiteral("id_festivo"),
              QStringLiteral("squadra"));
     b.checkShown(m_ui->chkCert120, QStringLiteral("tipo_cert"), QStringLiteral("120"));
     b.checkShown(m_ui->chkCert40, QStringLiteral("tipo_cert"), QStringLiteral("40"));
     b.checkShown(m_ui->chkCertNessuna, QStringLiteral("tipo_cert"), QStringLiteral("0"));
     b.date(m_ui->edtDataCert, QStringLiteral("data_cert"));
     b.text(m_ui->edtDae, QStringLiteral("dae"));
-    b.lookup(m_ui->cmbQualifica, QStringLiteral("id_qualifica"), mod.TblQualSocc, QStringLiteral("id_qualifica"),
+    b.keyLookup(m_ui->cmbQualifica, QStringLiteral("id_qualifica"), mod.TblQualSocc, QStringLiteral("id_qualifica"),
              QStringLiteral("grado"));
     b.text(m_ui->edtPatente, QStringLiteral("patente"));
-    b.lookup(m_ui->cmbAutista, QStringLiteral("id_autista"), mod.TblQualAut, QStringLiteral("id_autista"),
+    b.keyLookup(m_ui->cmbAutista, QStringLiteral("id_autista"), mod.TblQualAut, QStringLiteral("id_autista"),
              QStringLiteral("grado"));
     b.check(m_ui->chkEcg, QStringLiteral("ecg"));
     b.memo(m_ui->memNote, QStringLiteral("note"));
@@ -172,13 +172,13 @@ void FrmInsertVol::bindSideRecords()
 {
     auto writable = [this] { return m_records->isEditing(); };
 
-    auto *vaccinations = new FieldBinder(m_records->DataSetVaccinazioni, this);
+    auto *vaccinations = new FieldBinder(m_records->DataSetVaccinazioni, this, FieldBinder::Writes::AsTyped);
     vaccinations->setWritable(writable);
     vaccinations->text(m_ui->edtTipoVacc, QStringLiteral("tipo"));
     vaccinations->date(m_ui->edtVaccEffettuata, QStringLiteral("data_effettuata"));
     vaccinations->date(m_ui->edtVaccScadenza, QStringLiteral("data_scadenza"));
 
-    auto *clothing = new FieldBinder(m_records->DataSetVestiario, this);
+    auto *clothing = new FieldBinder(m_records->DataSetVestiario, this, FieldBinder::Writes::AsTyped);
     clothing->setWritable(writable);
     const std::pair<QLineEdit *, const char *> sizes[] = {
         {m_ui->edtScarpe, "scarpe"}, {m_ui->edtMaglia, "maglia"},   {m_ui->edtGiacca, "divisa_giacca"},
@@ -192,14 +192,14 @@ void FrmInsertVol::bindSideRecords()
     clothing->check(m_ui->chkChiaviSede, QStringLiteral("chiavi_sede"));
     clothing->check(m_ui->chkSicurezza, QStringLiteral("sicurezza_626"));
 
-    auto *courses = new FieldBinder(m_records->DataSetCorsi, this);
+    auto *courses = new FieldBinder(m_records->DataSetCorsi, this, FieldBinder::Writes::AsTyped);
     courses->setWritable(writable);
     courses->text(m_ui->edtTipologia, QStringLiteral("tipologia"));
     courses->text(m_ui->edtEnte, QStringLiteral("ente"));
     courses->date(m_ui->edtDataCorso, QStringLiteral("data"));
     courses->text(m_ui->edtLuogo, QStringLiteral("luogo"));
 
-    auto *phones = new FieldBinder(m_records->DataSetRubrica, this);
+    auto *phones = new FieldBinder(m_records->DataSetRubrica, this, FieldBinder::Writes::AsTyped);
     phones->setWritable(writable);
     phones->choice(m_ui->cmbTipoTelefono, QStringLiteral("descrizione"), phoneKinds());
     phones->text(m_ui->edtNumero, QStringLiteral("numero"), true);

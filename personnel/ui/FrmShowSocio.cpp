@@ -4,7 +4,7 @@
 
 #include "data/ErrorHandler.h"
 #include "data/Prompt.h"
-#include "personnel/ui/DataBinding.h"
+#include "data/ui/ColumnProxy.h"
 
 
 namespace quadrillo {

@@ -8,7 +8,8 @@
 #include "data/Prompt.h"
 #include "data/SectionPasswords.h"
 #include "personnel/MembersExport.h"
-#include "personnel/ui/DataBinding.h"
+#include "data/ui/ColumnProxy.h"
+#include "data/ui/FieldBinder.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -181,17 +182,17 @@ FrmSoci::FrmSoci(QWidget *parent, ModServ &mod)
         button->setDefaultAction(action);
 
     // Generalità
-    m_binder = new FieldBinder(m_members->DataSetSoci, this);
+    m_binder = new FieldBinder(m_members->DataSetSoci, this, FieldBinder::Writes::AsTyped);
     m_binder->setWritable([this] { return m_members->isEditing(); });
-    m_binder->number(m_ui->TESSERA, QStringLiteral("tessera"));
+    m_binder->integer(m_ui->TESSERA, QStringLiteral("tessera"));
     const std::pair<QLineEdit *, const char *> texts[] = {
         {m_ui->NOMINATIVO, "nominativo"}, {m_ui->INDIRIZZO, "indirizzo"}, {m_ui->CITTA, "citta"},
         {m_ui->PROV, "prov"},             {m_ui->LUOGO_DI_NASCITA, "luogo_di_nascita"}, {m_ui->CF, "cf"},
         {m_ui->TELEFONO, "telefono"},     {m_ui->EMAIL, "email"},       {m_ui->PROFESSIONE, "professione"}};
     for (const auto &[edit, field] : texts)
         m_binder->text(edit, QLatin1String(field), true);
-    m_binder->number(m_ui->CAP, QStringLiteral("cap"));
-    m_binder->number(m_ui->ZONA, QStringLiteral("zona"));
+    m_binder->integer(m_ui->CAP, QStringLiteral("cap"));
+    m_binder->integer(m_ui->ZONA, QStringLiteral("zona"));
     m_binder->date(m_ui->DATA_DI_NASCITA, QStringLiteral("data_di_nascita"));
     m_binder->date(m_ui->DATA_TESSERAMENTO, QStringLiteral("data_tesseramento"));
     m_binder->check(m_ui->chkTrattamentoDati, QStringLiteral("trattamento_dati"), 1, 0);

@@ -4,7 +4,7 @@
 
 #include "data/ModServ.h"
 #include "data/ui/ColumnProxy.h"
-#include "personnel/ui/DataBinding.h"
+#include "data/ui/FieldBinder.h"
 
 #include <QIcon>
 #include <QKeyEvent>

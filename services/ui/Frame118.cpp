@@ -186,7 +186,7 @@ void Frame118::wire()
     p.end->POSIZIONE->setCurrentIndex(-1);
     connect(p.end->POSIZIONE, &QComboBox::activated, this, &Frame118::chooseAvailability);
     connect(standby, &QComboBox::activated, this, &Frame118::COLONNINAChoose);
-    m_periodBinder = new RecordBinder(data.DataSetOrariDispo, this);
+    m_periodBinder = new FieldBinder(data.DataSetOrariDispo, this);
     m_periodBinder->lookup(p.end->MOTIVOSTACCO, QStringLiteral("motivo_stacco"), data.TblMotiviStacco,
                            QStringLiteral("motivo"));
 

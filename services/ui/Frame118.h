@@ -72,7 +72,7 @@ private:
 
     std::unique_ptr<Ui::Frame118> m_form;
     VehicleAfterMission m_after;
-    RecordBinder *m_periodBinder = nullptr;
+    FieldBinder *m_periodBinder = nullptr;
     QPointer<FrmChiusuraMissione> m_summary;
     QPointer<QWidget> m_viewport;
     bool m_stacked = false;

@@ -11,7 +11,7 @@ namespace Ui { class FrmAnnulla; }
 
 namespace quadrillo {
 
-class RecordBinder;
+class FieldBinder;
 
 class FrmAnnulla : public QDialog {
     Q_OBJECT
@@ -27,7 +27,7 @@ public:
 private:
     std::unique_ptr<Ui::FrmAnnulla> m_ui;
     Cancellation m_cancellation;
-    RecordBinder *m_binder;
+    FieldBinder *m_binder;
 };
 
 } // namespace quadrillo

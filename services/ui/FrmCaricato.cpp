@@ -7,7 +7,7 @@
 #include "data/Suggestions.h"
 #include "data/Utils.h"
 #include "data/ui/Utils.h"
-#include "services/ui/RecordBinder.h"
+#include "data/ui/FieldBinder.h"
 
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -58,7 +58,7 @@ bool FrmCaricato::setMemberSearch(MemberSearch search)
 
 FrmCaricato::FrmCaricato(QWidget *owner, dmdServizi &dm)
     : QDialog(owner), m_ui(std::make_unique<Ui::FrmCaricato>()), m_dm(dm),
-      m_editor(new TransportedEditor(dm, this)), m_binder(new RecordBinder(dm.DataSetTrasport, this))
+      m_editor(new TransportedEditor(dm, this)), m_binder(new FieldBinder(dm.DataSetTrasport, this))
 {
     m_ui->setupUi(this);
     DataSet *rows = dm.DataSetTrasport;
@@ -67,10 +67,10 @@ FrmCaricato::FrmCaricato(QWidget *owner, dmdServizi &dm)
     m_binder->text(m_ui->indirizzo, QStringLiteral("indirizzo"), true, 50);
     m_binder->integer(m_ui->cap, QStringLiteral("cap"));
     m_binder->text(m_ui->paese, QStringLiteral("paese"), true, 40);
-    m_binder->dateText(m_ui->datan, QStringLiteral("datan"));
+    m_binder->date(m_ui->datan, QStringLiteral("datan"));
     m_binder->text(m_ui->luogon, QStringLiteral("luogon"), true, 40);
-    m_binder->flag(m_ui->chkSocio, QStringLiteral("socio"), 1, 0);
-    connect(m_binder, &RecordBinder::edited, m_editor, &TransportedEditor::rowEdited);
+    m_binder->check(m_ui->chkSocio, QStringLiteral("socio"), 1, 0);
+    connect(m_binder, &FieldBinder::edited, m_editor, &TransportedEditor::rowEdited);
     connect(m_ui->paese, &QLineEdit::editingFinished, this, [this] { m_editor->townEntered(m_ui->paese->text()); });
 
     auto *model = new PersonsModel(this);

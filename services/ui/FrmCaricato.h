@@ -12,7 +12,7 @@ namespace Ui { class FrmCaricato; }
 
 namespace quadrillo {
 
-class RecordBinder;
+class FieldBinder;
 
 class FrmCaricato : public QDialog {
     Q_OBJECT
@@ -43,7 +43,7 @@ private:
     std::unique_ptr<Ui::FrmCaricato> m_ui;
     dmdServizi &m_dm;
     TransportedEditor *m_editor;
-    RecordBinder *m_binder;
+    FieldBinder *m_binder;
     bool m_started = false;
 };
 

@@ -9,7 +9,7 @@
 #include "data/ErrorHandler.h"
 #include "data/Prompt.h"
 #include "services/ServiceCodes.h"
-#include "services/ui/RecordBinder.h"
+#include "data/ui/FieldBinder.h"
 #include "shell/ui/SectionAccess.h"
 
 #include <QCloseEvent>
@@ -52,10 +52,10 @@ FrmModificaMissione::FrmModificaMissione(QWidget *owner, std::unique_ptr<Mission
     m_ui->setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     dmdServizi &dm = m_correction->dm();
-    m_binder = new RecordBinder(dm.DataSetServizi, this);
+    m_binder = new FieldBinder(dm.DataSetServizi, this);
     m_binder->date(m_ui->data_serv, QStringLiteral("data_serv"));
     m_binder->lookup(m_ui->CENTRALINO, QStringLiteral("centralino"), dm.qryVolActive, QStringLiteral("nominativo"));
-    m_binder->plainText(m_ui->note, QStringLiteral("note"));
+    m_binder->memo(m_ui->note, QStringLiteral("note"));
 
     m_ui->lblAltraPostazione->hide();
     connect(m_ui->btnStorico, &QPushButton::clicked, this, [this] { guarded([this] { showHistory(); }); });
@@ -93,12 +93,12 @@ void FrmModificaMissione::showMode()
     dmdServizi &dm = m_correction->dm();
     const bool cancelled = m_correction->isCancelled();
     delete m_tipoBinder;
-    m_tipoBinder = new RecordBinder(dm.DataSetServizi, this);
+    m_tipoBinder = new FieldBinder(dm.DataSetServizi, this);
     if (cancelled)
         m_tipoBinder->lookup(m_ui->TIPO, QStringLiteral("tipo"), dm.TblMod_error, QStringLiteral("motivo"));
     else
         m_tipoBinder->lookup(m_ui->TIPO, QStringLiteral("tipo"), dm.TblTipo_serv, QStringLiteral("tiposerv"));
-    m_tipoBinder->load();
+    m_tipoBinder->refresh();
     m_ui->lblTipo->setText(cancelled ? QStringLiteral("&Motivo :") : QStringLiteral("&Tipologia :"));
     {
         const QSignalBlocker block(m_ui->deleted);
@@ -107,7 +107,7 @@ void FrmModificaMissione::showMode()
     m_ui->lblCentralino->setVisible(cancelled);
     m_ui->CENTRALINO->setVisible(cancelled);
     m_ui->grpNote->setVisible(cancelled);
-    m_binder->load();
+    m_binder->refresh();
 }
 
 void FrmModificaMissione::buildFrame(int cod)

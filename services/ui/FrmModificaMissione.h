@@ -15,7 +15,7 @@ namespace Ui { class FrmModificaMissione; }
 
 namespace quadrillo {
 
-class RecordBinder;
+class FieldBinder;
 
 class FrmModificaMissione : public QDialog, public FrameHost {
     Q_OBJECT
@@ -70,8 +70,8 @@ private:
     std::unique_ptr<MissionCorrection> m_correction;
     QStringList m_autoComplete;
     QPointer<ServiceFrame> m_frame;
-    RecordBinder *m_binder = nullptr;      // date, dispatcher, note
-    RecordBinder *m_tipoBinder = nullptr;  // TIPO on the types or the reasons
+    FieldBinder *m_binder = nullptr;      // date, dispatcher, note
+    FieldBinder *m_tipoBinder = nullptr;  // TIPO on the types or the reasons
     bool m_closing = false;
 };
 

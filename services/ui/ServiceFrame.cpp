@@ -240,7 +240,7 @@ ServiceFrame::ServiceFrame(QWidget *owner, FrameHost &host, bool isLive, dmdServ
 ServiceFrame::ServiceFrame(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod,
                            const FrameArrangement &arrange)
     : QWidget(owner), m_ui(std::make_unique<Ui::ServiceFrame>()), m_host(host), m_dm(dm), m_live(isLive), m_cod(cod),
-      m_desc(descriptionOf(cod)), m_binder(new RecordBinder(dm.DataSetServizi, this))
+      m_desc(descriptionOf(cod)), m_binder(new FieldBinder(dm.DataSetServizi, this))
 {
     m_ui->setupUi(this);
     m_panels = arrange(*this);
@@ -425,7 +425,7 @@ void ServiceFrame::applyDescription()
 
 void ServiceFrame::bindRecord()
 {
-    RecordBinder &b = *m_binder;
+    FieldBinder &b = *m_binder;
     for (const auto &[combo, field, clear] :
          {std::tuple{m_panels.crew->CS, "cs", m_panels.crew->CSClear}, std::tuple{m_panels.crew->AUTISTA, "autista", m_panels.crew->ATSClear},
           std::tuple{m_panels.crew->MILITE, "milite", m_panels.crew->MLTClear}, std::tuple{m_panels.crew->MILITE2, "milite2", m_panels.crew->MLT2Clear},
@@ -447,14 +447,14 @@ void ServiceFrame::bindRecord()
     b.text(m_panels.destination->destinaz_citta, QStringLiteral("destinaz_citta"), true, 50);
     b.integer(m_panels.free->KM, QStringLiteral("km"));
     b.decimal(m_panels.price->COSTO, QStringLiteral("costo"));
-    b.flag(m_panels.price->PAGATO, QStringLiteral("pagato"), 1, 0);
-    b.plainText(m_panels.note->Note, QStringLiteral("note"));
+    b.check(m_panels.price->PAGATO, QStringLiteral("pagato"), 1, 0);
+    b.memo(m_panels.note->Note, QStringLiteral("note"));
     const QVariant yes = QStringLiteral("True"), no = QStringLiteral("False");
     for (const auto &[box, field] :
          {std::pair{m_panels.dae->chkDae, "dae"}, std::pair{m_panels.outcome->chkBoxEquipe, "msaonb"}, std::pair{m_panels.otherVehicles->chkMSA, "msa"},
           std::pair{m_panels.otherVehicles->chkEli, "eli"}, std::pair{m_panels.otherVehicles->chkVVF, "vvf"}, std::pair{m_panels.otherVehicles->chkForzordine, "poliz"},
           std::pair{m_panels.otherVehicles->chkMSB, "msb"}, std::pair{m_panels.otherVehicles->chkAltro, "vnote"}})
-        b.flag(box, QLatin1String(field), yes, no);
+        b.check(box, QLatin1String(field), yes, no);
     b.time(m_panels.request->ORA_SERV, QStringLiteral("ora_serv"));
     for (const auto &[edit, field] :
          {std::pair{m_panels.request->ORA_PART, "ora_part"}, std::pair{m_panels.place->ORA_POSTO, "ora_posto"},
@@ -465,7 +465,7 @@ void ServiceFrame::bindRecord()
 
     // Choosing the crew leader tells whether a defibrillator operator is on board.
     if (m_desc.clientAndDae) {
-        connect(&b, &RecordBinder::edited, this, [this](const QString &field) {
+        connect(&b, &FieldBinder::edited, this, [this](const QString &field) {
             if (field != QLatin1String("cs"))
                 return;
             bool dae = false;

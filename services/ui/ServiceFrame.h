@@ -8,7 +8,7 @@
 // (registerServiceFrame).
 #include "services/Address.h"
 #include "services/dmdServizi.h"
-#include "services/ui/RecordBinder.h"
+#include "data/ui/FieldBinder.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -91,7 +91,7 @@ public:
     bool IsLive() const { return m_live; }
     dmdServizi &dm() const { return m_dm; }
     const FramePanels &panels() const { return m_panels; }
-    RecordBinder &binder() const { return *m_binder; }
+    FieldBinder &binder() const { return *m_binder; }
 
     // Attaches the owner's suggestions to the place, town and destination
     // edits when autocompletion is on.
@@ -186,8 +186,8 @@ private:
     const bool m_live;
     const int m_cod;
     const FrameDescription &m_desc;
-    RecordBinder *m_binder;
-    RecordBinder *m_periodBinder = nullptr;   // the vehicle's period ("Motivo stacco:")
+    FieldBinder *m_binder;
+    FieldBinder *m_periodBinder = nullptr;   // the vehicle's period ("Motivo stacco:")
     std::unique_ptr<VehicleAfterMission> m_after;
 };
 

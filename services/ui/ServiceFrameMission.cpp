@@ -56,7 +56,7 @@ void ServiceFrame::wireMission()
     if (m_desc.availability) {
         // No placeholder persons, and a standby point moves no position.
         m_after = std::make_unique<VehicleAfterMission>(m_dm, VehicleAfterMission::Options{false, false});
-        m_periodBinder = new RecordBinder(m_dm.DataSetOrariDispo, this);
+        m_periodBinder = new FieldBinder(m_dm.DataSetOrariDispo, this);
         m_periodBinder->lookup(m_panels.end->MOTIVOSTACCO, QStringLiteral("motivo_stacco"), m_dm.TblMotiviStacco,
                                QStringLiteral("motivo"));
         if (m_desc.standbyPoints) {

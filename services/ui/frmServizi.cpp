@@ -42,7 +42,7 @@ frmServizi::frmServizi(QWidget *owner, std::unique_ptr<ServiceRecord> record)
     m_ui->menuBar->hide();   // the menu joins the main window's own
 
     dmdServizi &data = dm();
-    m_binder = new RecordBinder(data.DataSetServizi, this);
+    m_binder = new FieldBinder(data.DataSetServizi, this);
     m_binder->lookup(m_ui->TIPO, QStringLiteral("tipo"), data.TblTipo_serv, QStringLiteral("tiposerv"));
     m_binder->date(m_ui->data_serv, QStringLiteral("data_serv"));
     connect(m_ui->TIPO, &QComboBox::activated, this, [this] { TIPOClick(); });

@@ -64,7 +64,7 @@ private:
     std::unique_ptr<ServiceRecord> m_record;
     QStringList m_autoComplete;
     QPointer<ServiceFrame> m_frame;
-    RecordBinder *m_binder = nullptr;
+    FieldBinder *m_binder = nullptr;
     QPointer<QTabWidget> m_tabs;
     QPointer<QMenuBar> m_mergedInto;
 };
