@@ -33,7 +33,8 @@ Frame118::Frame118(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm,
 {
 }
 
-Frame118::Frame118(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod, std::unique_ptr<Ui::Frame118> form)
+Frame118::Frame118(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod,
+                   std::unique_ptr<Ui::Frame118> form)
     : ServiceFrame(owner, host, isLive, dm, cod,
                    [f = form.get()](QWidget &frame) {
                        auto *columns = new QWidget(&frame);
@@ -160,11 +161,15 @@ void Frame118::wire()
     // operator walks past it with the keys.
     onChoiceCommitted(p.request->TRASP_A, [this] { chooseTransportTo(); });
     connect(p.destination->TRASP_R, &QComboBox::activated, this,
-            [this] { paintColourCode(panels().destination->TRASP_R, colourTone(dm().value(QStringLiteral("trasp_r")).toString())); });
+            [this] {
+                paintColourCode(panels().destination->TRASP_R,
+                                colourTone(dm().value(QStringLiteral("trasp_r")).toString()));
+            });
     // A colour code set by the outcome rules is coloured as a chosen one.
     connect(data.DataSetServizi, &DataSet::valueChanged, this, [this](int, const QString &field) {
         if (field == QLatin1String("trasp_a") || field == QLatin1String("trasp_r")) {
-            QComboBox *combo = field == QLatin1String("trasp_a") ? panels().request->TRASP_A : panels().destination->TRASP_R;
+            QComboBox *combo =
+                field == QLatin1String("trasp_a") ? panels().request->TRASP_A : panels().destination->TRASP_R;
             const ColourTone tone = colourTone(dm().value(field).toString());
             if (tone != ColourTone::Unchanged)
                 paintColourCode(combo, tone);
@@ -195,7 +200,8 @@ void Frame118::wire()
     connect(m_form->acnRovoVad, &QAction::triggered, this,
             [] { showWarning(QStringLiteral("Funzione ancora non implementata")); });
     connect(p.place->GetMap, &QPushButton::clicked, this, [this] { guarded([this] { showMap(); }); });
-    connect(p.destination->btnOspedaliTo, &QToolButton::clicked, this, [this] { guarded([this] { btnOspedaliToClick(); }); });
+    connect(p.destination->btnOspedaliTo, &QToolButton::clicked, this,
+            [this] { guarded([this] { btnOspedaliToClick(); }); });
     connect(p.sms->btnSms, &QPushButton::clicked, this, [this] { guarded([this] { btnSmsClick(); }); });
 }
 
@@ -205,7 +211,8 @@ void Frame118::buildLive()
     setTransportShown(false);
     hideStandbyAndReason();
     setInterruptedShown(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{p.outcome->nPz1, p.outcome->nPz2, p.persons->Btntrasp, p.outcome->chkBoxEquipe})
+    for (QWidget *w : std::initializer_list<QWidget *>{p.outcome->nPz1, p.outcome->nPz2, p.persons->Btntrasp,
+                                                       p.outcome->chkBoxEquipe})
         w->setEnabled(false);
 }
 
@@ -225,10 +232,16 @@ void Frame118::buildForCorrection()
     else
         p.destination->btnOspedaliTo->show();
     paintFromRecord();
-    p.outcome->chkBoxEquipe->setEnabled(regolare() && (p.otherVehicles->chkMSA->isChecked() || p.otherVehicles->chkEli->isChecked()));
+    p.outcome->chkBoxEquipe->setEnabled(regolare() && supportCalled());
 }
 
 // ---------------------------------------------------------------- outcome
+
+bool Frame118::supportCalled() const
+{
+    // A medical team comes with the advanced support or the helicopter.
+    return panels().otherVehicles->chkMSA->isChecked() || panels().otherVehicles->chkEli->isChecked();
+}
 
 bool Frame118::regolare() const
 {
@@ -254,7 +267,8 @@ void Frame118::applyOutcomeForm(const OutcomeEffect &effect)
     unpaintColourCode(p.destination->TRASP_R);
     p.destination->TRASP_R->setEnabled(true);
     setTransportShown(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{p.outcome->nPz1, p.outcome->nPz2, p.persons->Btntrasp, p.outcome->chkBoxEquipe})
+    for (QWidget *w : std::initializer_list<QWidget *>{p.outcome->nPz1, p.outcome->nPz2, p.persons->Btntrasp,
+                                                       p.outcome->chkBoxEquipe})
         w->setEnabled(false);
     setInterruptedShown(effect.interrupted);
     if (effect.fixedTransportColour) {
@@ -271,7 +285,7 @@ void Frame118::applyOutcomeForm(const OutcomeEffect &effect)
             p.outcome->nPz1->setChecked(true);
         setTransportShown(true);
         p.price->COSTO->show();
-        p.outcome->chkBoxEquipe->setEnabled(p.otherVehicles->chkMSA->isChecked() || p.otherVehicles->chkEli->isChecked());
+        p.outcome->chkBoxEquipe->setEnabled(supportCalled());
     }
 }
 
@@ -296,7 +310,7 @@ void Frame118::equipeRule(bool ticked)
     if (ticked)
         p.outcome->chkBoxEquipe->setEnabled(regolare());
     else
-        p.outcome->chkBoxEquipe->setEnabled(p.otherVehicles->chkMSA->isChecked() || p.otherVehicles->chkEli->isChecked());
+        p.outcome->chkBoxEquipe->setEnabled(supportCalled());
 }
 
 // ---------------------------------------------------------------- colour codes

@@ -69,6 +69,7 @@ private:
     void chooseTransportTo();
     void vehicleChanged();
     bool regolare() const;
+    bool supportCalled() const;
 
     std::unique_ptr<Ui::Frame118> m_form;
     VehicleAfterMission m_after;

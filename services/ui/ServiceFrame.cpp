@@ -159,7 +159,8 @@ std::vector<FrameDescription> makeDescriptions()
     special.placeTitle = "Trasporto da...";
     special.destinationTitle = "Con destinazione...";
     special.freeTitle = "Fine servizio";
-    special.hidden = plus(transportHidden, {CrewLeader, SecondEscort, Departure, Patients, HoursStopped, Persons, EndKey});
+    special.hidden =
+        plus(transportHidden, {CrewLeader, SecondEscort, Departure, Patients, HoursStopped, Persons, EndKey});
     special.disabled = {Outcome};
     special.captions = requester;
     special.captions.push_back({Escort, "Accompagnatore :"});
@@ -321,7 +322,8 @@ QList<QWidget *> ServiceFrame::widgets(Part part) const
     case Part::TransportedBox: return {p.destination->chkTrasportato};
     case Part::DestinationKind: return {p.destination->pnlA};
     case Part::Waiting:
-        return {p.destination->lblOraDest, p.destination->ORA_DEST, p.destination->sbdestinazione, p.destination->lblF9};
+        return {p.destination->lblOraDest, p.destination->ORA_DEST, p.destination->sbdestinazione,
+                p.destination->lblF9};
     case Part::TransportCode: return {p.destination->lblTraspR, p.destination->TRASP_R};
     case Part::DestinationHospital:
         return {p.destination->lblDestinaz, p.destination->DESTINAZ, p.destination->btnOspedaliTo};
@@ -426,41 +428,45 @@ void ServiceFrame::applyDescription()
 void ServiceFrame::bindRecord()
 {
     FieldBinder &b = *m_binder;
+    const FramePanels &p = m_panels;
+    const CrewPanel &crew = *p.crew;
+    const OtherVehiclesPanel &others = *p.otherVehicles;
     for (const auto &[combo, field, clear] :
-         {std::tuple{m_panels.crew->CS, "cs", m_panels.crew->CSClear}, std::tuple{m_panels.crew->AUTISTA, "autista", m_panels.crew->ATSClear},
-          std::tuple{m_panels.crew->MILITE, "milite", m_panels.crew->MLTClear}, std::tuple{m_panels.crew->MILITE2, "milite2", m_panels.crew->MLT2Clear},
-          std::tuple{m_panels.crew->CENTRALINO, "centralino", m_panels.crew->CNTClear}}) {
+         {std::tuple{crew.CS, "cs", crew.CSClear}, std::tuple{crew.AUTISTA, "autista", crew.ATSClear},
+          std::tuple{crew.MILITE, "milite", crew.MLTClear}, std::tuple{crew.MILITE2, "milite2", crew.MLT2Clear},
+          std::tuple{crew.CENTRALINO, "centralino", crew.CNTClear}}) {
         b.lookup(combo, QLatin1String(field), m_dm.qryVolActive, QStringLiteral("nominativo"));
         connect(clear, &QToolButton::clicked, this, [this, f = QString::fromLatin1(field)] { m_binder->clear(f); });
     }
-    b.lookup(m_panels.request->CLIENTE, QStringLiteral("cliente"), m_desc.agreementClients ? m_dm.QrySelectConv : m_dm.qryClienteList,
-             QStringLiteral("ragsoc"));
-    b.lookup(m_panels.outcome->STATO, QStringLiteral("stato"), m_dm.TblStato, QStringLiteral("statobolla"));
-    b.lookup(m_panels.request->TRASP_A, QStringLiteral("trasp_a"), m_dm.TblCodCol, QStringLiteral("modo"));
-    b.lookup(m_panels.destination->TRASP_R, QStringLiteral("trasp_r"), m_dm.TblCodCol, QStringLiteral("modo"));
-    b.text(m_panels.request->NUM118, QStringLiteral("num118"), true, 10);
-    b.text(m_panels.place->luogo_citta, QStringLiteral("luogo_citta"), true, 50);
-    b.text(m_panels.place->MOTIVO, QStringLiteral("motivo"), true, 50);
-    b.text(m_panels.place->RIFERIMENTI, QStringLiteral("riferimenti"), true, 50);
-    b.text(m_panels.place->LUOGO, QStringLiteral("luogo"), true, 50);
-    b.text(m_panels.destination->DESTINAZ, QStringLiteral("destinaz"), true, 50);
-    b.text(m_panels.destination->destinaz_citta, QStringLiteral("destinaz_citta"), true, 50);
-    b.integer(m_panels.free->KM, QStringLiteral("km"));
-    b.decimal(m_panels.price->COSTO, QStringLiteral("costo"));
-    b.check(m_panels.price->PAGATO, QStringLiteral("pagato"), 1, 0);
-    b.memo(m_panels.note->Note, QStringLiteral("note"));
+    b.lookup(p.request->CLIENTE, QStringLiteral("cliente"),
+             m_desc.agreementClients ? m_dm.QrySelectConv : m_dm.qryClienteList, QStringLiteral("ragsoc"));
+    b.lookup(p.outcome->STATO, QStringLiteral("stato"), m_dm.TblStato, QStringLiteral("statobolla"));
+    b.lookup(p.request->TRASP_A, QStringLiteral("trasp_a"), m_dm.TblCodCol, QStringLiteral("modo"));
+    b.lookup(p.destination->TRASP_R, QStringLiteral("trasp_r"), m_dm.TblCodCol, QStringLiteral("modo"));
+    b.text(p.request->NUM118, QStringLiteral("num118"), true, 10);
+    b.text(p.place->luogo_citta, QStringLiteral("luogo_citta"), true, 50);
+    b.text(p.place->MOTIVO, QStringLiteral("motivo"), true, 50);
+    b.text(p.place->RIFERIMENTI, QStringLiteral("riferimenti"), true, 50);
+    b.text(p.place->LUOGO, QStringLiteral("luogo"), true, 50);
+    b.text(p.destination->DESTINAZ, QStringLiteral("destinaz"), true, 50);
+    b.text(p.destination->destinaz_citta, QStringLiteral("destinaz_citta"), true, 50);
+    b.integer(p.free->KM, QStringLiteral("km"));
+    b.decimal(p.price->COSTO, QStringLiteral("costo"));
+    b.check(p.price->PAGATO, QStringLiteral("pagato"), 1, 0);
+    b.memo(p.note->Note, QStringLiteral("note"));
     const QVariant yes = QStringLiteral("True"), no = QStringLiteral("False");
     for (const auto &[box, field] :
-         {std::pair{m_panels.dae->chkDae, "dae"}, std::pair{m_panels.outcome->chkBoxEquipe, "msaonb"}, std::pair{m_panels.otherVehicles->chkMSA, "msa"},
-          std::pair{m_panels.otherVehicles->chkEli, "eli"}, std::pair{m_panels.otherVehicles->chkVVF, "vvf"}, std::pair{m_panels.otherVehicles->chkForzordine, "poliz"},
-          std::pair{m_panels.otherVehicles->chkMSB, "msb"}, std::pair{m_panels.otherVehicles->chkAltro, "vnote"}})
+         {std::pair{p.dae->chkDae, "dae"}, std::pair{p.outcome->chkBoxEquipe, "msaonb"},
+          std::pair{others.chkMSA, "msa"},
+          std::pair{others.chkEli, "eli"}, std::pair{others.chkVVF, "vvf"}, std::pair{others.chkForzordine, "poliz"},
+          std::pair{others.chkMSB, "msb"}, std::pair{others.chkAltro, "vnote"}})
         b.check(box, QLatin1String(field), yes, no);
-    b.time(m_panels.request->ORA_SERV, QStringLiteral("ora_serv"));
+    b.time(p.request->ORA_SERV, QStringLiteral("ora_serv"));
     for (const auto &[edit, field] :
-         {std::pair{m_panels.request->ORA_PART, "ora_part"}, std::pair{m_panels.place->ORA_POSTO, "ora_posto"},
-          std::pair{m_panels.outcome->ORA_CARIC, "ora_caric"}, std::pair{m_panels.destination->ORA_DEST, "ora_dest"},
-          std::pair{m_panels.free->ORA_LIB, "ora_lib"}, std::pair{m_panels.free->ORA_RIENTRO, "ora_rientro"},
-          std::pair{m_panels.end->ORA_FINE, "ora_fine"}})
+         {std::pair{p.request->ORA_PART, "ora_part"}, std::pair{p.place->ORA_POSTO, "ora_posto"},
+          std::pair{p.outcome->ORA_CARIC, "ora_caric"}, std::pair{p.destination->ORA_DEST, "ora_dest"},
+          std::pair{p.free->ORA_LIB, "ora_lib"}, std::pair{p.free->ORA_RIENTRO, "ora_rientro"},
+          std::pair{p.end->ORA_FINE, "ora_fine"}})
         b.time(edit, QLatin1String(field));
 
     // Choosing the crew leader tells whether a defibrillator operator is on board.
@@ -654,7 +660,10 @@ void ServiceFrame::wirePlace()
     });
     if (!m_panels.place->chkIncrocio->isHidden())
         crossing(m_panels.place->chkIncrocio->isChecked());
-    for (QLineEdit *edit : {m_panels.place->INDIRIZZO, m_panels.place->CIVICO, m_panels.place->INCROCIO, m_panels.destination->DESTINDIRIZZO, m_panels.destination->DESTCIVICO})
+    const PlacePanel &place = *m_panels.place;
+    const DestinationPanel &destination = *m_panels.destination;
+    for (QLineEdit *edit :
+         {place.INDIRIZZO, place.CIVICO, place.INCROCIO, destination.DESTINDIRIZZO, destination.DESTCIVICO})
         enterUpperCase(edit);
     // Which edits write the place (and the destination) when left.
     switch (m_desc.placeTrigger) {
@@ -698,9 +707,10 @@ void ServiceFrame::rebuildPlace()
 {
     if (m_desc.placeTrigger == PlaceTrigger::Never || !m_panels.place->INDIRIZZO->isVisibleTo(this))
         return;
-    const QString place = buildPlace(m_desc.place, m_panels.place->INDIRIZZO->text().trimmed().toUpper(),
-                                     m_panels.place->CIVICO->text().trimmed().toUpper(), m_panels.place->chkIncrocio->isChecked(),
-                                     m_panels.place->INCROCIO->text().trimmed().toUpper());
+    const PlacePanel &p = *m_panels.place;
+    const QString place = buildPlace(m_desc.place, p.INDIRIZZO->text().trimmed().toUpper(),
+                                     p.CIVICO->text().trimmed().toUpper(), p.chkIncrocio->isChecked(),
+                                     p.INCROCIO->text().trimmed().toUpper());
     if (place.isNull())
         return;
     const QVariant value = place.trimmed().isEmpty() ? QVariant() : QVariant(place.left(50));
@@ -712,8 +722,9 @@ void ServiceFrame::rebuildDestination()
 {
     if (m_desc.placeTrigger == PlaceTrigger::Never || !m_panels.destination->DESTINDIRIZZO->isVisibleTo(this))
         return;
-    const QString place = buildPlace(PlaceRule::NumberOnly, m_panels.destination->DESTINDIRIZZO->text().trimmed().toUpper(),
-                                     m_panels.destination->DESTCIVICO->text().trimmed().toUpper(), false, {});
+    const DestinationPanel &d = *m_panels.destination;
+    const QString place = buildPlace(PlaceRule::NumberOnly, d.DESTINDIRIZZO->text().trimmed().toUpper(),
+                                     d.DESTCIVICO->text().trimmed().toUpper(), false, {});
     if (place.isNull())
         return;
     const QString value = place.left(50);
@@ -734,7 +745,7 @@ void ServiceFrame::wirePrice()
         connect(m_panels.request->CLIENTE, &QComboBox::activated, this, &ServiceFrame::CalcolaCosto);
     for (QRadioButton *radio : {m_panels.outcome->nPz1, m_panels.outcome->nPz2})
         radio->setAutoExclusive(true);
-    for (QLineEdit *edit : {m_panels.place->MOTIVO, m_panels.place->luogo_citta, m_panels.destination->destinaz_citta, m_panels.destination->DESTINAZ, m_panels.place->LUOGO})
+    for (const auto &[edit, column] : suggestionEdits())
         edit->installEventFilter(this);
 }
 
@@ -790,12 +801,7 @@ bool ServiceFrame::eventFilter(QObject *watched, QEvent *event)
         if (auto *w = qobject_cast<QWidget *>(watched))
             leftControl(w);
     if (event->type() == QEvent::FocusIn) {
-        const std::pair<QLineEdit *, const char *> columns[] = {{m_panels.place->MOTIVO, "motivo"},
-                                                                {m_panels.place->LUOGO, "luogo"},
-                                                                {m_panels.place->luogo_citta, "luogo_citta"},
-                                                                {m_panels.destination->destinaz_citta, "destinaz_citta"},
-                                                                {m_panels.destination->DESTINAZ, "destinaz"}};
-        for (const auto &[edit, column] : columns)
+        for (const auto &[edit, column] : suggestionEdits())
             if (watched == edit)
                 guarded([&] { SendToAutocomplete(QLatin1String(column), edit); });
     }
@@ -804,11 +810,20 @@ bool ServiceFrame::eventFilter(QObject *watched, QEvent *event)
 
 // ---------------------------------------------------------------- suggestions
 
+QList<std::pair<QLineEdit *, const char *>> ServiceFrame::suggestionEdits() const
+{
+    return {{m_panels.place->MOTIVO, "motivo"},
+            {m_panels.place->LUOGO, "luogo"},
+            {m_panels.place->luogo_citta, "luogo_citta"},
+            {m_panels.destination->destinaz_citta, "destinaz_citta"},
+            {m_panels.destination->DESTINAZ, "destinaz"}};
+}
+
 void ServiceFrame::ActiveAutoComplete(const QStringList &list)
 {
     if (!m_dm.mod().settings.autoComplete)
         return;
-    for (QLineEdit *edit : {m_panels.place->MOTIVO, m_panels.place->luogo_citta, m_panels.destination->destinaz_citta, m_panels.destination->DESTINAZ, m_panels.place->LUOGO})
+    for (const auto &[edit, column] : suggestionEdits())
         AttachAutoComplete(edit, list);
 }
 

@@ -169,6 +169,8 @@ private:
     void rebuildDestination();
     void loadPlace();
     QList<QWidget *> priceInputs(Part part) const;
+    // The edits that take suggestions, with their columns.
+    QList<std::pair<QLineEdit *, const char *>> suggestionEdits() const;
     void leftControl(QWidget *control);
     double oreFermo(bool *ok) const;
     void setTabChain();
