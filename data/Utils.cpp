@@ -14,15 +14,14 @@
 
 namespace quadrillo {
 
-QString ReadSetting(const QString &section, const QString &key)
+QString ReadSetting(const ModServ &mod, const QString &section, const QString &key)
 {
-    const IniFile ini = IniFile::load(ModServ::instance().configPath());
+    const IniFile ini = IniFile::load(mod.configPath());
     return ini.exists() ? ini.value(section, key, QString()) : QString();
 }
 
-void WriteSetting(const QString &section, const QString &key, const QString &value)
+void WriteSetting(ModServ &mod, const QString &section, const QString &key, const QString &value)
 {
-    ModServ &mod = ModServ::instance();
     const QString written = writeConfigValue(mod.configPlaces(), mod.configPath(), section, key, value);
     if (!written.isEmpty())
         mod.setConfigPath(written);
@@ -84,11 +83,11 @@ void QueueSms(const QString &number, const QString &text)
 // ---------------------------------------------------------------- suggestions
 
 namespace {
-QStringList readListFile(const QString &setting)
+QStringList readListFile(const QString &programFolder, const QString &setting)
 {
     QString path = setting;
     if (QFileInfo(path).isRelative())
-        path = QDir(ModServ::instance().programFolder()).filePath(path);
+        path = QDir(programFolder).filePath(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("%1: %2").arg(path, file.errorString()));
@@ -107,17 +106,17 @@ QStringList readListFile(const QString &setting)
 }
 } // namespace
 
-void DistinctValues(const QString &column, const QString &table, QStringList &list)
+void DistinctValues(Connection &connection, const QString &column, const QString &table, QStringList &list)
 {
     list.clear();
-    QSqlQuery query = ModServ::instance().connection().exec(Suggestions::statement(column, table));
+    QSqlQuery query = connection.exec(Suggestions::statement(column, table));
     while (query.next())
         list << query.value(0).toString();
 }
 
-void FillAutoCompleteList(const QString &column, QStringList &list)
+void FillAutoCompleteList(ModServ &mod, const QString &column, QStringList &list)
 {
-    const HeldSettings &settings = ModServ::instance().settings;
+    const HeldSettings &settings = mod.settings;
     if (!settings.autoComplete)
         return;
     list.clear();
@@ -133,10 +132,10 @@ void FillAutoCompleteList(const QString &column, QStringList &list)
     if (source == QLatin1String("FALSE"))
         return;
     if (source == QLatin1String("SQL")) {
-        list = ModServ::instance().suggestions().values(QStringLiteral("servizi"), column);
+        list = mod.suggestions().values(QStringLiteral("servizi"), column);
         return;
     }
-    list = readListFile(source);
+    list = readListFile(mod.programFolder(), source);
 }
 
 // ---------------------------------------------------------------- addresses
@@ -169,7 +168,7 @@ AddressParts SplitAddress(const QString &text)
     return parts;
 }
 
-Coordinates FindCoordinates(const QString &table, const QString &column, const QString &value)
+Coordinates FindCoordinates(Connection &connection, const QString &table, const QString &column, const QString &value)
 {
     const bool allowed = (table == QLatin1String("colonnine") && column == QLatin1String("colonnina")) ||
                          (table == QLatin1String("ospedali") && column == QLatin1String("ospedale"));
@@ -177,7 +176,7 @@ Coordinates FindCoordinates(const QString &table, const QString &column, const Q
         throw Error(QStringLiteral("Ricerca di coordinate non prevista: %1.%2").arg(table, column));
     Coordinates found;
     found.value = value;
-    QSqlQuery query = ModServ::instance().connection().exec(
+    QSqlQuery query = connection.exec(
         QStringLiteral("SELECT latitudine, longitudine FROM %1 WHERE %2 = :value").arg(table, column),
         {{QStringLiteral("value"), value}});
     if (query.next()) {

@@ -8,9 +8,8 @@
 
 namespace quadrillo {
 
-bool transportSuggestionsOn()
+bool transportSuggestionsOn(const HeldSettings &settings)
 {
-    const HeldSettings &settings = ModServ::instance().settings;
     return settings.autoComplete && settings.trasportati == QLatin1String("SQL");
 }
 
@@ -105,7 +104,7 @@ void TransportedEditor::townEntered(const QString &town)
 {
     if (!m_editing || town.trimmed().isEmpty() || rows()->currentRow() < 0 || !rows()->value(QStringLiteral("cap")).isNull())
         return;
-    QSqlQuery query = ModServ::instance().connection().exec(
+    QSqlQuery query = m_dm.mod().connection().exec(
         QStringLiteral("SELECT citta, cap from ortelio WHERE citta=:comune group by citta"),
         {{QStringLiteral("comune"), town.trimmed()}});
     QList<QVariant> caps;

@@ -215,7 +215,7 @@ private slots:
         test::ProgramFolder folder(QStringLiteral("[DEBUG]\nSMTPHOST=posta.croce.example\nMAILTO=%1\n").arg(MailTo));
         auto mod = test::makeModServ(folder);
         mod->SetVersionNumber(QStringLiteral("5.0"));
-        const MailSettings settings = mailSettingsFromModServ();
+        const MailSettings settings = mailSettingsOf(*mod);
         QVERIFY(!settings.useClient);
         QCOMPARE(settings.smtpPort, 25);
         QCOMPARE(settings.smtpHost, QStringLiteral("posta.croce.example"));
