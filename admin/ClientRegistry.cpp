@@ -28,6 +28,27 @@ ClientRegistry::ClientRegistry(DataSet &list, DataSet &record, Required required
 {
 }
 
+void ClientRegistry::defineRecord(DataSet &record)
+{
+    record.setSql(QStringLiteral("SELECT * FROM cliente WHERE cod = :id_cliente"));
+    record.setUpdateTable(QStringLiteral("cliente"), QStringLiteral("cod"));
+}
+
+QString ClientRegistry::listSql()
+{
+    return QStringLiteral("SELECT cod AS id_cliente, ragsoc FROM cliente ORDER BY ragsoc");
+}
+
+QString ClientRegistry::agreementsSql()
+{
+    return QStringLiteral("SELECT cod, ragsoc FROM cliente WHERE ragsoc LIKE '%118%'");
+}
+
+QString ClientRegistry::namesSql()
+{
+    return QStringLiteral("SELECT ragsoc FROM cliente WHERE ragsoc IS NOT NULL ORDER BY cod");
+}
+
 QStringList ClientRegistry::shownFields()
 {
     return {QStringLiteral("ragsoc"), QStringLiteral("indirizzo"), QStringLiteral("telefono"), QStringLiteral("fax"),

@@ -31,6 +31,17 @@ public:
     // The columns shown and edited, in the order of the window.
     static QStringList shownFields();
 
+    // The statements on `cliente` (this is their one owner; the main data
+    // module's shared pair is defined with it).
+    // Makes `record` the editor of one client (parameter `:id_cliente`).
+    static void defineRecord(DataSet &record);
+    // Every client: id_cliente (cod), ragsoc, by name.
+    static QString listSql();
+    // The agreements with the emergency centre (ragsoc containing "118"): cod, ragsoc.
+    static QString agreementsSql();
+    // The names, by code (no client without a name).
+    static QString namesSql();
+
     // Opens the list when it is closed and, unless a client is being added or
     // changed, loads the client on which the list stands.
     void open();

@@ -1,19 +1,39 @@
 #include "admin/Maintenance.h"
 
 #include "data/Connection.h"
+#include "data/Errors.h"
 
 #include <QSqlQuery>
 
 namespace quadrillo {
 
+namespace {
+RegisterOwners &registered()
+{
+    static RegisterOwners owners;
+    return owners;
+}
+
+const RegisterOwners &owners()
+{
+    const RegisterOwners &held = registered();
+    if (!held.servicesByNumber || !held.insertPlaceholder || !held.emptyRegister)
+        throw Error(QStringLiteral("Manutenzione del registro non disponibile."));
+    return held;
+}
+} // namespace
+
+bool setRegisterOwners(RegisterOwners owners)
+{
+    registered() = std::move(owners);
+    return true;
+}
+
 std::vector<SheetGap> findMissingNumbers(Connection &connection)
 {
     std::vector<SheetGap> missing;
-    QSqlQuery rows = connection.exec(QStringLiteral("SELECT id_servizio, num FROM servizi ORDER BY num ASC"));
     int expected = 1;
-    while (rows.next()) {
-        const int id = rows.value(0).toInt();
-        const int num = rows.value(1).toInt();
+    for (const auto &[id, num] : owners().servicesByNumber(connection)) {
         for (int gap = expected; gap < num; ++gap)
             missing.push_back({gap, id});
         if (num + 1 > expected)
@@ -35,18 +55,12 @@ QString checkSummary(bool anyMissing)
 
 int insertPlaceholders(Connection &connection, const std::vector<SheetGap> &missing)
 {
+    const RegisterOwners &ops = owners();
     int inserted = 0;
     connection.transaction([&] {
-        for (const SheetGap &gap : missing) {
-            const QVariantMap num{{QStringLiteral("num"), gap.num}};
-            if (connection.scalar(QStringLiteral("SELECT COUNT(*) FROM servizi WHERE num = :num"), num).toInt() > 0)
-                continue;
-            connection.exec(QStringLiteral("INSERT INTO servizi (num, centralino, note, tipo, deleted, vnote) "
-                                           "VALUES (:num, 'SYSTEM', 'RIALLINEAMENTO NUMERO SERVIZI', "
-                                           "'RIALLINEAMENTO', 1, 'True')"),
-                            num);
-            ++inserted;
-        }
+        for (const SheetGap &gap : missing)
+            if (ops.insertPlaceholder(connection, gap.num))
+                ++inserted;
     });
     return inserted;
 }
@@ -65,10 +79,10 @@ void resetRegister(Connection &connection)
 {
     // DELETE rather than TRUNCATE: it stays inside the transaction, so a
     // failure leaves the register whole, and needs no DROP right.
+    const RegisterOwners &ops = owners();
     connection.transaction([&] {
-        for (const QString &table : registerTables())
-            connection.exec(QStringLiteral("DELETE FROM %1").arg(table));   // fixed names above
-        connection.exec(QStringLiteral("INSERT INTO sequence (id) VALUES (0)"));
+        ops.emptyRegister(connection);
+        connection.exec(QStringLiteral("DELETE FROM orari_presenza_personale"));
     });
 }
 

@@ -5,11 +5,28 @@
 // admin/DatabaseExport.h.
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace quadrillo {
 
 class Connection;
+
+// The register's tables belong to areas above this one (services, fleet), so
+// their owners hand the upkeep the operations it needs, once at start
+// (services/ServiceRecords.cpp). Until then the upkeep throws Error.
+struct RegisterOwners {
+    // Key (id_servizio) and number of every service, by ascending number.
+    std::function<std::vector<std::pair<int, int>>(Connection &)> servicesByNumber;
+    // Stores the placeholder service of a missing number unless another desk
+    // stored the number meanwhile (false then).
+    std::function<bool(Connection &, int num)> insertPlaceholder;
+    // Deletes every service, transported person, vehicle period and crew and
+    // restarts the sheet numbers; inside the caller's transaction.
+    std::function<void(Connection &)> emptyRegister;
+};
+bool setRegisterOwners(RegisterOwners owners);
 
 struct SheetGap {
     int num = 0;

@@ -1,8 +1,5 @@
 #include "admin/OptionsRules.h"
 
-#include "data/Connection.h"
-
-#include <QSqlQuery>
 
 namespace quadrillo {
 
@@ -26,28 +23,6 @@ QString listSourceValue(ListSource source, const QString &fileName)
         break;
     }
     return fileName;
-}
-
-std::optional<TownDetails> townDetails(Connection &connection, const QString &town)
-{
-    QSqlQuery query = connection.exec(
-        QStringLiteral("SELECT citta, provincia, CAP FROM ortelio WHERE citta = :citta GROUP BY citta"),
-        {{QStringLiteral("citta"), town}});
-    if (!query.next())
-        return std::nullopt;
-    TownDetails details{query.value(1).toString(), query.value(2).toString()};
-    if (query.next())
-        return std::nullopt;   // only one answer is taken over
-    return details;
-}
-
-QList<ServiceType> serviceTypes(Connection &connection)
-{
-    QList<ServiceType> types;
-    QSqlQuery query = connection.exec(QStringLiteral("SELECT cod, tiposerv FROM tipo_serv ORDER BY tiposerv"));
-    while (query.next())
-        types.append({query.value(0).toInt(), query.value(1).toString()});
-    return types;
 }
 
 } // namespace quadrillo

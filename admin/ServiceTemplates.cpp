@@ -97,13 +97,23 @@ TemplateRegistry::TemplateRegistry(ModServ &mod, QObject *parent)
     : QObject(parent), m_mod(mod), m_list(new DataSet(mod.connection(), QStringLiteral("QryModelliList"), this)),
       m_record(*mod.DataSetModelli), m_clients(*mod.qryClienteList)
 {
-    m_list->setSql(QStringLiteral(
-        "SELECT id AS id_modello, identificativo, nominativo, viaggio FROM quadrillo_5.modelli"));
+    m_list->setSql(listSql());
     m_list->setClientOrder(QStringLiteral("identificativo"), Qt::AscendingOrder);
     m_list->setColumnTitle(QStringLiteral("id_modello"), QStringLiteral("N."));
     m_list->setColumnTitle(QStringLiteral("identificativo"), QStringLiteral("Identificativo"));
     m_list->setColumnTitle(QStringLiteral("nominativo"), QStringLiteral("Nominativo"));
     m_list->setColumnTitle(QStringLiteral("viaggio"), QStringLiteral("Viaggio"));
+}
+
+QString TemplateRegistry::recordSql()
+{
+    return QStringLiteral("SELECT * FROM modelli WHERE id = :id_modello");
+}
+
+QString TemplateRegistry::listSql()
+{
+    return QStringLiteral("SELECT id AS id_modello, identificativo, nominativo, viaggio FROM modelli "
+                          "ORDER BY identificativo");
 }
 
 void TemplateRegistry::setState(State state)

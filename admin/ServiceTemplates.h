@@ -134,6 +134,12 @@ public:
 
     static QString storeFailedText(const QString &error);
 
+    // The statements on `modelli` (this is their one owner).
+    // One template with every column (parameter `:id_modello`).
+    static QString recordSql();
+    // Every template: id_modello, identificativo, nominativo, viaggio, by identificativo.
+    static QString listSql();
+
 signals:
     void stateChanged();
     void recordLoaded();

@@ -152,7 +152,7 @@ void latency(const QString &folder, int changes)
     mod.connection().transaction([&] {
         mod.connection().exec(QStringLiteral("DELETE FROM servizi WHERE num > :first"), {{QStringLiteral("first"), firstNum}});
     });
-    out << QStringLiteral("Da commit a cruscotto dell'altra postazione (%1 modifiche): mediana %2 ms, 90%% %3 ms, "
+    out << QStringLiteral("Da commit a cruscotto dell'altra postazione (%1 modifiche): mediana %2 ms, 90% %3 ms, "
                           "peggiore %4 ms (obiettivi: mediana <= 1100 ms, peggiore <= 2000 ms)")
                .arg(changes)
                .arg(percentile(ms, 0.5), 0, 'f', 0)

@@ -8,6 +8,7 @@
 #include "data/ServerOptions.h"
 #include "services/ServiceList.h"
 #include "services/ServiceRecord.h"
+#include "services/ServiceRecords.h"
 #include "services/ServiceResult.h"
 #include "services/ui/ServiceListModel.h"
 #include "services/dmdServizi.h"
@@ -371,8 +372,8 @@ std::vector<Figure> serviceList(Connection &connection, const RawClient &raw, in
         // The same statements with the same values: the period's bounds, the
         // first page of services and, with a person filter, their persons.
         const IdRange range = grid.list.range(search.filter);
-        QString page = inlined(ServiceList::rangeStatement(search.filter)) + QStringLiteral(";\n") +
-                       inlined(ServiceList::pageStatement(search.filter, range)) + QStringLiteral(";\n");
+        QString page = inlined(ServiceRecords::rangeStatement(search.filter)) + QStringLiteral(";\n") +
+                       inlined(ServiceRecords::pageStatement(search.filter, range)) + QStringLiteral(";\n");
         if (search.filter.joinsTransported()) {
             QList<qint64> ids;
             for (int row = 0; row < grid.result.count(); ++row) {
@@ -380,9 +381,9 @@ std::vector<Figure> serviceList(Connection &connection, const RawClient &raw, in
                 if (ids.isEmpty() || ids.last() != id)
                     ids << id;
             }
-            page += inlined(ServiceList::personsStatement(search.filter, ids)) + QStringLiteral(";\n");
+            page += inlined(ServiceRecords::personsStatement(search.filter, ids)) + QStringLiteral(";\n");
         }
-        const QString total = inlined(ServiceList::totalsStatement(search.filter)) + QStringLiteral(";\n");
+        const QString total = inlined(ServiceRecords::totalsStatement(search.filter)) + QStringLiteral(";\n");
         figures.push_back({search.name, medianOf(shown), raw.timeOfWork(page, rounds), QStringLiteral("ms"), 1.3});
         figures.push_back({QStringLiteral("  totali del riepilogo"), medianOf(totals), raw.timeOfWork(total, rounds),
                            QStringLiteral("ms"), 1.3});

@@ -3,6 +3,7 @@
 #include "data/Errors.h"
 #include "data/IniFile.h"
 #include "data/ModServ.h"
+#include "data/Registries.h"
 #include "data/Suggestions.h"
 #include "data/UnitOfWork.h"
 
@@ -170,18 +171,14 @@ AddressParts SplitAddress(const QString &text)
 
 Coordinates FindCoordinates(Connection &connection, const QString &table, const QString &column, const QString &value)
 {
-    const bool allowed = (table == QLatin1String("colonnine") && column == QLatin1String("colonnina")) ||
-                         (table == QLatin1String("ospedali") && column == QLatin1String("ospedale"));
-    if (!allowed)
+    const std::optional<Place> place = Registries::placeOf(table, column);
+    if (!place)
         throw Error(QStringLiteral("Ricerca di coordinate non prevista: %1.%2").arg(table, column));
     Coordinates found;
     found.value = value;
-    QSqlQuery query = connection.exec(
-        QStringLiteral("SELECT latitudine, longitudine FROM %1 WHERE %2 = :value").arg(table, column),
-        {{QStringLiteral("value"), value}});
-    if (query.next()) {
-        found.latitude = query.value(0).toString();
-        found.longitude = query.value(1).toString();
+    if (const auto stored = Registries::placeCoordinates(connection, *place, value)) {
+        found.latitude = stored->first;
+        found.longitude = stored->second;
     }
     return found;
 }

@@ -9,8 +9,6 @@
 #include "fleet/VehicleStates.h"
 #include "fleet/VehiclePeriods.h"
 
-#include <QSqlQuery>
-
 namespace quadrillo {
 
 namespace {
@@ -115,11 +113,7 @@ bool AvailabilityRow::isEnded() const
 
 QList<AvailabilityRow::Reason> AvailabilityRow::reasons(ModServ &mod)
 {
-    QList<Reason> list;
-    QSqlQuery query = mod.connection().exec(QStringLiteral("SELECT id, motivo FROM motivi_stacco ORDER BY id"));
-    while (query.next())
-        list << Reason{query.value(0).toInt(), query.value(1).toString()};
-    return list;
+    return CodeTables::endReasons(mod.connection());
 }
 
 bool AvailabilityRow::write(const QVariantMap &values, const std::function<void()> &writer)

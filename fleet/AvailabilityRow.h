@@ -7,6 +7,8 @@
 // another desk meanwhile is reported, re-read and never written over. The
 // lists that show the period (DataSetOrariDispo, the dashboard's vehicles and
 // crews) are re-read after each write.
+#include "data/CodeTables.h"
+
 #include <QDateTime>
 #include <QStringList>
 #include <QVariant>
@@ -55,10 +57,7 @@ public:
     bool isEnded() const;
 
     // The reasons for ending an availability (`motivi_stacco`, by id).
-    struct Reason {
-        int id;
-        QString motivo;
-    };
+    using Reason = EndReason;
     static QList<Reason> reasons(ModServ &mod);
     // The reasons that ask for a note.
     static bool reasonWantsNote(int id) { return id == 6 || id == 7; }

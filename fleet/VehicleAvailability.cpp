@@ -1,5 +1,6 @@
 #include "fleet/VehicleAvailability.h"
 
+#include "data/CodeTables.h"
 #include "data/DataSet.h"
 #include "data/Errors.h"
 #include "data/Formats.h"
@@ -36,7 +37,7 @@ void refreshKeeping(DataSet *dataset, const QString &field)
 VehicleAvailability::VehicleAvailability(ModServ &mod, QObject *parent) : QObject(parent), m_mod(mod)
 {
     m_tipoServ = new DataSet(mod.connection(), QStringLiteral("qryTipoServ"), this);
-    m_tipoServ->setSql(QStringLiteral("SELECT id, tiposerv FROM tipo_serv WHERE id IN (1, 5, 8) ORDER BY id"));
+    m_tipoServ->setSql(CodeTables::availabilityTypesSql());
     const QDate today = QDate::currentDate();
     m_period = PeriodFor(false, today, today);
 

@@ -111,6 +111,12 @@ void VehiclePeriods::endActiveCrews(const QVariant &idOrari, const QDateTime &fi
                       {{QStringLiteral("fine"), fine}, {QStringLiteral("id"), idOrari}});
 }
 
+void VehiclePeriods::emptyAll()
+{
+    m_connection.exec(QStringLiteral("DELETE FROM orari_disponibilita_equipaggio"));
+    m_connection.exec(QStringLiteral("DELETE FROM orari_disponibilita_mezzi"));
+}
+
 std::function<bool(const QVariant &)> VehiclePeriods::crewCheck(Connection &connection)
 {
     return [&connection](const QVariant &matricola) { return VehiclePeriods(connection).inActiveCrew(matricola); };

@@ -56,6 +56,10 @@ public:
     // Ends the crews still active on the period, at `fine`.
     void endActiveCrews(const QVariant &idOrari, const QDateTime &fine);
 
+    // Deletes every period and crew (the yearly emptying of the register),
+    // inside the caller's transaction.
+    void emptyAll();
+
     // Whether the person with card number `matricola` is named in a role of a
     // crew still active (the DAE responsible does not count).
     bool inActiveCrew(const QVariant &matricola);

@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/Errors.h"
+#include "data/Registries.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -39,7 +40,7 @@ QString SmsRecipientSql::cellVolontari()
 
 QString SmsRecipientSql::cellMezzi()
 {
-    return QStringLiteral("SELECT id, cod_auto AS mezzo, tipo, telefono FROM park WHERE telefono IS NOT NULL ORDER BY id");
+    return Registries::vehiclesWithPhoneSql();
 }
 
 QString SmsRecipientSql::ferialeTel()
@@ -120,17 +121,6 @@ bool SmsGateway::restoreFromTrash(qint64 id)
         restored = true;
     });
     return restored;
-}
-
-QStringList SmsGateway::vehiclePhones(const QString &mezzo)
-{
-    QSqlQuery q = m_db.exec(
-        QStringLiteral("SELECT cod_auto, telefono FROM park WHERE cod_auto = :mezzo AND telefono IS NOT NULL"),
-        {{QStringLiteral("mezzo"), mezzo}});
-    QStringList phones;
-    while (q.next())
-        phones << q.value(1).toString();
-    return phones;
 }
 
 QStringList SmsGateway::teamNumbers(bool holiday, const QVariant &team)

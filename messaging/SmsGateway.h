@@ -27,7 +27,7 @@ struct SmsRecipientSql {
     // rubrica entries of the personnel whose description holds CELL and not
     // BREVE: id, nominativo, descrizione, numero.
     static QString cellVolontari();
-    // park rows with a phone: id, mezzo, tipo, telefono.
+    // park rows with a phone: id, mezzo, tipo, telefono (Registries).
     static QString cellMezzi();
     // as cellVolontari, of the members of one weekday (holiday) team :value.
     static QString ferialeTel();
@@ -51,8 +51,6 @@ public:
     // transaction. Returns false when the row no longer exists. Throws DbError.
     bool restoreFromTrash(qint64 id);
 
-    // The phone numbers of a vehicle (park.cod_auto) that has one.
-    QStringList vehiclePhones(const QString &mezzo);
     // The numbers of a weekday (feriale) or holiday team.
     QStringList teamNumbers(bool holiday, const QVariant &team);
 

@@ -1,7 +1,9 @@
 #include "services/MissingNumber.h"
 
+#include "data/CodeTables.h"
 #include "data/Connection.h"
 #include "data/Prompt.h"
+#include "services/ServiceRecords.h"
 
 #include <QRegularExpression>
 
@@ -9,7 +11,7 @@ namespace quadrillo {
 
 QString MissingNumber::typesSql()
 {
-    return QStringLiteral("SELECT id, tiposerv, cod FROM tipo_serv ORDER BY id");
+    return CodeTables::serviceTypesByIdSql();
 }
 
 QString MissingNumber::dispatchersSql()
@@ -30,13 +32,12 @@ bool MissingNumber::insert(const QString &typed, const QVariant &tipo, const QVa
         return false;
     }
     const int num = text.toInt();
-    const QVariantMap bind{{QStringLiteral("num"), num}};
-    if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM servizi WHERE num = :num"), bind).toInt() > 0) {
+    ServiceRecords records(m_db);
+    if (records.numberUsed(num)) {
         showError(QStringLiteral("Esiste già una missione con il numero: ") + text);
         return false;
     }
-    const int counter = m_db.scalar(QStringLiteral("SELECT id FROM sequence")).toInt();
-    if (counter < num) {
+    if (records.lastDrawnNumber() < num) {
         const PromptAnswer answer = prompter().show(
             {PromptKind::Warning, {},
              QStringLiteral("Il numero di missione inserito è più alto dell'ultimo generato, sicuro di voler proseguire?"),
@@ -44,15 +45,7 @@ bool MissingNumber::insert(const QString &typed, const QVariant &tipo, const QVa
         if (answer != PromptAnswer::Yes)
             return false;
     }
-    m_db.transaction([&] {
-        m_db.exec(QStringLiteral("INSERT INTO servizi (data_serv,num, centralino, tipo) values (:data,:num, :centralino,:tipo)"),
-                  {{QStringLiteral("data"), today},
-                   {QStringLiteral("num"), num},
-                   {QStringLiteral("centralino"), centralino},
-                   {QStringLiteral("tipo"), tipo}});
-        // Never lowers the counter: another desk may have drawn meanwhile.
-        m_db.exec(QStringLiteral("UPDATE sequence SET id = GREATEST(id, :num)"), bind);
-    });
+    records.insertHandNumbered(num, today, centralino, tipo);
     return true;
 }
 

@@ -3,10 +3,8 @@
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "services/ServiceHistory.h"
-
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include "services/ServiceRecord.h"
+#include "services/ServiceRecords.h"
 
 namespace quadrillo {
 
@@ -102,18 +100,14 @@ bool MissionCorrection::changedElsewhere() const
     const int row = record.currentRow();
     if (row < 0 || record.rowState(row) == DataSet::RowState::Inserted)
         return false;
-    QSqlQuery stored = m_dm->mod().connection().exec(
-        QStringLiteral("SELECT * FROM servizi WHERE id_servizio = :id"),
-        {{QStringLiteral("id"), record.originalValue(row, QStringLiteral("id_servizio"))}});
-    if (!stored.next())
+    const qint64 id = record.originalValue(row, QStringLiteral("id_servizio")).toLongLong();
+    const std::optional<QVariantMap> stored = ServiceRecords(m_dm->mod().connection()).service(id);
+    if (!stored)
         return true;
-    const QSqlRecord fields = stored.record();
-    for (int i = 0; i < fields.count(); ++i) {
-        const QString field = fields.fieldName(i);
-        if (record.hasField(field) &&
-            ServiceHistory::shown(stored.value(i)) != ServiceHistory::shown(record.originalValue(row, field)))
+    for (auto field = stored->cbegin(); field != stored->cend(); ++field)
+        if (record.hasField(field.key()) &&
+            ServiceHistory::shown(field.value()) != ServiceHistory::shown(record.originalValue(row, field.key())))
             return true;
-    }
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "services/MissionSmsText.h"
 
 #include "data/Prompt.h"
+#include "data/Registries.h"
 #include "data/Utils.h"
 #include "messaging/SmsGateway.h"
 #include "services/ServiceCodes.h"
@@ -69,7 +70,7 @@ bool MissionSmsText::send(Connection &connection, bool smsEnabled, const QString
         showError(QStringLiteral("SMS Disabilitati"));
         return false;
     }
-    const QStringList phones = SmsGateway(connection).vehiclePhones(mezzo);
+    const QStringList phones = Registries::vehiclePhones(connection, mezzo);
     if (phones.size() != 1) {
         showError(QStringLiteral("Attenzione, nessun numero telefonico memorizzato per il mezzo ") + mezzo);
         return false;

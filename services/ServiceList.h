@@ -1,11 +1,9 @@
 #pragma once
 // The search over the whole service register: the filters of the service
-// list turned into bound statements, the result read in pages by key (the
-// register never comes into memory whole), the totals counted by the server,
-// and the read-only sheet of one service with its transported persons.
-// Every value the operator typed reaches the server as a bound value; the
-// text filters on the transported person match the typed text literally
-// (quotes, "%", "_" and backslashes included).
+// list, the result read in pages by key (the register never comes into
+// memory whole), the totals counted by the server, and the read-only sheet of
+// one service with its transported persons. The statements themselves, with
+// every typed value bound, are the register owner's (services/ServiceRecords.h).
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -17,7 +15,6 @@
 namespace quadrillo {
 
 class Connection;
-class DataSet;
 
 struct ServiceFilter {
     QDate from, to;                 // both days included
@@ -36,6 +33,13 @@ struct ServiceFilter {
     bool joinsTransported() const;
     // The filters in use, one "Caption: value" line each, period first.
     QStringList describe() const;
+
+    // The pickers compared for equality that are filled, in the order of the
+    // window: the column of servizi, the caption and the trimmed value.
+    struct Equality {
+        QString column, caption, value;
+    };
+    QList<Equality> equalities() const;
 };
 
 // A statement and the values bound to it.
@@ -105,30 +109,10 @@ public:
     // matching persons). Throws DbError.
     ServicePage page(const ServiceFilter &filter, const IdRange &range, qint64 afterService = 0, int size = PageSize);
     ServiceTotals totals(const ServiceFilter &filter);
-    // The persons transported on a service (all columns of trasport), by key.
-    QList<QVariantMap> transported(qint64 idServizio);
     // Throws DbError.
     ServiceListPickers pickers();
-    // Makes `dataset` the transported persons of one service (all columns of
-    // trasport, parameter "id_servizio"), for a grid that follows the list.
-    static void defineTransported(DataSet &dataset);
     // The service and its persons. Throws DbError.
     ServiceSheet sheet(qint64 idServizio);
-
-    // The statements themselves (the benchmark runs them through the raw client).
-    static BoundStatement rangeStatement(const ServiceFilter &filter);
-    static BoundStatement pageStatement(const ServiceFilter &filter, const IdRange &range, qint64 afterService = 0,
-                                        int size = PageSize);
-    // The matching persons of the given services, by service and key.
-    static BoundStatement personsStatement(const ServiceFilter &filter, const QList<qint64> &services);
-    static BoundStatement totalsStatement(const ServiceFilter &filter);
-
-    // The filter's conditions over servizi (alias s), joined by AND. With
-    // `perService` a transported-person filter is a condition on the service
-    // (EXISTS) instead of a join, so each service counts once.
-    static BoundStatement conditions(const ServiceFilter &filter, bool perService);
-    // A text as a LIKE pattern that finds it anywhere, literally (escape "!").
-    static QString containsPattern(const QString &text);
 
 private:
     Connection &m_connection;

@@ -49,12 +49,7 @@ public:
     explicit StatisticsReader(Connection &connection) : m_connection(connection) {}
     // Throws DbError.
     ServiceStatistics read(const ServiceFilter &filter);
-
-    // The four statements, for the benchmark and for reading one chart.
-    static BoundStatement monthsByTypeStatement(const ServiceFilter &filter);
-    static BoundStatement coloursStatement(const ServiceFilter &filter);
-    static BoundStatement kmStatement(const ServiceFilter &filter);
-    static BoundStatement volunteersStatement(const ServiceFilter &filter);
+    // (The statements are ServiceRecords' *Statement functions.)
 
 private:
     Connection &m_connection;

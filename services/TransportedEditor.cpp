@@ -3,8 +3,7 @@
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "services/RecordChecks.h"
-
-#include <QSqlQuery>
+#include "shell/StreetRegister.h"
 
 namespace quadrillo {
 
@@ -104,16 +103,11 @@ void TransportedEditor::townEntered(const QString &town)
 {
     if (!m_editing || town.trimmed().isEmpty() || rows()->currentRow() < 0 || !rows()->value(QStringLiteral("cap")).isNull())
         return;
-    QSqlQuery query = m_dm.mod().connection().exec(
-        QStringLiteral("SELECT citta, cap from ortelio WHERE citta=:comune group by citta"),
-        {{QStringLiteral("comune"), town.trimmed()}});
-    QList<QVariant> caps;
-    while (query.next())
-        caps << query.value(1);
-    if (caps.size() != 1 || isBlank(caps.first()))
+    const std::optional<TownDetails> found = StreetRegister(m_dm.mod().connection()).townDetails(town.trimmed());
+    if (!found || isBlank(found->cap))
         return;
     bool numeric = false;
-    const int cap = caps.first().toString().trimmed().toInt(&numeric);
+    const int cap = found->cap.trimmed().toInt(&numeric);
     if (numeric)
         rows()->setValue(QStringLiteral("cap"), cap);
 }

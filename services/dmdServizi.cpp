@@ -1,10 +1,13 @@
 #include "services/dmdServizi.h"
 
+#include "admin/ClientRegistry.h"
+#include "data/CodeTables.h"
 #include "data/Connection.h"
 #include "data/ErrorHandler.h"
 #include "data/Formats.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "data/Registries.h"
 #include "data/Suggestions.h"
 #include "data/UnitOfWork.h"
 #include "services/ServiceHistory.h"
@@ -13,6 +16,7 @@
 #include "services/Pricing.h"
 #include "services/RecordChecks.h"
 #include "services/ServiceCodes.h"
+#include "services/ServiceRecords.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -82,19 +86,16 @@ dmdServizi::dmdServizi(ModServ &mod, const QString &ownerName, QObject *parent) 
 {
     setObjectName(QStringLiteral("dm_") + ownerName);
 
-    DataSetServizi = make(QStringLiteral("DataSetServizi"),
-                          QStringLiteral("SELECT * FROM servizi WHERE id_servizio = :id_servizio"));
+    DataSetServizi = make(QStringLiteral("DataSetServizi"), {});
     // A correction writes only over the record as it was read: a later desk
     // correcting the same service is refused and told what changed.
-    DataSetServizi->setUpdateTable(QStringLiteral("servizi"), kIdServizio, DataSet::LocateBy::AllOriginalValues);
+    ServiceRecords::defineRecord(*DataSetServizi);
     DataSetServizi->setConflictText(ServiceChangedElsewhere);
     // The persons follow the record by hand rather than as a detail: a detail
     // would be re-read, and its pending rows lost, when the record first gets
     // its key.
-    DataSetTrasport = make(QStringLiteral("DataSetTrasport"),
-                           QStringLiteral("SELECT * FROM trasport WHERE id_servizio = :id_servizio ORDER BY id"));
-    DataSetTrasport->setUpdateTable(QStringLiteral("trasport"), QStringLiteral("id"),
-                                    DataSet::LocateBy::AllOriginalValues);
+    DataSetTrasport = make(QStringLiteral("DataSetTrasport"), {});
+    ServiceRecords::defineTransported(*DataSetTrasport);
     DataSetTrasport->setConflictText(PersonChangedElsewhere);
     DataSetTrasport->setColumnTitle(QStringLiteral("nominativo"), QStringLiteral("Nominativo"));
     DataSetTrasport->setColumnTitle(QStringLiteral("indirizzo"), QStringLiteral("Indirizzo"));
@@ -104,32 +105,25 @@ dmdServizi::dmdServizi(ModServ &mod, const QString &ownerName, QObject *parent) 
     VehiclePeriods::makePeriodEditor(*DataSetOrariDispo);
     DataSetDispoEquipaggi = make(QStringLiteral("DataSetDispoEquipaggi"), {});
     VehiclePeriods::makeCrewEditor(*DataSetDispoEquipaggi);
-    DataSetcliente = make(QStringLiteral("DataSetcliente"), QStringLiteral("SELECT * FROM cliente WHERE cod = :id_cliente"));
-    DataSetcliente->setUpdateTable(QStringLiteral("cliente"), QStringLiteral("cod"));
+    DataSetcliente = make(QStringLiteral("DataSetcliente"), {});
+    ClientRegistry::defineRecord(*DataSetcliente);
 
     qryMezziAttivi = make(QStringLiteral("qryMezziAttivi"), VehiclePeriods::operationalVehiclesSql());
     qryMezzi = make(QStringLiteral("qryMezzi"),
-                    QStringLiteral("SELECT id, cod_auto AS mezzo, tipo, modello, telefono FROM park ORDER BY cod_auto"));
+                    Registries::vehiclesSql());
     qryVolActive = make(QStringLiteral("qryVolActive"),
                         QStringLiteral("SELECT id_volontario, nominativo, dae FROM personale "
                                        "WHERE dimiss=0 AND aspett=0 ORDER BY nominativo"));
-    TblTipo_serv = make(QStringLiteral("TblTipo_serv"),
-                        QStringLiteral("SELECT id, tiposerv, cod FROM tipo_serv ORDER BY tiposerv"));
-    TblStato = make(QStringLiteral("TblStato"), QStringLiteral("SELECT id, cod, statobolla FROM stato ORDER BY id"));
-    TblCodCol = make(QStringLiteral("TblCodCol"), QStringLiteral("SELECT id, modo FROM codici_colore ORDER BY id"));
-    tblOspedali = make(QStringLiteral("tblOspedali"),
-                       QStringLiteral("SELECT id, ospedale, paese, latitudine, longitudine FROM ospedali ORDER BY id"));
-    TblMod_error = make(QStringLiteral("TblMod_error"), QStringLiteral("SELECT id, motivo FROM mod_error ORDER BY id"));
-    TblMotiviStacco = make(QStringLiteral("TblMotiviStacco"),
-                           QStringLiteral("SELECT id, motivo FROM motivi_stacco ORDER BY id"));
-    QrySelectConv = make(QStringLiteral("QrySelectConv"),
-                         QStringLiteral("select cod,ragsoc from cliente where ragsoc like '%118%'"));
-    qryClienteList = make(QStringLiteral("qryClienteList"),
-                          QStringLiteral("SELECT cod AS id_cliente, ragsoc FROM cliente ORDER BY ragsoc"));
-    qryModelli = make(QStringLiteral("qryModelli"), QStringLiteral("SELECT * FROM modelli WHERE id = :id_modello"));
-    qryModelliList = make(QStringLiteral("qryModelliList"),
-                          QStringLiteral("SELECT id AS id_modello, identificativo, nominativo, viaggio FROM modelli "
-                                         "ORDER BY identificativo"));
+    TblTipo_serv = make(QStringLiteral("TblTipo_serv"), CodeTables::serviceTypesByNameSql());
+    TblStato = make(QStringLiteral("TblStato"), CodeTables::outcomesSql());
+    TblCodCol = make(QStringLiteral("TblCodCol"), CodeTables::colourCodesSql());
+    tblOspedali = make(QStringLiteral("tblOspedali"), Registries::hospitalsSql());
+    TblMod_error = make(QStringLiteral("TblMod_error"), CodeTables::cancellationReasonsSql());
+    TblMotiviStacco = make(QStringLiteral("TblMotiviStacco"), CodeTables::endReasonsSql());
+    QrySelectConv = make(QStringLiteral("QrySelectConv"), ClientRegistry::agreementsSql());
+    qryClienteList = make(QStringLiteral("qryClienteList"), ClientRegistry::listSql());
+    qryModelli = make(QStringLiteral("qryModelli"), TemplateRegistry::recordSql());
+    qryModelliList = make(QStringLiteral("qryModelliList"), TemplateRegistry::listSql());
     qryCosto = make(QStringLiteral("qryCosto"), QStringLiteral("select * from costo where cod=:codiceserv"));
 
     connect(DataSetServizi, &DataSet::valueChanged, this, &dmdServizi::onServiziValueChanged);

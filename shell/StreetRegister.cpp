@@ -35,6 +35,19 @@ QList<StreetRow> StreetRegister::find(const QString &town, const QString &street
     return rows;
 }
 
+std::optional<TownDetails> StreetRegister::townDetails(const QString &town)
+{
+    QSqlQuery query = m_connection.exec(
+        QStringLiteral("SELECT citta, provincia, CAP FROM ortelio WHERE citta = :citta GROUP BY citta"),
+        {{QStringLiteral("citta"), town}});
+    if (!query.next())
+        return std::nullopt;
+    TownDetails details{query.value(1).toString(), query.value(2).toString()};
+    if (query.next())
+        return std::nullopt;   // only one answer is taken over
+    return details;
+}
+
 void StreetRegister::updateNote(int id, const QString &note)
 {
     m_connection.exec(QStringLiteral("UPDATE ortelio SET note = :note WHERE id = :id"),

@@ -2,8 +2,8 @@
 
 #include "ui_frmImpostazioni.h"
 
-#include "admin/OptionsRules.h"
 #include "admin/ui/ApplyButtons.h"
+#include "data/CodeTables.h"
 #include "data/DataSet.h"
 #include "data/ErrorHandler.h"
 #include "data/Errors.h"
@@ -92,7 +92,7 @@ frmImpostazioni::~frmImpostazioni()
 
 void frmImpostazioni::load()
 {
-    const QList<ServiceType> types = serviceTypes(m_mod.connection());
+    const QList<ServiceType> types = CodeTables::serviceTypes(m_mod.connection());
     {
         const QSignalBlocker quiet(m_ui->cmbTipo);
         m_ui->cmbTipo->clear();

@@ -13,6 +13,7 @@
 #include "data/Prompt.h"
 #include "data/Utils.h"
 #include "data/ui/Utils.h"
+#include "shell/StreetRegister.h"
 #include "shell/ui/Extensions.h"
 
 #include <QFileInfo>
@@ -197,7 +198,7 @@ void frmOpzioni::fillTownFromRegister()
     const QString town = m_ui->edtOrtCitta->text().trimmed();
     if (!m_ui->gridOrtelio->isEditing() || town.isEmpty())
         return;
-    const std::optional<TownDetails> found = townDetails(m_mod.connection(), town);
+    const std::optional<TownDetails> found = StreetRegister(m_mod.connection()).townDetails(town);
     if (!found)
         return;
     DataSet *streets = m_mod.TblOrtelio;

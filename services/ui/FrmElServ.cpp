@@ -5,6 +5,7 @@
 #include "data/ErrorHandler.h"
 #include "data/Prompt.h"
 #include "services/ServiceListReport.h"
+#include "services/ServiceRecords.h"
 #include "services/ui/FrmModificaMissione.h"
 #include "services/ui/FrmReport.h"
 #include "services/ui/SavePath.h"
@@ -80,7 +81,7 @@ FrmElServ::FrmElServ(QWidget *parent, ModServ &mod)
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
 
     m_trasportati = new DataSet(m_connection, QStringLiteral("Qrytrasportati"), this);
-    ServiceList::defineTransported(*m_trasportati);
+    m_trasportati->setSql(ServiceRecords::transportedSql());
     m_trasportati->setColumnTitle(QStringLiteral("nominativo"), QStringLiteral("Nominativo"));
     m_trasportati->setColumnTitle(QStringLiteral("indirizzo"), QStringLiteral("Indirizzo"));
     m_trasportati->setColumnTitle(QStringLiteral("cap"), QStringLiteral("C.A.P."));

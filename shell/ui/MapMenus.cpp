@@ -4,23 +4,20 @@
 #include "data/ErrorHandler.h"
 #include "data/Errors.h"
 #include "data/Prompt.h"
+#include "data/Registries.h"
 
 #include <QMenu>
-#include <QSqlQuery>
 
 namespace quadrillo {
 
 void fillPlaceMenu(QMenu *menu, Connection &connection, const QString &table, const QString &column,
                    const QString &missingWarning, const std::function<void(const Coordinates &)> &show)
 {
-    const bool allowed = (table == QLatin1String("colonnine") && column == QLatin1String("colonnina")) ||
-                         (table == QLatin1String("ospedali") && column == QLatin1String("ospedale"));
-    if (!allowed)
+    const std::optional<Place> place = Registries::placeOf(table, column);
+    if (!place)
         throw Error(QStringLiteral("Menu di luoghi non previsto: %1.%2").arg(table, column));
     menu->clear();
-    QSqlQuery query = connection.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(column, table));
-    while (query.next()) {
-        const QString name = query.value(0).toString();
+    for (const QString &name : Registries::placeNames(connection, *place)) {
         QString caption = CapitaliseFirst(name);
         caption.replace(u'&', QStringLiteral("&&"));   // a name's "&" is no shortcut
         QAction *entry = menu->addAction(caption);
