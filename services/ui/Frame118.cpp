@@ -1,7 +1,6 @@
 #include "services/ui/Frame118.h"
 
 #include "ui_Frame118.h"
-#include "ui_ServiceFrame.h"
 
 #include "admin/ui/FrmOspedali.h"
 #include "data/ui/ColumnProxy.h"
@@ -13,65 +12,47 @@
 #include "services/RecordChecks.h"
 #include "services/ServiceCodes.h"
 #include "services/ui/ColourCodeCombo.h"
+#include "services/ui/FrameDescription.h"
 #include "services/ui/FrmChiusuraMissione.h"
-#include "services/ui/MissionSms.h"
-#include "shell/ui/Extensions.h"
+#include "services/ui/ServicePanels.h"
 
 #include <QBoxLayout>
 #include <QEvent>
-#include <QStyle>
-#include <QHeaderView>
 #include <QMenu>
-#include <QRegularExpression>
-#include <QTableView>
 
 namespace quadrillo {
 
 namespace {
-const QString kShared = QStringLiteral("shared_");
-
-// The widgets of a layout in the order of its items, nested layouts and
-// group boxes included.
-void collectInOrder(QLayout *layout, QList<QWidget *> &out)
-{
-    if (!layout)
-        return;
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem *item = layout->itemAt(i);
-        if (QWidget *w = item->widget()) {
-            out << w;
-            collectInOrder(w->layout(), out);
-        } else {
-            collectInOrder(item->layout(), out);
-        }
-    }
-}
-
-void hideLayoutWidgets(QLayout *layout)
-{
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem *item = layout->itemAt(i);
-        if (QWidget *w = item->widget())
-            w->hide();
-        else if (item->layout())
-            hideLayoutWidgets(item->layout());
-    }
-}
-
 const bool registered = registerServiceFrame(1, [](QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod) {
     return static_cast<ServiceFrame *>(new Frame118(owner, host, isLive, dm, cod));
 });
 } // namespace
 
 Frame118::Frame118(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod)
-    : ServiceFrame(owner, host, isLive, dm, cod), m_form(std::make_unique<Ui::Frame118>()), m_after(dm)
+    : Frame118(owner, host, isLive, dm, cod, std::make_unique<Ui::Frame118>())
 {
-    auto *form = new QWidget(this);
-    m_form->setupUi(form);
-    form->setObjectName(QStringLiteral("Frame118Form"));
+}
+
+Frame118::Frame118(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod,
+                   std::unique_ptr<Ui::Frame118> form)
+    : ServiceFrame(owner, host, isLive, dm, cod,
+                   [f = form.get()](QWidget &frame) {
+                       auto *columns = new QWidget(&frame);
+                       f->setupUi(columns);
+                       columns->setObjectName(QStringLiteral("Frame118Form"));
+                       frame.layout()->addWidget(columns);
+                       return panelsOf(*f);
+                   }),
+      m_form(std::move(form)), m_after(dm)
+{
     setObjectName(QStringLiteral("Frame118"));
-    adoptSharedControls(form);
-    setTabChain(form);
+    const FramePanels &p = panels();
+    // What the shared description of code 1 leaves to this frame.
+    for (Part part : {Part::Summary, Part::Sms, Part::Map, Part::Position})
+        setShown(part, true);
+    markRequired({p.crew->CS, p.crew->AUTISTA, p.crew->MILITE, p.crew->CENTRALINO, p.place->INDIRIZZO,
+                  p.place->luogo_citta, p.place->MOTIVO, p.request->NUM118, p.request->CLIENTE, p.request->TRASP_A,
+                  p.request->ORA_PART, p.outcome->STATO, p.free->ORA_LIB, p.free->KM, p.end->ORA_FINE});
     wire();
     if (IsLive()) {
         copy118Menu(host);
@@ -138,59 +119,32 @@ void Frame118::reflowColumns(int width)
     }
 }
 
-void Frame118::adoptSharedControls(QWidget *form)
+void Frame118::markRequired(const QList<QWidget *> &inputs)
 {
-    // Each place of the 118 form named "shared_X" takes the control X of the
-    // shared frame; the shared frame's own arrangement is left empty, hidden.
-    QStringList missing;
-    const QList<QWidget *> places = form->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^shared_")));
-    for (QWidget *place : places) {
-        const QString name = place->objectName().mid(kShared.size());
-        QWidget *control = nullptr;
-        for (QWidget *w : findChildren<QWidget *>(name))
-            if (!form->isAncestorOf(w))
-                control = control ? control : w;
-        QLayout *target = place->parentWidget() ? place->parentWidget()->layout() : nullptr;
-        if (!control || !target) {
-            missing << name;
+    // A star after the row of each input a 118 sheet cannot be registered
+    // without, in a column of its own beside the panel's rows.
+    QHash<QGridLayout *, int> starColumn;
+    for (QWidget *input : inputs) {
+        auto *grid = qobject_cast<QGridLayout *>(input->parentWidget()->layout());
+        const int index = grid ? grid->indexOf(input) : -1;
+        if (index < 0)
             continue;
-        }
-        const bool hidden = control->isHidden();
-        if (QWidget *from = control->parentWidget(); from && from->layout())
-            from->layout()->removeWidget(control);
-        delete target->replaceWidget(place, control);
-        delete place;
-        control->setVisible(!hidden);
-    }
-    if (!missing.isEmpty())
-        throw Error(QStringLiteral("Scheda 118: controlli non trovati: ") + missing.join(QStringLiteral(", ")));
-
-    QLayout *shared = layout();
-    hideLayoutWidgets(shared);
-    if (auto *box = qobject_cast<QBoxLayout *>(shared))
-        box->insertWidget(0, form, 1);
-    else
-        shared->addWidget(form);
-}
-
-void Frame118::setTabChain(QWidget *form)
-{
-    QList<QWidget *> widgets;
-    collectInOrder(form->layout(), widgets);
-    QWidget *previous = nullptr;
-    for (QWidget *w : std::as_const(widgets)) {
-        if (!(w->focusPolicy() & Qt::TabFocus))
-            continue;
-        if (previous)
-            QWidget::setTabOrder(previous, w);
-        previous = w;
+        if (!starColumn.contains(grid))
+            starColumn.insert(grid, grid->columnCount());
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        auto *star = new QLabel(QStringLiteral("*"), input->parentWidget());
+        star->setAccessibleName(QStringLiteral("Obbligatorio"));
+        star->setToolTip(QStringLiteral("Dato richiesto per registrare la scheda"));
+        grid->addWidget(star, row, starColumn.value(grid));
     }
 }
 
 void Frame118::copy118Menu(FrameHost &host)
 {
+    const FramePanels &p = panels();
     if (QMenu *menu = host.missionSubMenu(1)) {
-        menu->addAction(m_form->acnOrari118);
+        menu->addAction(p.summary->acnOrari118);
         menu->addAction(m_form->acnRovoVad);
     }
 }
@@ -199,19 +153,23 @@ void Frame118::copy118Menu(FrameHost &host)
 
 void Frame118::wire()
 {
-    Ui::ServiceFrame &s = ui();
+    const FramePanels &p = panels();
     dmdServizi &data = dm();
 
-    connect(s.STATO, &QComboBox::activated, this, [this] { guarded([this] { chooseOutcome(); }); });
+    connect(p.outcome->STATO, &QComboBox::activated, this, [this] { guarded([this] { chooseOutcome(); }); });
     // A forbidden dispatch code is refused when chosen, not while the
     // operator walks past it with the keys.
-    onChoiceCommitted(s.TRASP_A, [this] { chooseTransportTo(); });
-    connect(s.TRASP_R, &QComboBox::activated, this,
-            [this] { paintColourCode(ui().TRASP_R, colourTone(dm().value(QStringLiteral("trasp_r")).toString())); });
+    onChoiceCommitted(p.request->TRASP_A, [this] { chooseTransportTo(); });
+    connect(p.destination->TRASP_R, &QComboBox::activated, this,
+            [this] {
+                paintColourCode(panels().destination->TRASP_R,
+                                colourTone(dm().value(QStringLiteral("trasp_r")).toString()));
+            });
     // A colour code set by the outcome rules is coloured as a chosen one.
     connect(data.DataSetServizi, &DataSet::valueChanged, this, [this](int, const QString &field) {
         if (field == QLatin1String("trasp_a") || field == QLatin1String("trasp_r")) {
-            QComboBox *combo = field == QLatin1String("trasp_a") ? ui().TRASP_A : ui().TRASP_R;
+            QComboBox *combo =
+                field == QLatin1String("trasp_a") ? panels().request->TRASP_A : panels().destination->TRASP_R;
             const ColourTone tone = colourTone(dm().value(field).toString());
             if (tone != ColourTone::Unchanged)
                 paintColourCode(combo, tone);
@@ -219,47 +177,50 @@ void Frame118::wire()
             vehicleChanged();
         }
     });
-    connect(s.chkMSA, &QCheckBox::toggled, this, &Frame118::equipeRule);
-    connect(s.chkEli, &QCheckBox::toggled, this, &Frame118::equipeRule);
+    connect(p.otherVehicles->chkMSA, &QCheckBox::toggled, this, &Frame118::equipeRule);
+    connect(p.otherVehicles->chkEli, &QCheckBox::toggled, this, &Frame118::equipeRule);
 
     // Where the vehicle goes after the mission.
-    QComboBox *standby = m_form->COLONNINA;
+    QComboBox *standby = p.end->COLONNINA;
     DataSet *points = dm().mod().TblColonnine;
     if (!points->isOpen())
         points->open();
     bindTableDropDown(standby, points, {QStringLiteral("colonnina"), QStringLiteral("comune")});
     standby->setCurrentIndex(-1);
     connect(points, &QAbstractItemModel::modelReset, this, [standby] { standby->setCurrentIndex(-1); });
-    m_form->POSIZIONE->setCurrentIndex(-1);
-    connect(m_form->POSIZIONE, &QComboBox::activated, this, &Frame118::chooseAvailability);
+    p.end->POSIZIONE->setCurrentIndex(-1);
+    connect(p.end->POSIZIONE, &QComboBox::activated, this, &Frame118::chooseAvailability);
     connect(standby, &QComboBox::activated, this, &Frame118::COLONNINAChoose);
     m_periodBinder = new FieldBinder(data.DataSetOrariDispo, this);
-    m_periodBinder->lookup(m_form->MOTIVOSTACCO, QStringLiteral("motivo_stacco"), data.TblMotiviStacco,
+    m_periodBinder->lookup(p.end->MOTIVOSTACCO, QStringLiteral("motivo_stacco"), data.TblMotiviStacco,
                            QStringLiteral("motivo"));
 
-    connect(m_form->Btn118, &QPushButton::clicked, m_form->acnOrari118, &QAction::trigger);
-    connect(m_form->acnOrari118, &QAction::triggered, this, [this] { guarded([this] { showSummary(); }); });
+    connect(p.summary->Btn118, &QPushButton::clicked, p.summary->acnOrari118, &QAction::trigger);
+    connect(p.summary->acnOrari118, &QAction::triggered, this, [this] { guarded([this] { showSummary(); }); });
     connect(m_form->acnRovoVad, &QAction::triggered, this,
             [] { showWarning(QStringLiteral("Funzione ancora non implementata")); });
-    connect(m_form->GetMap, &QPushButton::clicked, this, [this] { guarded([this] { showMap(); }); });
-    connect(m_form->btnOspedaliTo, &QToolButton::clicked, this, [this] { guarded([this] { btnOspedaliToClick(); }); });
-    connect(m_form->btnSms, &QPushButton::clicked, this, [this] { guarded([this] { btnSmsClick(); }); });
+    connect(p.place->GetMap, &QPushButton::clicked, this, [this] { guarded([this] { showMap(); }); });
+    connect(p.destination->btnOspedaliTo, &QToolButton::clicked, this,
+            [this] { guarded([this] { btnOspedaliToClick(); }); });
+    connect(p.sms->btnSms, &QPushButton::clicked, this, [this] { guarded([this] { btnSmsClick(); }); });
 }
 
 void Frame118::buildLive()
 {
+    const FramePanels &p = panels();
     setTransportShown(false);
     hideStandbyAndReason();
     setInterruptedShown(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{ui().nPz1, ui().nPz2, ui().Btntrasp, ui().chkBoxEquipe})
+    for (QWidget *w : std::initializer_list<QWidget *>{p.outcome->nPz1, p.outcome->nPz2, p.persons->Btntrasp,
+                                                       p.outcome->chkBoxEquipe})
         w->setEnabled(false);
 }
 
 void Frame118::buildForCorrection()
 {
-    Ui::ServiceFrame &s = ui();
-    m_form->POSIZIONE->setEnabled(false);
-    m_form->COLONNINA->setEnabled(false);
+    const FramePanels &p = panels();
+    p.end->POSIZIONE->setEnabled(false);
+    p.end->COLONNINA->setEnabled(false);
     hideStandbyAndReason();
     setInterruptedShown(false);
     // The crew leader's defibrillator qualification, as when he is chosen.
@@ -269,12 +230,18 @@ void Frame118::buildForCorrection()
     if (dm().value(QStringLiteral("stato")).toString() != OutcomeRegolare)
         applyOutcomeForm(outcomeEffect(outcomeCode(dm())));
     else
-        m_form->btnOspedaliTo->show();
+        p.destination->btnOspedaliTo->show();
     paintFromRecord();
-    s.chkBoxEquipe->setEnabled(regolare() && (s.chkMSA->isChecked() || s.chkEli->isChecked()));
+    p.outcome->chkBoxEquipe->setEnabled(regolare() && supportCalled());
 }
 
 // ---------------------------------------------------------------- outcome
+
+bool Frame118::supportCalled() const
+{
+    // A medical team comes with the advanced support or the helicopter.
+    return panels().otherVehicles->chkMSA->isChecked() || panels().otherVehicles->chkEli->isChecked();
+}
 
 bool Frame118::regolare() const
 {
@@ -283,47 +250,42 @@ bool Frame118::regolare() const
 
 void Frame118::setTransportShown(bool shown)
 {
-    Ui::ServiceFrame &s = ui();
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             s.lblOraCaric, s.ORA_CARIC, s.sbcaricato, s.lblF8, s.lblDestinaz, s.DESTINAZ, s.lblDestCitta,
-             s.destinaz_citta, s.lblTraspR, s.TRASP_R, s.lblOraDest, s.ORA_DEST, s.sbdestinazione, s.lblF9,
-             m_form->btnOspedaliTo})
-        w->setVisible(shown);
+    setTransportPartShown(shown);
 }
 
 void Frame118::setInterruptedShown(bool interrupted)
 {
-    Ui::ServiceFrame &s = ui();
-    s.lblOraLib->setVisible(!interrupted);
-    m_form->lblOraInterrotta->setVisible(interrupted);
-    for (QWidget *w : std::initializer_list<QWidget *>{s.lblOraPosto, s.ORA_POSTO, s.sbposto, s.lblF7})
-        w->setVisible(!interrupted);
+    const FramePanels &p = panels();
+    p.free->lblOraLib->setVisible(!interrupted);
+    p.free->lblOraInterrotta->setVisible(interrupted);
+    setShown(Part::OnSite, !interrupted);
 }
 
 void Frame118::applyOutcomeForm(const OutcomeEffect &effect)
 {
-    Ui::ServiceFrame &s = ui();
-    unpaintColourCode(s.TRASP_R);
-    s.TRASP_R->setEnabled(true);
+    const FramePanels &p = panels();
+    unpaintColourCode(p.destination->TRASP_R);
+    p.destination->TRASP_R->setEnabled(true);
     setTransportShown(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{s.nPz1, s.nPz2, s.Btntrasp, s.chkBoxEquipe})
+    for (QWidget *w : std::initializer_list<QWidget *>{p.outcome->nPz1, p.outcome->nPz2, p.persons->Btntrasp,
+                                                       p.outcome->chkBoxEquipe})
         w->setEnabled(false);
     setInterruptedShown(effect.interrupted);
     if (effect.fixedTransportColour) {
-        s.lblTraspR->show();
-        s.TRASP_R->show();
-        s.TRASP_R->setEnabled(false);
+        p.destination->lblTraspR->show();
+        p.destination->TRASP_R->show();
+        p.destination->TRASP_R->setEnabled(false);
     }
     if (effect.transport) {
-        for (QWidget *w : std::initializer_list<QWidget *>{s.nPz1, s.nPz2, s.Btntrasp})
+        for (QWidget *w : std::initializer_list<QWidget *>{p.outcome->nPz1, p.outcome->nPz2, p.persons->Btntrasp})
             w->setEnabled(true);
         if (dm().DataSetTrasport->count() >= 2)
-            s.nPz2->setChecked(true);
+            p.outcome->nPz2->setChecked(true);
         else
-            s.nPz1->setChecked(true);
+            p.outcome->nPz1->setChecked(true);
         setTransportShown(true);
-        s.COSTO->show();
-        s.chkBoxEquipe->setEnabled(s.chkMSA->isChecked() || s.chkEli->isChecked());
+        p.price->COSTO->show();
+        p.outcome->chkBoxEquipe->setEnabled(supportCalled());
     }
 }
 
@@ -337,17 +299,18 @@ void Frame118::chooseOutcome()
 
 void Frame118::paintFromRecord()
 {
-    paintColourCode(ui().TRASP_A, colourTone(dm().value(QStringLiteral("trasp_a")).toString()));
-    paintColourCode(ui().TRASP_R, colourTone(dm().value(QStringLiteral("trasp_r")).toString()));
+    const FramePanels &p = panels();
+    paintColourCode(p.request->TRASP_A, colourTone(dm().value(QStringLiteral("trasp_a")).toString()));
+    paintColourCode(p.destination->TRASP_R, colourTone(dm().value(QStringLiteral("trasp_r")).toString()));
 }
 
 void Frame118::equipeRule(bool ticked)
 {
-    Ui::ServiceFrame &s = ui();
+    const FramePanels &p = panels();
     if (ticked)
-        s.chkBoxEquipe->setEnabled(regolare());
+        p.outcome->chkBoxEquipe->setEnabled(regolare());
     else
-        s.chkBoxEquipe->setEnabled(s.chkMSA->isChecked() || s.chkEli->isChecked());
+        p.outcome->chkBoxEquipe->setEnabled(supportCalled());
 }
 
 // ---------------------------------------------------------------- colour codes
@@ -359,56 +322,52 @@ QColor Frame118::colourShown(QComboBox *combo) const
 
 void Frame118::chooseTransportTo()
 {
+    const FramePanels &p = panels();
     const QString word = dm().value(QStringLiteral("trasp_a")).toString();
     if (refusedAsDispatchColour(word)) {
         showWarning(InvalidColourMessage);
         binder().clear(QStringLiteral("trasp_a"));
-        paintColourCode(ui().TRASP_A, ColourTone::White);
-        ui().TRASP_A->setFocus();
+        paintColourCode(p.request->TRASP_A, ColourTone::White);
+        p.request->TRASP_A->setFocus();
         return;
     }
-    paintColourCode(ui().TRASP_A, colourTone(word));
+    paintColourCode(p.request->TRASP_A, colourTone(word));
 }
 
 // ---------------------------------------------------------------- after the mission
 
-void Frame118::hideStandbyAndReason()
-{
-    for (QWidget *w : std::initializer_list<QWidget *>{m_form->lblColonnina, m_form->COLONNINA, m_form->lblMotivoStacco,
-                                                       m_form->MOTIVOSTACCO})
-        w->hide();
-}
-
 void Frame118::vehicleChanged()
 {
+    const FramePanels &p = panels();
     // An end of availability chosen for the previous vehicle does not move
     // to the new one.
     if (m_after.choice() == Availability::None)
         return;
     m_after.reset();
-    m_form->POSIZIONE->setCurrentIndex(-1);
+    p.end->POSIZIONE->setCurrentIndex(-1);
     hideStandbyAndReason();
 }
 
 void Frame118::chooseAvailability(int index)
 {
+    const FramePanels &p = panels();
     if (index < -1 || index > int(Availability::OnTheRoad))
         return;
     const auto choice = Availability(index);
     commitEdits();
     hideStandbyAndReason();
     if (choice == Availability::AtStandby) {
-        m_form->lblColonnina->show();
-        m_form->COLONNINA->show();
-        m_form->COLONNINA->setCurrentIndex(-1);
+        p.end->lblColonnina->show();
+        p.end->COLONNINA->show();
+        p.end->COLONNINA->setCurrentIndex(-1);
     } else if (choice == Availability::OutOfService) {
-        m_form->lblMotivoStacco->show();
-        m_form->MOTIVOSTACCO->show();
+        p.end->lblMotivoStacco->show();
+        p.end->MOTIVOSTACCO->show();
     }
     const int before = dm().DataSetTrasport->count();
-    guarded([&] { m_after.choose(choice, ui().nPz2->isChecked() ? 2 : 1); });
+    guarded([&] { m_after.choose(choice, p.outcome->nPz2->isChecked() ? 2 : 1); });
     if (choice == Availability::OutOfService)
-        m_form->MOTIVOSTACCO->setFocus();
+        p.end->MOTIVOSTACCO->setFocus();
     if (dm().DataSetTrasport->count() != before) {
         updateTrasportButton();
         if (dm().DataSetTrasport->count() >= 2)
@@ -427,49 +386,31 @@ void Frame118::COLONNINAChoose(int row)
 
 QString Frame118::availabilityShown() const
 {
-    const int index = m_form->POSIZIONE->currentIndex();
+    const FramePanels &p = panels();
+    const int index = p.end->POSIZIONE->currentIndex();
     if (index < 0)
         return {};
-    return availabilityText(Availability(index), m_form->MOTIVOSTACCO->currentText());
+    return availabilityText(Availability(index), p.end->MOTIVOSTACCO->currentText());
 }
 
 // ---------------------------------------------------------------- summary and buttons
 
 void Frame118::showSummary()
 {
+    const FramePanels &p = panels();
     commitEdits();
     if (!m_summary)
         m_summary = new FrmChiusuraMissione(this);
-    m_summary->fill(missionSummary(dm()), availabilityShown(), colourShown(ui().TRASP_R));
+    m_summary->fill(missionSummary(dm()), availabilityShown(), colourShown(p.destination->TRASP_R));
     m_summary->exec();
-}
-
-void Frame118::showMap()
-{
-    commitEdits();
-    const QString town = ui().luogo_citta->text().trimmed();
-    const QString street = ui().INDIRIZZO->text().trimmed().toUpper();
-    if (town.isEmpty() || street.isEmpty()) {
-        showWarning(QStringLiteral("Inserire un'indirizzo valido."));
-        return;
-    }
-    if (const AddressLocator locate = addressLocator())
-        locate(*this, town, QString(), street);
-    else
-        ShowNotImplemented();
 }
 
 void Frame118::btnOspedaliToClick()
 {
+    const FramePanels &p = panels();
     commitEdits();
     if (FrmOspedali::pickInto(this, *dm().DataSetServizi, HospitalEnd::Destination, *dm().tblOspedali))
-        ui().TRASP_R->setFocus();
-}
-
-void Frame118::btnSmsClick()
-{
-    commitEdits();
-    showMissionSms(*this, dm());
+        p.destination->TRASP_R->setFocus();
 }
 
 } // namespace quadrillo

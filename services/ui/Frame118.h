@@ -1,7 +1,8 @@
 #pragma once
 // The frame of a 118 mission (service code 1), hosted by the record window
 // (live) or by the correction window (not live). It is the shared service
-// frame laid out as a 118 form, with what only a 118 mission has: the
+// frame with its panels arranged as a 118 form (Frame118.ui), the required
+// inputs starred, and what only a 118 mission has: the
 // outcome rules, the colour codes, the medical team rule, where the vehicle
 // goes after the mission ("Stato mezzo"), the closing summary ("Chiusura
 // Missione"), the map, hospital and SMS buttons and the "&118" menu.
@@ -26,8 +27,6 @@ public:
     Frame118(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod = 1);
     ~Frame118() override;
 
-    // The controls of the 118 form (the shared ones are in ui()).
-    Ui::Frame118 &form() const { return *m_form; }
     VehicleAfterMission &afterMission() { return m_after; }
 
     // The outcome rules for the outcome now in the record (click on "Esito").
@@ -39,10 +38,8 @@ public:
     // "&Orari 118": the closing summary, shown modally.
     void showSummary();
     FrmChiusuraMissione *summaryWindow() const { return m_summary; }
-    // The map, the hospital picker and the mission SMS.
-    void showMap();
+    // The hospital picker of the destination.
     void btnOspedaliToClick();
-    void btnSmsClick();
 
     // The background shown by a colour-code lookup (invalid: the window's own).
     QColor colourShown(QComboBox *combo) const;
@@ -58,8 +55,8 @@ private:
     // otherwise the third column goes below the first two, its groups in a
     // row, so the record never scrolls sideways.
     void reflowColumns(int width);
-    void adoptSharedControls(QWidget *form);
-    void setTabChain(QWidget *form);
+    Frame118(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod, std::unique_ptr<Ui::Frame118> form);
+    void markRequired(const QList<QWidget *> &inputs);
     void copy118Menu(FrameHost &host);
     void wire();
     void buildLive();
@@ -71,8 +68,8 @@ private:
     void paintFromRecord();
     void chooseTransportTo();
     void vehicleChanged();
-    void hideStandbyAndReason();
     bool regolare() const;
+    bool supportCalled() const;
 
     std::unique_ptr<Ui::Frame118> m_form;
     VehicleAfterMission m_after;

@@ -16,6 +16,31 @@ enum class PlaceTrigger {
     Never,            // the address edits store nothing
 };
 
+// A row of a panel (its caption, input and buttons) or a whole panel, as the
+// descriptions hide, disable, caption and price by it. ServiceFrame::widgets
+// says which controls each one is.
+enum class Part {
+    // crew and vehicle
+    OperationalVehicle, CrewLeader, Escort, SecondEscort,
+    // request
+    Num118, Client, NewClient, RequestTime, TransportTo, Departure, Template, Dae,
+    // place
+    PickUpKind, Crossing, Hospital, PickUpPicker, Reason, References, OnSite, Map,
+    // destination
+    TransportedBox, DestinationKind, Waiting, TransportCode, DestinationHospital, DestinationPicker,
+    DestinationAddress, DestinationTown, DestinationPanel,
+    // outcome and return
+    Outcome, Loaded, MedicalTeam, Patients, Free, Km, Back, HoursStopped, MemberDiscount,
+    // third column
+    Persons, OtherVehicles, Msa, Msb, Position, StandbyPoint, DetachReason, End, EndKey, Summary, Sms,
+};
+
+// The frame's actions, as the menus of "&Missione" take them.
+enum class FrameAction {
+    Departure, OnSite, Loaded, AtDestination, Free, Back, End,   // the phase times, F6 to F12
+    OperationalVehicles, ParkVehicles, Persons, Summary118,
+};
+
 struct FrameDescription {
     int cod = 0;
     const char *serviceTitle = "";
@@ -23,13 +48,13 @@ struct FrameDescription {
     const char *destinationTitle = "Destinazione";
     const char *freeTitle = "Libero";
     const char *endTitle = "Fine servizio";
-    std::vector<const char *> hidden;     // control names, or "@row" for a whole row
-    std::vector<const char *> disabled;
-    std::vector<std::pair<const char *, const char *>> captions;
-    std::vector<std::pair<const char *, const char *>> hints;   // tooltips of this code
-    std::vector<const char *> orari;      // actions copied into "&Orari"
-    std::vector<const char *> menu118;    // actions copied into "&118"
-    std::vector<const char *> utilita;    // actions copied into "&Utilità"
+    std::vector<Part> hidden;
+    std::vector<Part> disabled;           // the inputs and buttons of the row
+    std::vector<std::pair<Part, const char *>> captions;   // the row's label (or its check box)
+    std::vector<std::pair<Part, const char *>> hints;      // tooltips of the row's input
+    std::vector<FrameAction> orari;       // actions copied into "&Orari"
+    std::vector<FrameAction> menu118;     // actions copied into "&118"
+    std::vector<FrameAction> utilita;     // actions copied into "&Utilità"
     bool operationalVehicles = false;     // the operational list, besides the whole park
     bool fillCrew = false;                // an operational vehicle brings its crew and position
     bool clientAndDae = false;            // ... and the client of its agreement, the DAE flag
@@ -39,7 +64,7 @@ struct FrameDescription {
     PlaceRule place = PlaceRule::NumberOnly;
     PlaceTrigger placeTrigger = PlaceTrigger::StreetOrNumber;
     bool registeredCaption = false;       // "&Registrati" instead of "&Trasportati"
-    std::vector<const char *> priceOnLeave;
+    std::vector<Part> priceOnLeave;       // leaving the row's input recomputes the price
     bool priceOnBuild = false;
     bool priceOnSconto = false;
     bool priceOnClient = false;

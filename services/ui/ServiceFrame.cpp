@@ -1,6 +1,6 @@
 #include "services/ui/ServiceFrame.h"
 
-#include "ui_FrameExtras.h"
+#include "ui_FrameColumns.h"
 #include "ui_ServiceFrame.h"
 
 #include "data/ui/ColumnProxy.h"
@@ -19,70 +19,34 @@
 #include "data/ui/Utils.h"
 #include "services/ui/FrameDescription.h"
 #include "services/ui/FrmCaricato.h"
+#include "services/ui/ServicePanels.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
-#include <QHeaderView>
 #include <QMenu>
-#include <QTableView>
 #include <QTime>
 
 namespace quadrillo {
 
 namespace {
-const QHash<QString, QStringList> &rows()
-{
-    static const QHash<QString, QStringList> r = {
-        {"@OP", {"lblMezzo", "MEZZIATTIVI", "sbListMezzi"}},
-        {"@CS", {"lblCS", "CS", "CSClear"}},
-        {"@MILITE", {"lblMilite", "MILITE", "MLTClear"}},
-        {"@MILITE2", {"lblMilite2", "MILITE2", "MLT2Clear"}},
-        {"@NUM118", {"lblNum118", "NUM118"}},
-        {"@TRASPA", {"lblTraspA", "TRASP_A"}},
-        {"@PART", {"lblOraPart", "ORA_PART", "sbpartenza", "lblF6"}},
-        {"@INDIRIZZO", {"lblIndirizzo", "INDIRIZZO"}},
-        {"@CIVICO", {"lblCivico", "CIVICO"}},
-        {"@CROSS", {"chkIncrocio", "INCROCIO"}},
-        {"@LUOGO", {"lblLuogo", "LUOGO"}},
-        {"@RIF", {"lblRiferimenti", "RIFERIMENTI"}},
-        {"@POSTO", {"lblOraPosto", "ORA_POSTO", "sbposto", "lblF7"}},
-        {"@CARIC", {"lblOraCaric", "ORA_CARIC", "sbcaricato", "lblF8"}},
-        {"@PZ", {"lblPazienti", "nPz1", "nPz2"}},
-        {"@DEST", {"lblOraDest", "ORA_DEST", "sbdestinazione", "lblF9"}},
-        {"@TRASPR", {"lblTraspR", "TRASP_R"}},
-        {"@LIB", {"lblOraLib", "ORA_LIB", "sblibero", "lblF10"}},
-        {"@RIENTRO", {"lblOraRientro", "ORA_RIENTRO", "sbrientro", "lblF11"}},
-        {"@FERMO", {"lblOreFermo", "OreFermo"}},
-        {"@F12", {"sbfine", "lblF12"}},
-        {"@MODELLO", {"lblModello", "MODELLO"}},
-        {"@DESTOSP", {"lblDestinaz", "DESTINAZ", "btnOspedaliTo"}},
-        {"@DESTIND", {"lblDestIndirizzo", "DESTINDIRIZZO", "lblDestCivico", "DESTCIVICO"}},
-        {"@DESTCITTA", {"lblDestCitta", "destinaz_citta"}},
-        {"@POSIZIONE", {"lblPosizione", "POSIZIONE"}},
-        {"@COLONNINA", {"lblColonnina", "COLONNINA"}},
-        {"@MOTIVOSTACCO", {"lblMotivoStacco", "MOTIVOSTACCO"}},
-    };
-    return r;
-}
-
-const char *const kAllTimes[] = {"acnPartenza", "acnPosto", "acnCaricato", "acnDestinazione",
-                                 "acnLibero", "acnRientro", "acnFine"};
-
 std::vector<FrameDescription> makeDescriptions()
 {
+    using enum Part;
     std::vector<FrameDescription> d;
-    const std::vector<const char *> allTimes(std::begin(kAllTimes), std::end(kAllTimes));
-    const std::vector<const char *> vehicleLists{"acnMezziAttivi", "acnMezziPark"};
-    const std::vector<const char *> departureAndEnd{"acnPartenza", "acnFine"};
-    const std::vector<const char *> persons{"acnTrasportati"};
-    const std::vector<std::pair<const char *, const char *>> requester{
-        {"lblCliente", "Richiedente :"}, {"lblOraServ", "Ora inizio :"}, {"lblMotivo", "Motivo  :"}};
+    const std::vector<FrameAction> allTimes{FrameAction::Departure, FrameAction::OnSite, FrameAction::Loaded,
+                                            FrameAction::AtDestination, FrameAction::Free, FrameAction::Back,
+                                            FrameAction::End};
+    const std::vector<FrameAction> vehicleLists{FrameAction::OperationalVehicles, FrameAction::ParkVehicles};
+    const std::vector<FrameAction> departureAndEnd{FrameAction::Departure, FrameAction::End};
+    const std::vector<FrameAction> persons{FrameAction::Persons};
+    const std::vector<std::pair<Part, const char *>> requester{
+        {Client, "Richiedente :"}, {RequestTime, "Ora inizio :"}, {Reason, "Motivo  :"}};
     // Hidden by every frame of the transport family.
-    const std::vector<const char *> transportHidden{"@OP", "@NUM118", "@TRASPA", "chkDae", "@CROSS",
-                                                    "@RIF", "@POSTO", "@CARIC", "chkBoxEquipe", "grpAltriMezzi",
-                                                    "@DEST", "@TRASPR", "@LIB", "@RIENTRO", "chkScontoSoci"};
-    auto plus = [](std::vector<const char *> a, std::initializer_list<const char *> b) {
+    const std::vector<Part> transportHidden{OperationalVehicle, Num118, TransportTo, Dae, Crossing, References,
+                                            OnSite, Loaded, MedicalTeam, OtherVehicles, Waiting, TransportCode,
+                                            Free, Back, MemberDiscount};
+    auto plus = [](std::vector<Part> a, std::initializer_list<Part> b) {
         a.insert(a.end(), b);
         return a;
     };
@@ -90,14 +54,16 @@ std::vector<FrameDescription> makeDescriptions()
     FrameDescription m118;
     m118.cod = 1;
     m118.serviceTitle = "Scheda 118";
-    m118.hidden = {"@LUOGO", "@FERMO", "chkScontoSoci"};
+    m118.endTitle = "Stato mezzo";
+    m118.hidden = {Hospital, HoursStopped, MemberDiscount};
     m118.orari = allTimes;
-    m118.utilita = plus(vehicleLists, {"acnTrasportati"});
+    m118.utilita = vehicleLists;
+    m118.utilita.push_back(FrameAction::Persons);
     m118.operationalVehicles = m118.fillCrew = m118.clientAndDae = m118.agreementClients = true;
     m118.loadedNeedsRegolare = true;
     m118.place = PlaceRule::Mission118;
     m118.registeredCaption = true;
-    m118.priceOnLeave = {"STATO", "nPz1", "nPz2", "KM"};
+    m118.priceOnLeave = {Outcome, Patients, Km};
     m118.priceOnClient = m118.priceWhenTwoOrMore = true;
     d.push_back(m118);
 
@@ -109,15 +75,15 @@ std::vector<FrameDescription> makeDescriptions()
     standby.serviceTitle = "Servizio di stazionamento";
     standby.placeTitle = "Luogo manifestazione";
     standby.freeTitle = "Fine servizio";
-    standby.hidden = {"@OP", "@NUM118", "@TRASPA", "chkDae", "@CROSS", "@LUOGO", "@POSTO", "@CARIC",
-                      "chkBoxEquipe", "@PZ", "grpAltriMezzi", "@DEST", "@TRASPR", "@LIB", "@RIENTRO"};
-    standby.captions = {{"lblCliente", "Richiedente :"}, {"lblOraServ", "Ora inizio :"}, {"lblMotivo", "Manifestazione :"}};
-    standby.hints = {{"MOTIVO", "Inserire il motivo generico della chiamata, per avere un elenco di possibili motivi usare "
-                                "la freccia verso il basso sulla tastiera dopo aver selezionato il campo"}};
+    standby.hidden = {OperationalVehicle, Num118, TransportTo, Dae, Crossing, Hospital, OnSite, Loaded,
+                      MedicalTeam, Patients, OtherVehicles, Waiting, TransportCode, Free, Back};
+    standby.captions = {{Client, "Richiedente :"}, {RequestTime, "Ora inizio :"}, {Reason, "Manifestazione :"}};
+    standby.hints = {{Reason, "Inserire il motivo generico della chiamata, per avere un elenco di possibili motivi usare "
+                              "la freccia verso il basso sulla tastiera dopo aver selezionato il campo"}};
     standby.orari = departureAndEnd;
     standby.utilita = persons;
     standby.costEditable = true;
-    standby.priceOnLeave = {"OreFermo", "KM"};
+    standby.priceOnLeave = {HoursStopped, Km};
     standby.priceOnSconto = standby.priceAfterPersons = true;
     standby.newClient = standby.destinationPicker = standby.transportedBox = true;
     d.push_back(standby);
@@ -128,14 +94,14 @@ std::vector<FrameDescription> makeDescriptions()
     transport.placeTitle = "Trasporto da...";
     transport.destinationTitle = "Con destinazione...";
     transport.freeTitle = "Fine servizio";
-    transport.hidden = plus(transportHidden, {"@CS", "@MILITE2", "@FERMO"});
-    transport.disabled = {"STATO"};
+    transport.hidden = plus(transportHidden, {CrewLeader, SecondEscort, HoursStopped});
+    transport.disabled = {Outcome};
     transport.captions = requester;
-    transport.captions.push_back({"lblMilite", "Accompagnatore :"});
+    transport.captions.push_back({Escort, "Accompagnatore :"});
     transport.orari = departureAndEnd;
     transport.utilita = persons;
     transport.costEditable = true;
-    transport.priceOnLeave = {"nPz1", "nPz2", "KM", "MILITE"};
+    transport.priceOnLeave = {Patients, Km, Escort};
     transport.priceAfterPersons = transport.priceOnBuild = true;
     transport.newClient = transport.templates = transport.placeKinds = transport.destinationPicker = true;
     d.push_back(transport);
@@ -143,13 +109,13 @@ std::vector<FrameDescription> makeDescriptions()
     FrameDescription doctor;
     doctor.cod = 4;
     doctor.serviceTitle = "Scheda 118";
-    doctor.hidden = {"chkDae", "chkBoxEquipe", "@PZ", "grpTrasportati", "@LUOGO", "@FERMO", "chkScontoSoci"};
-    doctor.disabled = {"MILITE", "MLTClear", "MILITE2", "MLT2Clear", "CLIENTE"};
-    doctor.captions = {{"lblCliente", "Richiedente :"}, {"lblNum118", "Numero missione :"},
-                       {"lblTraspR", "Codice rientro :"}, {"chkMSA", "Altro MSA"}, {"chkMSB", "MSB"}};
+    doctor.hidden = {Dae, MedicalTeam, Patients, Persons, Hospital, HoursStopped, MemberDiscount};
+    doctor.disabled = {Escort, SecondEscort, Client};
+    doctor.captions = {{Client, "Richiedente :"}, {Num118, "Numero missione :"},
+                       {TransportCode, "Codice rientro :"}, {Msa, "Altro MSA"}, {Msb, "MSB"}};
     doctor.endTitle = "Stato mezzo";
     doctor.orari = allTimes;
-    doctor.menu118 = {"acnOrari118"};
+    doctor.menu118 = {FrameAction::Summary118};
     doctor.utilita = vehicleLists;
     doctor.operationalVehicles = doctor.fillCrew = true;
     doctor.place = PlaceRule::DoctorCar;
@@ -161,16 +127,16 @@ std::vector<FrameDescription> makeDescriptions()
     ambulance.cod = 5;
     ambulance.hidden = transportHidden;
     ambulance.captions = requester;
-    ambulance.priceOnLeave = {"nPz1", "nPz2", "OreFermo", "KM"};
+    ambulance.priceOnLeave = {Patients, HoursStopped, Km};
     d.push_back(ambulance);
     FrameDescription flat = ambulance;
     flat.cod = 7;
-    flat.hidden = plus(transportHidden, {"@PZ"});
+    flat.hidden = plus(transportHidden, {Patients});
     d.push_back(flat);
 
     FrameDescription disabled = transport;
     disabled.cod = 6;
-    disabled.priceOnLeave = {"MILITE", "nPz1", "nPz2", "KM"};
+    disabled.priceOnLeave = {Escort, Patients, Km};
     disabled.placeTrigger = PlaceTrigger::Number;
     d.push_back(disabled);
 
@@ -178,10 +144,10 @@ std::vector<FrameDescription> makeDescriptions()
     night.cod = 8;
     night.serviceTitle = "Scheda Guardia Medica";
     night.endTitle = "Stato mezzo";
-    night.hidden = {"@CS", "@MILITE", "@NUM118", "@TRASPA", "chkDae", "@CROSS", "@LUOGO", "@CARIC", "chkBoxEquipe",
-                    "@PZ", "grpAltriMezzi", "grpDestinazione", "@RIENTRO", "@FERMO", "chkScontoSoci", "grpTrasportati"};
-    night.captions = {{"lblCliente", "Richiedente :"}, {"lblOraLib", "Ora libero :"}, {"lblOraFine", "Alle ore :"}};
-    night.orari = {"acnPartenza", "acnPosto", "acnLibero", "acnFine"};
+    night.hidden = {CrewLeader, Escort, Num118, TransportTo, Dae, Crossing, Hospital, Loaded, MedicalTeam,
+                    Patients, OtherVehicles, DestinationPanel, Back, HoursStopped, MemberDiscount, Persons};
+    night.captions = {{Client, "Richiedente :"}, {Free, "Ora libero :"}, {End, "Alle ore :"}};
+    night.orari = {FrameAction::Departure, FrameAction::OnSite, FrameAction::Free, FrameAction::End};
     night.utilita = vehicleLists;
     night.operationalVehicles = night.fillCrew = true;
     night.availability = night.sms = night.map = true;
@@ -193,14 +159,15 @@ std::vector<FrameDescription> makeDescriptions()
     special.placeTitle = "Trasporto da...";
     special.destinationTitle = "Con destinazione...";
     special.freeTitle = "Fine servizio";
-    special.hidden = plus(transportHidden, {"@CS", "@MILITE2", "@PART", "@PZ", "@FERMO", "grpTrasportati", "@F12"});
-    special.disabled = {"STATO"};
+    special.hidden =
+        plus(transportHidden, {CrewLeader, SecondEscort, Departure, Patients, HoursStopped, Persons, EndKey});
+    special.disabled = {Outcome};
     special.captions = requester;
-    special.captions.push_back({"lblMilite", "Accompagnatore :"});
-    special.hints = {{"MOTIVO", "(es: Trasporto Plasma / Trasporto Organi)"}};
+    special.captions.push_back({Escort, "Accompagnatore :"});
+    special.hints = {{Reason, "(es: Trasporto Plasma / Trasporto Organi)"}};
     special.costEditable = true;
     special.priceOnBuild = true;
-    special.priceOnLeave = {"KM", "MILITE"};
+    special.priceOnLeave = {Km, Escort};
     special.placeTrigger = PlaceTrigger::Never;
     special.newClient = special.placeKinds = special.pickUpHospitalFirst = special.destinationPicker = true;
     special.sms = true;
@@ -223,18 +190,32 @@ QHash<int, FrameCreator> &creators()
     return registry;
 }
 
-// The phase time written by each time action.
-struct TimeAction {
-    const char *action;
-    const char *button;
-    const char *field;
-};
-const TimeAction kTimeActions[] = {
-    {"acnPartenza", "sbpartenza", "ora_part"}, {"acnPosto", "sbposto", "ora_posto"},
-    {"acnCaricato", "sbcaricato", "ora_caric"}, {"acnDestinazione", "sbdestinazione", "ora_dest"},
-    {"acnLibero", "sblibero", "ora_lib"},     {"acnRientro", "sbrientro", "ora_rientro"},
-    {"acnFine", "sbfine", "ora_fine"},
-};
+// The shared arrangement: three columns of panels, the notes below.
+FramePanels arrangeInColumns(QWidget &frame)
+{
+    auto *form = new QWidget(&frame);
+    Ui::FrameColumns columns;
+    columns.setupUi(form);
+    frame.layout()->addWidget(form);
+    return panelsOf(columns);
+}
+
+// The widgets of a layout in the order of its items, nested layouts and
+// group boxes included.
+void collectInOrder(QLayout *layout, QList<QWidget *> &out)
+{
+    if (!layout)
+        return;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (QWidget *w = item->widget()) {
+            out << w;
+            collectInOrder(w->layout(), out);
+        } else {
+            collectInOrder(item->layout(), out);
+        }
+    }
+}
 } // namespace
 
 bool registerServiceFrame(int cod, FrameCreator creator)
@@ -253,12 +234,17 @@ ServiceFrame *createServiceFrame(int cod, QWidget *owner, FrameHost &host, bool 
 }
 
 ServiceFrame::ServiceFrame(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod)
+    : ServiceFrame(owner, host, isLive, dm, cod, arrangeInColumns)
+{
+}
+
+ServiceFrame::ServiceFrame(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod,
+                           const FrameArrangement &arrange)
     : QWidget(owner), m_ui(std::make_unique<Ui::ServiceFrame>()), m_host(host), m_dm(dm), m_live(isLive), m_cod(cod),
       m_desc(descriptionOf(cod)), m_binder(new FieldBinder(dm.DataSetServizi, this))
 {
     m_ui->setupUi(this);
-    if (m_desc.destinationPicker || m_desc.availability || m_desc.summary || m_desc.sms || m_desc.map)
-        placeExtras();
+    m_panels = arrange(*this);
     applyDescription();
     bindRecord();
     wireVehicles();
@@ -272,83 +258,169 @@ ServiceFrame::ServiceFrame(QWidget *owner, FrameHost &host, bool isLive, dmdServ
         copyMenus();
     // A suggestion list read in the background reaches the boxes that show one.
     followSuggestions(m_dm.suggestions(), QStringLiteral("servizi"),
-                      {{m_ui->MOTIVO, QStringLiteral("motivo")},
-                       {m_ui->luogo_citta, QStringLiteral("luogo_citta")},
-                       {m_ui->destinaz_citta, QStringLiteral("destinaz_citta")},
-                       {m_ui->DESTINAZ, QStringLiteral("destinaz")}},
+                      {{m_panels.place->MOTIVO, QStringLiteral("motivo")},
+                       {m_panels.place->luogo_citta, QStringLiteral("luogo_citta")},
+                       {m_panels.destination->destinaz_citta, QStringLiteral("destinaz_citta")},
+                       {m_panels.destination->DESTINAZ, QStringLiteral("destinaz")}},
                       this);
-    m_ui->lblScheda->setText(QString::number(m_dm.num()));
+    m_panels.sheet->lblScheda->setText(QString::number(m_dm.num()));
     updateTrasportButton();
     if (m_desc.priceOnBuild)
         CalcolaCosto();
+    setTabChain();
 }
 
 ServiceFrame::~ServiceFrame() = default;
+
+QAction *ServiceFrame::action(FrameAction which) const
+{
+    switch (which) {
+    case FrameAction::Departure: return m_ui->acnPartenza;
+    case FrameAction::OnSite: return m_ui->acnPosto;
+    case FrameAction::Loaded: return m_ui->acnCaricato;
+    case FrameAction::AtDestination: return m_ui->acnDestinazione;
+    case FrameAction::Free: return m_ui->acnLibero;
+    case FrameAction::Back: return m_ui->acnRientro;
+    case FrameAction::End: return m_ui->acnFine;
+    case FrameAction::OperationalVehicles: return m_ui->acnMezziAttivi;
+    case FrameAction::ParkVehicles: return m_ui->acnMezziPark;
+    case FrameAction::Persons: return m_ui->acnTrasportati;
+    case FrameAction::Summary118: return m_panels.summary->acnOrari118;
+    }
+    return nullptr;
+}
 
 QAction *ServiceFrame::action(const QString &name) const
 {
     return findChild<QAction *>(name);
 }
 
-void ServiceFrame::setShown(const char *nameOrRow, bool shown)
+QList<QWidget *> ServiceFrame::widgets(Part part) const
 {
-    const QString key = QLatin1String(nameOrRow);
-    const QStringList names = key.startsWith(u'@') ? rows().value(key) : QStringList{key};
-    for (const QString &n : names)
-        if (QWidget *w = findChild<QWidget *>(n))
-            w->setVisible(shown);
+    const FramePanels &p = m_panels;
+    switch (part) {
+    case Part::OperationalVehicle: return {p.crew->lblMezzo, p.crew->MEZZIATTIVI, p.crew->sbListMezzi};
+    case Part::CrewLeader: return {p.crew->lblCS, p.crew->CS, p.crew->CSClear};
+    case Part::Escort: return {p.crew->lblMilite, p.crew->MILITE, p.crew->MLTClear};
+    case Part::SecondEscort: return {p.crew->lblMilite2, p.crew->MILITE2, p.crew->MLT2Clear};
+    case Part::Num118: return {p.request->lblNum118, p.request->NUM118};
+    case Part::Client: return {p.request->lblCliente, p.request->CLIENTE};
+    case Part::NewClient: return {p.request->SpeedButton15};
+    case Part::RequestTime: return {p.request->lblOraServ, p.request->ORA_SERV};
+    case Part::TransportTo: return {p.request->lblTraspA, p.request->TRASP_A};
+    case Part::Departure: return {p.request->lblOraPart, p.request->ORA_PART, p.request->sbpartenza, p.request->lblF6};
+    case Part::Template: return {p.request->lblModello, p.request->MODELLO};
+    case Part::Dae: return {p.dae};
+    case Part::PickUpKind: return {p.place->pnlDa};
+    case Part::Crossing: return {p.place->chkIncrocio, p.place->INCROCIO};
+    case Part::Hospital: return {p.place->lblLuogo, p.place->LUOGO};
+    case Part::PickUpPicker: return {p.place->btnOspedaliFrom};
+    case Part::Reason: return {p.place->lblMotivo, p.place->MOTIVO};
+    case Part::References: return {p.place->lblRiferimenti, p.place->RIFERIMENTI};
+    case Part::OnSite: return {p.place->lblOraPosto, p.place->ORA_POSTO, p.place->sbposto, p.place->lblF7};
+    case Part::Map: return {p.place->GetMap};
+    case Part::TransportedBox: return {p.destination->chkTrasportato};
+    case Part::DestinationKind: return {p.destination->pnlA};
+    case Part::Waiting:
+        return {p.destination->lblOraDest, p.destination->ORA_DEST, p.destination->sbdestinazione,
+                p.destination->lblF9};
+    case Part::TransportCode: return {p.destination->lblTraspR, p.destination->TRASP_R};
+    case Part::DestinationHospital:
+        return {p.destination->lblDestinaz, p.destination->DESTINAZ, p.destination->btnOspedaliTo};
+    case Part::DestinationPicker: return {p.destination->btnOspedaliTo};
+    case Part::DestinationAddress:
+        return {p.destination->lblDestIndirizzo, p.destination->DESTINDIRIZZO, p.destination->lblDestCivico,
+                p.destination->DESTCIVICO};
+    case Part::DestinationTown: return {p.destination->lblDestCitta, p.destination->destinaz_citta};
+    case Part::DestinationPanel: return {p.destination};
+    case Part::Outcome: return {p.outcome->lblStato, p.outcome->STATO};
+    case Part::Loaded: return {p.outcome->lblOraCaric, p.outcome->ORA_CARIC, p.outcome->sbcaricato, p.outcome->lblF8};
+    case Part::MedicalTeam: return {p.outcome->chkBoxEquipe};
+    case Part::Patients: return {p.outcome->lblPazienti, p.outcome->nPz1, p.outcome->nPz2};
+    case Part::Free: return {p.free->lblOraLib, p.free->ORA_LIB, p.free->sblibero, p.free->lblF10};
+    case Part::Km: return {p.free->lblKm, p.free->KM};
+    case Part::Back: return {p.free->lblOraRientro, p.free->ORA_RIENTRO, p.free->sbrientro, p.free->lblF11};
+    case Part::HoursStopped: return {p.free->lblOreFermo, p.free->OreFermo};
+    case Part::MemberDiscount: return {p.free->chkScontoSoci};
+    case Part::Persons: return {p.persons};
+    case Part::OtherVehicles: return {p.otherVehicles};
+    case Part::Msa: return {p.otherVehicles->chkMSA};
+    case Part::Msb: return {p.otherVehicles->chkMSB};
+    case Part::Position: return {p.end->lblPosizione, p.end->POSIZIONE};
+    case Part::StandbyPoint: return {p.end->lblColonnina, p.end->COLONNINA};
+    case Part::DetachReason: return {p.end->lblMotivoStacco, p.end->MOTIVOSTACCO};
+    case Part::End: return {p.end->lblOraFine, p.end->ORA_FINE, p.end->sbfine, p.end->lblF12};
+    case Part::EndKey: return {p.end->sbfine, p.end->lblF12};
+    case Part::Summary: return {p.summary};
+    case Part::Sms: return {p.sms};
+    }
+    return {};
+}
+
+void ServiceFrame::setShown(Part part, bool shown)
+{
+    for (QWidget *w : widgets(part))
+        w->setVisible(shown);
+}
+
+void ServiceFrame::setTabChain()
+{
+    // The keys walk the panels as they are laid out.
+    QList<QWidget *> all;
+    collectInOrder(layout(), all);
+    QWidget *previous = nullptr;
+    for (QWidget *w : std::as_const(all)) {
+        if (!(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 void ServiceFrame::applyDescription()
 {
+    const FramePanels &p = m_panels;
     // What only some codes have stays hidden unless the code has it.
-    setShown("SpeedButton15", m_desc.newClient);
-    setShown("@MODELLO", m_desc.templates);
-    for (const char *name : {"pnlDa", "pnlA", "btnOspedaliFrom", "@DESTIND"})
-        setShown(name, m_desc.placeKinds);
-    setShown("btnOspedaliTo", m_desc.destinationPicker);
-    setShown("chkTrasportato", m_desc.transportedBox);
-    for (const char *name : {"@POSIZIONE", "@COLONNINA", "@MOTIVOSTACCO"})
-        setShown(name, m_desc.availability);
-    setShown("grpChiusura", m_desc.summary);
-    setShown("grpSms", m_desc.sms);
-    setShown("GetMap", m_desc.map);
+    setShown(Part::NewClient, m_desc.newClient);
+    setShown(Part::Template, m_desc.templates);
+    for (Part part : {Part::PickUpKind, Part::DestinationKind, Part::PickUpPicker, Part::DestinationAddress})
+        setShown(part, m_desc.placeKinds);
+    setShown(Part::DestinationPicker, m_desc.destinationPicker);
+    setShown(Part::TransportedBox, m_desc.transportedBox);
+    for (Part part : {Part::Position, Part::StandbyPoint, Part::DetachReason})
+        setShown(part, m_desc.availability);
+    setShown(Part::Summary, m_desc.summary);
+    setShown(Part::Sms, m_desc.sms);
+    setShown(Part::Map, m_desc.map);
     if (m_desc.placeKinds)
-        m_ui->lblLuogo->setText(QStringLiteral("Ospedale :"));
-    for (const char *name : m_desc.hidden) {
-        const QString key = QLatin1String(name);
-        const QStringList names = key.startsWith(u'@') ? rows().value(key) : QStringList{key};
-        for (const QString &n : names)
-            if (QWidget *w = findChild<QWidget *>(n))
-                w->hide();
-    }
-    for (const char *name : m_desc.disabled)
-        if (QWidget *w = findChild<QWidget *>(QLatin1String(name)))
-            w->setEnabled(false);
-    for (const auto &[name, caption] : m_desc.captions) {
-        QWidget *w = findChild<QWidget *>(QLatin1String(name));
-        if (!w)
-            continue;
-        const QString text = QString::fromUtf8(caption);
+        p.place->lblLuogo->setText(QStringLiteral("Ospedale :"));
+    for (Part part : m_desc.hidden)
+        setShown(part, false);
+    for (Part part : m_desc.disabled)
+        for (QWidget *w : widgets(part))
+            if (!qobject_cast<QLabel *>(w))
+                w->setEnabled(false);
+    for (const auto &[part, caption] : m_desc.captions) {
         // A label or button is announced by the text it shows.
-        if (auto *label = qobject_cast<QLabel *>(w))
-            label->setText(text);
-        else if (auto *button = qobject_cast<QAbstractButton *>(w))
-            button->setText(text);
-        else
-            w->setAccessibleName(spokenCaption(text));
+        const QList<QWidget *> row = widgets(part);
+        if (auto *label = qobject_cast<QLabel *>(row.value(0)))
+            label->setText(QString::fromUtf8(caption));
+        else if (auto *button = qobject_cast<QAbstractButton *>(row.value(0)))
+            button->setText(QString::fromUtf8(caption));
     }
-    for (const auto &[name, hint] : m_desc.hints)
-        if (QWidget *w = findChild<QWidget *>(QLatin1String(name)))
-            w->setToolTip(QString::fromUtf8(hint));
-    m_ui->grpServizio->setTitle(QString::fromUtf8(m_desc.serviceTitle));
-    m_ui->grpIntervento->setTitle(QString::fromUtf8(m_desc.placeTitle));
-    m_ui->grpDestinazione->setTitle(QString::fromUtf8(m_desc.destinationTitle));
-    m_ui->grpLibero->setTitle(QString::fromUtf8(m_desc.freeTitle));
-    m_ui->grpFine->setTitle(QString::fromUtf8(m_desc.endTitle));
-    m_ui->COSTO->setReadOnly(!m_desc.costEditable);
-    m_ui->PAGATO->setEnabled(m_desc.costEditable);
-    m_ui->OreFermo->setText(QStringLiteral("0"));
+    for (const auto &[part, hint] : m_desc.hints)
+        for (QWidget *w : widgets(part))
+            if (!qobject_cast<QLabel *>(w))
+                w->setToolTip(QString::fromUtf8(hint));
+    p.request->setTitle(QString::fromUtf8(m_desc.serviceTitle));
+    p.place->setTitle(QString::fromUtf8(m_desc.placeTitle));
+    p.destination->setTitle(QString::fromUtf8(m_desc.destinationTitle));
+    p.free->setTitle(QString::fromUtf8(m_desc.freeTitle));
+    p.end->setTitle(QString::fromUtf8(m_desc.endTitle));
+    p.price->COSTO->setReadOnly(!m_desc.costEditable);
+    p.price->PAGATO->setEnabled(m_desc.costEditable);
+    p.free->OreFermo->setText(QStringLiteral("0"));
     if (m_cod == 8)
         m_ui->acnLibero->setText(QStringLiteral("Ora Libero / Interrotta* "));
 }
@@ -356,41 +428,45 @@ void ServiceFrame::applyDescription()
 void ServiceFrame::bindRecord()
 {
     FieldBinder &b = *m_binder;
+    const FramePanels &p = m_panels;
+    const CrewPanel &crew = *p.crew;
+    const OtherVehiclesPanel &others = *p.otherVehicles;
     for (const auto &[combo, field, clear] :
-         {std::tuple{m_ui->CS, "cs", m_ui->CSClear}, std::tuple{m_ui->AUTISTA, "autista", m_ui->ATSClear},
-          std::tuple{m_ui->MILITE, "milite", m_ui->MLTClear}, std::tuple{m_ui->MILITE2, "milite2", m_ui->MLT2Clear},
-          std::tuple{m_ui->CENTRALINO, "centralino", m_ui->CNTClear}}) {
+         {std::tuple{crew.CS, "cs", crew.CSClear}, std::tuple{crew.AUTISTA, "autista", crew.ATSClear},
+          std::tuple{crew.MILITE, "milite", crew.MLTClear}, std::tuple{crew.MILITE2, "milite2", crew.MLT2Clear},
+          std::tuple{crew.CENTRALINO, "centralino", crew.CNTClear}}) {
         b.lookup(combo, QLatin1String(field), m_dm.qryVolActive, QStringLiteral("nominativo"));
         connect(clear, &QToolButton::clicked, this, [this, f = QString::fromLatin1(field)] { m_binder->clear(f); });
     }
-    b.lookup(m_ui->CLIENTE, QStringLiteral("cliente"), m_desc.agreementClients ? m_dm.QrySelectConv : m_dm.qryClienteList,
-             QStringLiteral("ragsoc"));
-    b.lookup(m_ui->STATO, QStringLiteral("stato"), m_dm.TblStato, QStringLiteral("statobolla"));
-    b.lookup(m_ui->TRASP_A, QStringLiteral("trasp_a"), m_dm.TblCodCol, QStringLiteral("modo"));
-    b.lookup(m_ui->TRASP_R, QStringLiteral("trasp_r"), m_dm.TblCodCol, QStringLiteral("modo"));
-    b.text(m_ui->NUM118, QStringLiteral("num118"), true, 10);
-    b.text(m_ui->luogo_citta, QStringLiteral("luogo_citta"), true, 50);
-    b.text(m_ui->MOTIVO, QStringLiteral("motivo"), true, 50);
-    b.text(m_ui->RIFERIMENTI, QStringLiteral("riferimenti"), true, 50);
-    b.text(m_ui->LUOGO, QStringLiteral("luogo"), true, 50);
-    b.text(m_ui->DESTINAZ, QStringLiteral("destinaz"), true, 50);
-    b.text(m_ui->destinaz_citta, QStringLiteral("destinaz_citta"), true, 50);
-    b.integer(m_ui->KM, QStringLiteral("km"));
-    b.decimal(m_ui->COSTO, QStringLiteral("costo"));
-    b.check(m_ui->PAGATO, QStringLiteral("pagato"), 1, 0);
-    b.memo(m_ui->Note, QStringLiteral("note"));
+    b.lookup(p.request->CLIENTE, QStringLiteral("cliente"),
+             m_desc.agreementClients ? m_dm.QrySelectConv : m_dm.qryClienteList, QStringLiteral("ragsoc"));
+    b.lookup(p.outcome->STATO, QStringLiteral("stato"), m_dm.TblStato, QStringLiteral("statobolla"));
+    b.lookup(p.request->TRASP_A, QStringLiteral("trasp_a"), m_dm.TblCodCol, QStringLiteral("modo"));
+    b.lookup(p.destination->TRASP_R, QStringLiteral("trasp_r"), m_dm.TblCodCol, QStringLiteral("modo"));
+    b.text(p.request->NUM118, QStringLiteral("num118"), true, 10);
+    b.text(p.place->luogo_citta, QStringLiteral("luogo_citta"), true, 50);
+    b.text(p.place->MOTIVO, QStringLiteral("motivo"), true, 50);
+    b.text(p.place->RIFERIMENTI, QStringLiteral("riferimenti"), true, 50);
+    b.text(p.place->LUOGO, QStringLiteral("luogo"), true, 50);
+    b.text(p.destination->DESTINAZ, QStringLiteral("destinaz"), true, 50);
+    b.text(p.destination->destinaz_citta, QStringLiteral("destinaz_citta"), true, 50);
+    b.integer(p.free->KM, QStringLiteral("km"));
+    b.decimal(p.price->COSTO, QStringLiteral("costo"));
+    b.check(p.price->PAGATO, QStringLiteral("pagato"), 1, 0);
+    b.memo(p.note->Note, QStringLiteral("note"));
     const QVariant yes = QStringLiteral("True"), no = QStringLiteral("False");
     for (const auto &[box, field] :
-         {std::pair{m_ui->chkDae, "dae"}, std::pair{m_ui->chkBoxEquipe, "msaonb"}, std::pair{m_ui->chkMSA, "msa"},
-          std::pair{m_ui->chkEli, "eli"}, std::pair{m_ui->chkVVF, "vvf"}, std::pair{m_ui->chkForzordine, "poliz"},
-          std::pair{m_ui->chkMSB, "msb"}, std::pair{m_ui->chkAltro, "vnote"}})
+         {std::pair{p.dae->chkDae, "dae"}, std::pair{p.outcome->chkBoxEquipe, "msaonb"},
+          std::pair{others.chkMSA, "msa"},
+          std::pair{others.chkEli, "eli"}, std::pair{others.chkVVF, "vvf"}, std::pair{others.chkForzordine, "poliz"},
+          std::pair{others.chkMSB, "msb"}, std::pair{others.chkAltro, "vnote"}})
         b.check(box, QLatin1String(field), yes, no);
-    b.time(m_ui->ORA_SERV, QStringLiteral("ora_serv"));
+    b.time(p.request->ORA_SERV, QStringLiteral("ora_serv"));
     for (const auto &[edit, field] :
-         {std::pair{m_ui->ORA_PART, "ora_part"}, std::pair{m_ui->ORA_POSTO, "ora_posto"},
-          std::pair{m_ui->ORA_CARIC, "ora_caric"}, std::pair{m_ui->ORA_DEST, "ora_dest"},
-          std::pair{m_ui->ORA_LIB, "ora_lib"}, std::pair{m_ui->ORA_RIENTRO, "ora_rientro"},
-          std::pair{m_ui->ORA_FINE, "ora_fine"}})
+         {std::pair{p.request->ORA_PART, "ora_part"}, std::pair{p.place->ORA_POSTO, "ora_posto"},
+          std::pair{p.outcome->ORA_CARIC, "ora_caric"}, std::pair{p.destination->ORA_DEST, "ora_dest"},
+          std::pair{p.free->ORA_LIB, "ora_lib"}, std::pair{p.free->ORA_RIENTRO, "ora_rientro"},
+          std::pair{p.end->ORA_FINE, "ora_fine"}})
         b.time(edit, QLatin1String(field));
 
     // Choosing the crew leader tells whether a defibrillator operator is on board.
@@ -413,13 +489,12 @@ void ServiceFrame::bindRecord()
 
 void ServiceFrame::copyMenus()
 {
-    auto copy = [this](int index, const std::vector<const char *> &names) {
+    auto copy = [this](int index, const std::vector<FrameAction> &actions) {
         QMenu *menu = m_host.missionSubMenu(index);
         if (!menu)
             return;
-        for (const char *name : names)
-            if (QAction *a = action(QLatin1String(name)))
-                menu->addAction(a);
+        for (FrameAction which : actions)
+            menu->addAction(action(which));
     };
     copy(0, m_desc.orari);
     copy(1, m_desc.menu118);
@@ -431,13 +506,13 @@ void ServiceFrame::copyMenus()
 void ServiceFrame::wireVehicles()
 {
     // The operational list shows code, agreement and type in its drop-down.
-    bindTableDropDown(m_ui->MEZZIATTIVI, m_dm.qryMezziAttivi,
+    bindTableDropDown(m_panels.crew->MEZZIATTIVI, m_dm.qryMezziAttivi,
                       {QStringLiteral("mezzo"), QStringLiteral("convenzione"), QStringLiteral("tipo")});
-    bindTableDropDown(m_ui->MEZZO, m_dm.qryMezzi,
+    bindTableDropDown(m_panels.crew->MEZZO, m_dm.qryMezzi,
                       {QStringLiteral("mezzo"), QStringLiteral("tipo"), QStringLiteral("modello")});
     auto show = [this] {
         const QString mezzo = m_dm.hasRecord() ? m_dm.value(QStringLiteral("mezzo")).toString() : QString();
-        for (QComboBox *combo : {m_ui->MEZZIATTIVI, m_ui->MEZZO}) {
+        for (QComboBox *combo : {m_panels.crew->MEZZIATTIVI, m_panels.crew->MEZZO}) {
             const QSignalBlocker block(combo);
             combo->setCurrentIndex(mezzo.isEmpty() ? -1 : combo->findText(mezzo));
         }
@@ -450,7 +525,7 @@ void ServiceFrame::wireVehicles()
             show();
     });
 
-    connect(m_ui->MEZZIATTIVI, &QComboBox::activated, this, [this](int row) {
+    connect(m_panels.crew->MEZZIATTIVI, &QComboBox::activated, this, [this](int row) {
         const QString mezzo = m_dm.qryMezziAttivi->value(row, QStringLiteral("mezzo")).toString();
         if (!m_live) {
             m_dm.setValue(QStringLiteral("mezzo"), mezzo);
@@ -462,7 +537,7 @@ void ServiceFrame::wireVehicles()
         else
             m_dm.setValue(QStringLiteral("mezzo"), mezzo);
     });
-    connect(m_ui->MEZZO, &QComboBox::activated, this, [this](int row) {
+    connect(m_panels.crew->MEZZO, &QComboBox::activated, this, [this](int row) {
         const QString mezzo = m_dm.qryMezzi->value(row, QStringLiteral("mezzo")).toString();
         if (!m_live) {
             m_dm.setValue(QStringLiteral("mezzo"), mezzo);
@@ -473,8 +548,8 @@ void ServiceFrame::wireVehicles()
     });
     connect(m_ui->acnMezziAttivi, &QAction::triggered, this, &ServiceFrame::showOperationalVehicles);
     connect(m_ui->acnMezziPark, &QAction::triggered, this, &ServiceFrame::showParkVehicles);
-    connect(m_ui->sbListMezzi, &QToolButton::clicked, this, [this] {
-        if (m_ui->MEZZIATTIVI->isVisibleTo(this))
+    connect(m_panels.crew->sbListMezzi, &QToolButton::clicked, this, [this] {
+        if (m_panels.crew->MEZZIATTIVI->isVisibleTo(this))
             showParkVehicles();
         else
             showOperationalVehicles();
@@ -489,11 +564,11 @@ void ServiceFrame::wireVehicles()
         if (!listed)
             m_dm.qryMezziAttivi->close();
     }
-    m_ui->lblMezzo->setVisible(listed);
-    m_ui->MEZZIATTIVI->setVisible(listed);
-    m_ui->sbListMezzi->setVisible(m_desc.operationalVehicles && m_live);
-    m_ui->lblMezzoPark->setVisible(!listed);
-    m_ui->MEZZO->setVisible(!listed);
+    m_panels.crew->lblMezzo->setVisible(listed);
+    m_panels.crew->MEZZIATTIVI->setVisible(listed);
+    m_panels.crew->sbListMezzi->setVisible(m_desc.operationalVehicles && m_live);
+    m_panels.crew->lblMezzoPark->setVisible(!listed);
+    m_panels.crew->MEZZO->setVisible(!listed);
 }
 
 void ServiceFrame::showOperationalVehicles()
@@ -504,12 +579,12 @@ void ServiceFrame::showOperationalVehicles()
         showInformation(QStringLiteral("Nessun record trovato tra i mezzi attivi"));
         return;
     }
-    m_ui->lblMezzo->show();
-    m_ui->MEZZIATTIVI->show();
-    m_ui->lblMezzoPark->hide();
-    m_ui->MEZZO->hide();
-    m_ui->sbListMezzi->setToolTip(m_ui->acnMezziPark->text());
-    m_ui->sbListMezzi->setAccessibleName(QStringLiteral("Mostra tutti i mezzi"));
+    m_panels.crew->lblMezzo->show();
+    m_panels.crew->MEZZIATTIVI->show();
+    m_panels.crew->lblMezzoPark->hide();
+    m_panels.crew->MEZZO->hide();
+    m_panels.crew->sbListMezzi->setToolTip(m_ui->acnMezziPark->text());
+    m_panels.crew->sbListMezzi->setAccessibleName(QStringLiteral("Mostra tutti i mezzi"));
 }
 
 void ServiceFrame::showParkVehicles()
@@ -521,12 +596,12 @@ void ServiceFrame::showParkVehicles()
         return;
     }
     m_dm.qryMezziAttivi->close();
-    m_ui->lblMezzo->hide();
-    m_ui->MEZZIATTIVI->hide();
-    m_ui->lblMezzoPark->show();
-    m_ui->MEZZO->show();
-    m_ui->sbListMezzi->setToolTip(m_ui->acnMezziAttivi->text());
-    m_ui->sbListMezzi->setAccessibleName(QStringLiteral("Mostra soltanto i mezzi operativi"));
+    m_panels.crew->lblMezzo->hide();
+    m_panels.crew->MEZZIATTIVI->hide();
+    m_panels.crew->lblMezzoPark->show();
+    m_panels.crew->MEZZO->show();
+    m_panels.crew->sbListMezzi->setToolTip(m_ui->acnMezziAttivi->text());
+    m_panels.crew->sbListMezzi->setAccessibleName(QStringLiteral("Mostra soltanto i mezzi operativi"));
 }
 
 // ---------------------------------------------------------------- times
@@ -541,17 +616,27 @@ void ServiceFrame::writeNow(const QString &field)
 
 void ServiceFrame::wireTimes()
 {
-    for (const TimeAction &t : kTimeActions) {
-        QAction *a = action(QLatin1String(t.action));
-        connect(a, &QAction::triggered, this, [this, field = QString::fromLatin1(t.field)] {
+    // The phase time each action writes, and the button beside its edit.
+    const FramePanels &p = m_panels;
+    const std::tuple<FrameAction, QToolButton *, const char *> times[] = {
+        {FrameAction::Departure, p.request->sbpartenza, "ora_part"},
+        {FrameAction::OnSite, p.place->sbposto, "ora_posto"},
+        {FrameAction::Loaded, p.outcome->sbcaricato, "ora_caric"},
+        {FrameAction::AtDestination, p.destination->sbdestinazione, "ora_dest"},
+        {FrameAction::Free, p.free->sblibero, "ora_lib"},
+        {FrameAction::Back, p.free->sbrientro, "ora_rientro"},
+        {FrameAction::End, p.end->sbfine, "ora_fine"},
+    };
+    for (const auto &[which, button, field] : times) {
+        QAction *a = action(which);
+        connect(a, &QAction::triggered, this, [this, field = QString::fromLatin1(field)] {
             commitEdits();
             writeNow(field);
         });
-        if (auto *button = findChild<QToolButton *>(QLatin1String(t.button)))
-            connect(button, &QToolButton::clicked, a, &QAction::trigger);
+        connect(button, &QToolButton::clicked, a, &QAction::trigger);
     }
     connect(m_ui->acnTrasportati, &QAction::triggered, this, &ServiceFrame::showTrasportati);
-    connect(m_ui->Btntrasp, &QPushButton::clicked, this, &ServiceFrame::showTrasportati);
+    connect(m_panels.persons->Btntrasp, &QPushButton::clicked, this, &ServiceFrame::showTrasportati);
 }
 
 // ---------------------------------------------------------------- place
@@ -560,34 +645,37 @@ void ServiceFrame::wirePlace()
 {
     loadPlace();
     auto crossing = [this](bool ticked) {
-        m_ui->CIVICO->setEnabled(!ticked);
-        m_ui->INCROCIO->setEnabled(ticked);
+        m_panels.place->CIVICO->setEnabled(!ticked);
+        m_panels.place->INCROCIO->setEnabled(ticked);
         if (m_desc.crossingHides) {
             // The crossing takes the place of the number.
-            m_ui->INCROCIO->setVisible(ticked);
-            m_ui->CIVICO->setVisible(!ticked);
-            m_ui->lblCivico->setVisible(!ticked);
+            m_panels.place->INCROCIO->setVisible(ticked);
+            m_panels.place->CIVICO->setVisible(!ticked);
+            m_panels.place->lblCivico->setVisible(!ticked);
         }
     };
-    connect(m_ui->chkIncrocio, &QCheckBox::toggled, this, [this, crossing](bool ticked) {
+    connect(m_panels.place->chkIncrocio, &QCheckBox::toggled, this, [this, crossing](bool ticked) {
         crossing(ticked);
         rebuildPlace();
     });
-    if (!m_ui->chkIncrocio->isHidden())
-        crossing(m_ui->chkIncrocio->isChecked());
-    for (QLineEdit *edit : {m_ui->INDIRIZZO, m_ui->CIVICO, m_ui->INCROCIO, m_ui->DESTINDIRIZZO, m_ui->DESTCIVICO})
+    if (!m_panels.place->chkIncrocio->isHidden())
+        crossing(m_panels.place->chkIncrocio->isChecked());
+    const PlacePanel &place = *m_panels.place;
+    const DestinationPanel &destination = *m_panels.destination;
+    for (QLineEdit *edit :
+         {place.INDIRIZZO, place.CIVICO, place.INCROCIO, destination.DESTINDIRIZZO, destination.DESTCIVICO})
         enterUpperCase(edit);
     // Which edits write the place (and the destination) when left.
     switch (m_desc.placeTrigger) {
     case PlaceTrigger::StreetOrNumber:
-        for (QLineEdit *edit : {m_ui->INDIRIZZO, m_ui->CIVICO, m_ui->INCROCIO})
+        for (QLineEdit *edit : {m_panels.place->INDIRIZZO, m_panels.place->CIVICO, m_panels.place->INCROCIO})
             connect(edit, &QLineEdit::editingFinished, this, &ServiceFrame::rebuildPlace);
-        for (QLineEdit *edit : {m_ui->DESTINDIRIZZO, m_ui->DESTCIVICO})
+        for (QLineEdit *edit : {m_panels.destination->DESTINDIRIZZO, m_panels.destination->DESTCIVICO})
             connect(edit, &QLineEdit::editingFinished, this, &ServiceFrame::rebuildDestination);
         break;
     case PlaceTrigger::Number:
-        connect(m_ui->CIVICO, &QLineEdit::editingFinished, this, &ServiceFrame::rebuildPlace);
-        connect(m_ui->DESTCIVICO, &QLineEdit::editingFinished, this, &ServiceFrame::rebuildDestination);
+        connect(m_panels.place->CIVICO, &QLineEdit::editingFinished, this, &ServiceFrame::rebuildPlace);
+        connect(m_panels.destination->DESTCIVICO, &QLineEdit::editingFinished, this, &ServiceFrame::rebuildDestination);
         break;
     case PlaceTrigger::Never:
         break;
@@ -600,28 +688,29 @@ void ServiceFrame::loadPlace()
         return;
     const QString luogo = m_dm.value(QStringLiteral("luogo")).toString();
     if (!luogo.isEmpty()) {
-        SplitAddress(luogo, m_ui->INDIRIZZO, m_ui->CIVICO, m_ui->INCROCIO);
-        m_ui->INDIRIZZO->setText(m_ui->INDIRIZZO->text().trimmed());
-        if (!m_ui->INCROCIO->text().isEmpty()) {
-            const QSignalBlocker block(m_ui->chkIncrocio);
-            m_ui->chkIncrocio->setChecked(true);
-            m_ui->CIVICO->setEnabled(false);
+        SplitAddress(luogo, m_panels.place->INDIRIZZO, m_panels.place->CIVICO, m_panels.place->INCROCIO);
+        m_panels.place->INDIRIZZO->setText(m_panels.place->INDIRIZZO->text().trimmed());
+        if (!m_panels.place->INCROCIO->text().isEmpty()) {
+            const QSignalBlocker block(m_panels.place->chkIncrocio);
+            m_panels.place->chkIncrocio->setChecked(true);
+            m_panels.place->CIVICO->setEnabled(false);
         }
     }
     const QString destinaz = m_dm.value(QStringLiteral("destinaz")).toString();
     if (m_desc.placeKinds && !destinaz.isEmpty()) {
-        SplitAddress(destinaz, m_ui->DESTINDIRIZZO, m_ui->DESTCIVICO);
-        m_ui->DESTINDIRIZZO->setText(m_ui->DESTINDIRIZZO->text().trimmed());
+        SplitAddress(destinaz, m_panels.destination->DESTINDIRIZZO, m_panels.destination->DESTCIVICO);
+        m_panels.destination->DESTINDIRIZZO->setText(m_panels.destination->DESTINDIRIZZO->text().trimmed());
     }
 }
 
 void ServiceFrame::rebuildPlace()
 {
-    if (m_desc.placeTrigger == PlaceTrigger::Never || !m_ui->INDIRIZZO->isVisibleTo(this))
+    if (m_desc.placeTrigger == PlaceTrigger::Never || !m_panels.place->INDIRIZZO->isVisibleTo(this))
         return;
-    const QString place = buildPlace(m_desc.place, m_ui->INDIRIZZO->text().trimmed().toUpper(),
-                                     m_ui->CIVICO->text().trimmed().toUpper(), m_ui->chkIncrocio->isChecked(),
-                                     m_ui->INCROCIO->text().trimmed().toUpper());
+    const PlacePanel &p = *m_panels.place;
+    const QString place = buildPlace(m_desc.place, p.INDIRIZZO->text().trimmed().toUpper(),
+                                     p.CIVICO->text().trimmed().toUpper(), p.chkIncrocio->isChecked(),
+                                     p.INCROCIO->text().trimmed().toUpper());
     if (place.isNull())
         return;
     const QVariant value = place.trimmed().isEmpty() ? QVariant() : QVariant(place.left(50));
@@ -631,10 +720,11 @@ void ServiceFrame::rebuildPlace()
 
 void ServiceFrame::rebuildDestination()
 {
-    if (m_desc.placeTrigger == PlaceTrigger::Never || !m_ui->DESTINDIRIZZO->isVisibleTo(this))
+    if (m_desc.placeTrigger == PlaceTrigger::Never || !m_panels.destination->DESTINDIRIZZO->isVisibleTo(this))
         return;
-    const QString place = buildPlace(PlaceRule::NumberOnly, m_ui->DESTINDIRIZZO->text().trimmed().toUpper(),
-                                     m_ui->DESTCIVICO->text().trimmed().toUpper(), false, {});
+    const DestinationPanel &d = *m_panels.destination;
+    const QString place = buildPlace(PlaceRule::NumberOnly, d.DESTINDIRIZZO->text().trimmed().toUpper(),
+                                     d.DESTCIVICO->text().trimmed().toUpper(), false, {});
     if (place.isNull())
         return;
     const QString value = place.left(50);
@@ -646,22 +736,22 @@ void ServiceFrame::rebuildDestination()
 
 void ServiceFrame::wirePrice()
 {
-    for (const char *name : m_desc.priceOnLeave)
-        if (QWidget *w = findChild<QWidget *>(QLatin1String(name)))
+    for (Part part : m_desc.priceOnLeave)
+        for (QWidget *w : priceInputs(part))
             w->installEventFilter(this);
     if (m_desc.priceOnSconto)
-        connect(m_ui->chkScontoSoci, &QCheckBox::toggled, this, &ServiceFrame::CalcolaCosto);
+        connect(m_panels.free->chkScontoSoci, &QCheckBox::toggled, this, &ServiceFrame::CalcolaCosto);
     if (m_desc.priceOnClient)
-        connect(m_ui->CLIENTE, &QComboBox::activated, this, &ServiceFrame::CalcolaCosto);
-    for (QRadioButton *radio : {m_ui->nPz1, m_ui->nPz2})
+        connect(m_panels.request->CLIENTE, &QComboBox::activated, this, &ServiceFrame::CalcolaCosto);
+    for (QRadioButton *radio : {m_panels.outcome->nPz1, m_panels.outcome->nPz2})
         radio->setAutoExclusive(true);
-    for (QLineEdit *edit : {m_ui->MOTIVO, m_ui->luogo_citta, m_ui->destinaz_citta, m_ui->DESTINAZ, m_ui->LUOGO})
+    for (const auto &[edit, column] : suggestionEdits())
         edit->installEventFilter(this);
 }
 
 double ServiceFrame::oreFermo(bool *ok) const
 {
-    const std::optional<double> hours = parseOreFermo(m_ui->OreFermo->text());
+    const std::optional<double> hours = parseOreFermo(m_panels.free->OreFermo->text());
     *ok = hours.has_value();
     return hours.value_or(0);
 }
@@ -672,22 +762,32 @@ void ServiceFrame::CalcolaCosto()
     if (!code || !code->priced || !m_live || !m_dm.isEditing())
         return;
     FramePriceInputs frame;
-    if (m_ui->OreFermo->isVisibleTo(this)) {
+    if (m_panels.free->OreFermo->isVisibleTo(this)) {
         bool ok = false;
         frame.oreFermo = oreFermo(&ok);
         if (!ok) {
-            showWarning(QStringLiteral("'%1' non è un valore numerico valido.").arg(m_ui->OreFermo->text()));
+            showWarning(QStringLiteral("'%1' non è un valore numerico valido.").arg(m_panels.free->OreFermo->text()));
             return;
         }
     }
-    frame.scontoSoci = m_ui->chkScontoSoci->isChecked();
+    frame.scontoSoci = m_panels.free->chkScontoSoci->isChecked();
     m_dm.CalcolaCosto(m_cod, frame);
+}
+
+QList<QWidget *> ServiceFrame::priceInputs(Part part) const
+{
+    // The inputs of the row, not its caption or its clear button.
+    QList<QWidget *> inputs;
+    for (QWidget *w : widgets(part))
+        if (!qobject_cast<QLabel *>(w) && !qobject_cast<QToolButton *>(w))
+            inputs << w;
+    return inputs;
 }
 
 void ServiceFrame::leftControl(QWidget *control)
 {
-    for (const char *name : m_desc.priceOnLeave) {
-        if (control->objectName() == QLatin1String(name)) {
+    for (Part part : m_desc.priceOnLeave) {
+        if (priceInputs(part).contains(control)) {
             m_binder->commit();
             CalcolaCosto();
             return;
@@ -701,12 +801,7 @@ bool ServiceFrame::eventFilter(QObject *watched, QEvent *event)
         if (auto *w = qobject_cast<QWidget *>(watched))
             leftControl(w);
     if (event->type() == QEvent::FocusIn) {
-        const std::pair<QLineEdit *, const char *> columns[] = {{m_ui->MOTIVO, "motivo"},
-                                                                {m_ui->LUOGO, "luogo"},
-                                                                {m_ui->luogo_citta, "luogo_citta"},
-                                                                {m_ui->destinaz_citta, "destinaz_citta"},
-                                                                {m_ui->DESTINAZ, "destinaz"}};
-        for (const auto &[edit, column] : columns)
+        for (const auto &[edit, column] : suggestionEdits())
             if (watched == edit)
                 guarded([&] { SendToAutocomplete(QLatin1String(column), edit); });
     }
@@ -715,11 +810,20 @@ bool ServiceFrame::eventFilter(QObject *watched, QEvent *event)
 
 // ---------------------------------------------------------------- suggestions
 
+QList<std::pair<QLineEdit *, const char *>> ServiceFrame::suggestionEdits() const
+{
+    return {{m_panels.place->MOTIVO, "motivo"},
+            {m_panels.place->LUOGO, "luogo"},
+            {m_panels.place->luogo_citta, "luogo_citta"},
+            {m_panels.destination->destinaz_citta, "destinaz_citta"},
+            {m_panels.destination->DESTINAZ, "destinaz"}};
+}
+
 void ServiceFrame::ActiveAutoComplete(const QStringList &list)
 {
     if (!m_dm.mod().settings.autoComplete)
         return;
-    for (QLineEdit *edit : {m_ui->MOTIVO, m_ui->luogo_citta, m_ui->destinaz_citta, m_ui->DESTINAZ, m_ui->LUOGO})
+    for (const auto &[edit, column] : suggestionEdits())
         AttachAutoComplete(edit, list);
 }
 
@@ -743,9 +847,9 @@ void ServiceFrame::commitEdits()
         rebuildDestination();
     } else if (m_desc.placeTrigger == PlaceTrigger::Number) {
         const QWidget *focus = QApplication::focusWidget();
-        if (focus == m_ui->CIVICO)
+        if (focus == m_panels.place->CIVICO)
             rebuildPlace();
-        if (focus == m_ui->DESTCIVICO)
+        if (focus == m_panels.destination->DESTCIVICO)
             rebuildDestination();
     }
 }
@@ -754,7 +858,7 @@ void ServiceFrame::commitEdits()
 
 void ServiceFrame::showTrasportati()
 {
-    if (m_ui->grpTrasportati->isHidden())
+    if (m_panels.persons->isHidden())
         return;   // this type carries no registered persons
     commitEdits();
     {
@@ -772,18 +876,18 @@ void ServiceFrame::updateTrasportButton()
     const int n = m_dm.DataSetTrasport->isOpen() ? m_dm.DataSetTrasport->count() : 0;
     const QString word = m_desc.registeredCaption ? (n == 1 ? QStringLiteral(" &Registrato") : QStringLiteral(" &Registrati"))
                                                   : (n == 1 ? QStringLiteral(" &Trasportato") : QStringLiteral(" &Trasportati"));
-    m_ui->Btntrasp->setText(QString::number(n) + word);
+    m_panels.persons->Btntrasp->setText(QString::number(n) + word);
     if (m_desc.registeredCaption && n == 0) {
-        m_ui->nPz1->setAutoExclusive(false);
-        m_ui->nPz2->setAutoExclusive(false);
-        m_ui->nPz1->setChecked(false);
-        m_ui->nPz2->setChecked(false);
-        m_ui->nPz1->setAutoExclusive(true);
-        m_ui->nPz2->setAutoExclusive(true);
+        m_panels.outcome->nPz1->setAutoExclusive(false);
+        m_panels.outcome->nPz2->setAutoExclusive(false);
+        m_panels.outcome->nPz1->setChecked(false);
+        m_panels.outcome->nPz2->setChecked(false);
+        m_panels.outcome->nPz1->setAutoExclusive(true);
+        m_panels.outcome->nPz2->setAutoExclusive(true);
     } else if (n == 1) {
-        m_ui->nPz1->setChecked(true);
+        m_panels.outcome->nPz1->setChecked(true);
     } else if (n >= 2 || !m_desc.registeredCaption) {
-        m_ui->nPz2->setChecked(true);
+        m_panels.outcome->nPz2->setChecked(true);
     }
 }
 

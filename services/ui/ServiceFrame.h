@@ -1,9 +1,11 @@
 #pragma once
 // The frame of a service type, hosted by the record window (live) or by the
-// correction window (not live). One class serves every code: a description
-// per code says which controls it shows, their captions, its menu items,
-// how it chooses the vehicle and when it recomputes the price. Frames that
-// need more register their own creator (registerServiceFrame).
+// correction window (not live). One class serves every code: the frame is
+// composed of typed panels (services/ui/ServicePanels.h) laid out by an
+// arrangement, and a description per code says which panels and rows it
+// shows, their captions, its menu items, how it chooses the vehicle and when
+// it recomputes the price. Frames that need more register their own creator
+// (registerServiceFrame).
 #include "services/Address.h"
 #include "services/dmdServizi.h"
 #include "data/ui/FieldBinder.h"
@@ -19,10 +21,48 @@ class QMenu;
 
 namespace Ui {
 class ServiceFrame;
-class FrameExtras;
 }
 
 namespace quadrillo {
+
+class CrewPanel;
+class PlacePanel;
+class DestinationPanel;
+class RequestPanel;
+class DaePanel;
+class OutcomePanel;
+class FreePanel;
+class SheetPanel;
+class PersonsPanel;
+class OtherVehiclesPanel;
+class EndPanel;
+class PricePanel;
+class SummaryPanel;
+class SmsPanel;
+class NotePanel;
+
+// The panels of one frame, as its arrangement placed them.
+struct FramePanels {
+    CrewPanel *crew = nullptr;
+    PlacePanel *place = nullptr;
+    DestinationPanel *destination = nullptr;
+    RequestPanel *request = nullptr;
+    DaePanel *dae = nullptr;
+    OutcomePanel *outcome = nullptr;
+    FreePanel *free = nullptr;
+    SheetPanel *sheet = nullptr;
+    PersonsPanel *persons = nullptr;
+    OtherVehiclesPanel *otherVehicles = nullptr;
+    EndPanel *end = nullptr;
+    PricePanel *price = nullptr;
+    SummaryPanel *summary = nullptr;
+    SmsPanel *sms = nullptr;
+    NotePanel *note = nullptr;
+};
+
+// Creates the frame's panels inside `frame` (laid out as the frame shows
+// them) and hands them over.
+using FrameArrangement = std::function<FramePanels(QWidget &frame)>;
 
 // What a frame needs of the window that hosts it.
 class FrameHost {
@@ -37,6 +77,8 @@ public:
 };
 
 struct FrameDescription;
+enum class Part;
+enum class FrameAction;
 class VehicleAfterMission;
 
 class ServiceFrame : public QWidget {
@@ -48,10 +90,7 @@ public:
     int cod() const { return m_cod; }
     bool IsLive() const { return m_live; }
     dmdServizi &dm() const { return m_dm; }
-    Ui::ServiceFrame &ui() const { return *m_ui; }
-    // The map, hospital, vehicle-availability, summary and SMS controls, laid
-    // into the frame for the codes that have any of them; nullptr otherwise.
-    Ui::FrameExtras *extras() const { return m_extras.get(); }
+    const FramePanels &panels() const { return m_panels; }
     FieldBinder &binder() const { return *m_binder; }
 
     // Attaches the owner's suggestions to the place, town and destination
@@ -65,7 +104,8 @@ public:
     // Hands what is being typed to the record (before a save).
     void commitEdits();
 
-    // The frame's actions, for tests and the record's menu.
+    // The frame's actions, for the record's menu; by object name for tests.
+    QAction *action(FrameAction which) const;
     QAction *action(const QString &name) const;
     // Writes the current time into a phase column (the time buttons and keys).
     void writeNow(const QString &field);
@@ -105,7 +145,17 @@ public:
     void showMap();
 
 protected:
+    // A frame laid out by `arrange` instead of the three shared columns.
+    ServiceFrame(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod, const FrameArrangement &arrange);
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The controls of a row or panel.
+    QList<QWidget *> widgets(Part part) const;
+    // Shows or hides a row or a whole panel.
+    void setShown(Part part, bool shown);
+    // The transport part of a mission: loaded and destination times, the
+    // transport code, the destination hospital and town.
+    void setTransportPartShown(bool shown);
+    void hideStandbyAndReason();
 
 private:
     void applyDescription();
@@ -118,28 +168,27 @@ private:
     void rebuildPlace();
     void rebuildDestination();
     void loadPlace();
+    QList<QWidget *> priceInputs(Part part) const;
+    // The edits that take suggestions, with their columns.
+    QList<std::pair<QLineEdit *, const char *>> suggestionEdits() const;
     void leftControl(QWidget *control);
     double oreFermo(bool *ok) const;
-    // Shows or hides a control, or a whole row ("@ROW").
-    void setShown(const char *nameOrRow, bool shown);
+    void setTabChain();
 
-    void placeExtras();
     void wirePlaceKinds();
     void wireClientAndTemplates();
     void wireMission();
-    void hideTransportPart();
     void paintCodes();
     void chooseTransportTo();
-    void hideStandbyAndReason();
 
     std::unique_ptr<Ui::ServiceFrame> m_ui;
+    FramePanels m_panels;
     FrameHost &m_host;
     dmdServizi &m_dm;
     const bool m_live;
     const int m_cod;
     const FrameDescription &m_desc;
     FieldBinder *m_binder;
-    std::unique_ptr<Ui::FrameExtras> m_extras;
     FieldBinder *m_periodBinder = nullptr;   // the vehicle's period ("Motivo stacco:")
     std::unique_ptr<VehicleAfterMission> m_after;
 };

@@ -2,8 +2,6 @@
 // hospital, the hospital picker, the new-client button and the templates.
 #include "services/ui/ServiceFrame.h"
 
-#include "ui_ServiceFrame.h"
-
 #include "admin/ui/FrmCliente.h"
 #include "admin/ui/FrmOspedali.h"
 #include "data/ModServ.h"
@@ -11,9 +9,8 @@
 #include "data/ErrorHandler.h"
 #include "data/ui/Utils.h"
 #include "services/ui/FrameDescription.h"
+#include "services/ui/ServicePanels.h"
 
-#include <QHeaderView>
-#include <QTableView>
 
 namespace quadrillo {
 
@@ -21,22 +18,22 @@ namespace quadrillo {
 
 void ServiceFrame::wirePlaceKinds()
 {
-    connect(m_ui->btnOspedaliFrom, &QToolButton::clicked, this, &ServiceFrame::btnOspedaliFromClick);
+    connect(m_panels.place->btnOspedaliFrom, &QToolButton::clicked, this, &ServiceFrame::btnOspedaliFromClick);
 
     if (m_desc.transportedBox) {
-        connect(m_ui->chkTrasportato, &QCheckBox::toggled, this, &ServiceFrame::showTransported);
+        connect(m_panels.destination->chkTrasportato, &QCheckBox::toggled, this, &ServiceFrame::showTransported);
         // A record that names a destination (reopened) keeps it in sight.
         const bool destination = m_dm.hasRecord() && !m_dm.value(QStringLiteral("destinaz")).toString().isEmpty();
-        m_ui->chkTrasportato->setChecked(destination);
+        m_panels.destination->chkTrasportato->setChecked(destination);
         showTransported(destination);
     }
 
     if (!m_desc.placeKinds)
         return;
-    connect(m_ui->rdiFromIndirizzo, &QRadioButton::clicked, this, [this] { showPickUpAs(false); });
-    connect(m_ui->rdiFromOspedale, &QRadioButton::clicked, this, [this] { showPickUpAs(true); });
-    connect(m_ui->rdiToIndirizzo, &QRadioButton::clicked, this, [this] { showDestinationAs(false); });
-    connect(m_ui->rdiToOspedale, &QRadioButton::clicked, this, [this] { showDestinationAs(true); });
+    connect(m_panels.place->rdiFromIndirizzo, &QRadioButton::clicked, this, [this] { showPickUpAs(false); });
+    connect(m_panels.place->rdiFromOspedale, &QRadioButton::clicked, this, [this] { showPickUpAs(true); });
+    connect(m_panels.destination->rdiToIndirizzo, &QRadioButton::clicked, this, [this] { showDestinationAs(false); });
+    connect(m_panels.destination->rdiToOspedale, &QRadioButton::clicked, this, [this] { showDestinationAs(true); });
     // A new record starts from the frame's usual trip; a stored place shows
     // as what it is (a hospital is written "H. ...").
     const QString luogo = m_dm.hasRecord() ? m_dm.value(QStringLiteral("luogo")).toString() : QString();
@@ -44,31 +41,31 @@ void ServiceFrame::wirePlaceKinds()
     if (luogo.isEmpty())
         showPickUpAs(m_desc.pickUpHospitalFirst);
     else
-        ChooseDestinationKind(luogo, m_ui->rdiFromIndirizzo, m_ui->rdiFromOspedale);
+        ChooseDestinationKind(luogo, m_panels.place->rdiFromIndirizzo, m_panels.place->rdiFromOspedale);
     if (destinaz.isEmpty())
         showDestinationAs(true);
     else
-        ChooseDestinationKind(destinaz, m_ui->rdiToIndirizzo, m_ui->rdiToOspedale);
+        ChooseDestinationKind(destinaz, m_panels.destination->rdiToIndirizzo, m_panels.destination->rdiToOspedale);
 }
 
 void ServiceFrame::showPickUpAs(bool hospital)
 {
-    m_ui->rdiFromOspedale->setChecked(hospital);
-    m_ui->rdiFromIndirizzo->setChecked(!hospital);
-    for (QWidget *w : {static_cast<QWidget *>(m_ui->lblIndirizzo), static_cast<QWidget *>(m_ui->INDIRIZZO),
-                       static_cast<QWidget *>(m_ui->lblCivico), static_cast<QWidget *>(m_ui->CIVICO)})
+    m_panels.place->rdiFromOspedale->setChecked(hospital);
+    m_panels.place->rdiFromIndirizzo->setChecked(!hospital);
+    for (QWidget *w : {static_cast<QWidget *>(m_panels.place->lblIndirizzo), static_cast<QWidget *>(m_panels.place->INDIRIZZO),
+                       static_cast<QWidget *>(m_panels.place->lblCivico), static_cast<QWidget *>(m_panels.place->CIVICO)})
         w->setVisible(!hospital);
-    for (QWidget *w : {static_cast<QWidget *>(m_ui->lblLuogo), static_cast<QWidget *>(m_ui->LUOGO),
-                       static_cast<QWidget *>(m_ui->btnOspedaliFrom)})
+    for (QWidget *w : {static_cast<QWidget *>(m_panels.place->lblLuogo), static_cast<QWidget *>(m_panels.place->LUOGO),
+                       static_cast<QWidget *>(m_panels.place->btnOspedaliFrom)})
         w->setVisible(hospital);
 }
 
 void ServiceFrame::showDestinationAs(bool hospital)
 {
-    m_ui->rdiToOspedale->setChecked(hospital);
-    m_ui->rdiToIndirizzo->setChecked(!hospital);
-    setShown("@DESTOSP", hospital);
-    setShown("@DESTIND", !hospital);
+    m_panels.destination->rdiToOspedale->setChecked(hospital);
+    m_panels.destination->rdiToIndirizzo->setChecked(!hospital);
+    setShown(Part::DestinationHospital, hospital);
+    setShown(Part::DestinationAddress, !hospital);
 }
 
 void ServiceFrame::btnOspedaliFromClick()
@@ -84,32 +81,32 @@ void ServiceFrame::btnOspedaliToClick()
     guarded([this] {
         commitEdits();
         if (FrmOspedali::pickInto(this, *m_dm.DataSetServizi, HospitalEnd::Destination, *m_dm.tblOspedali) &&
-            m_ui->TRASP_R->isVisibleTo(this))
-            m_ui->TRASP_R->setFocus();
+            m_panels.destination->TRASP_R->isVisibleTo(this))
+            m_panels.destination->TRASP_R->setFocus();
     });
 }
 
 void ServiceFrame::showTransported(bool shown)
 {
-    for (const char *name : {"@DESTOSP", "@DESTCITTA"})
-        setShown(name, shown);
-    m_ui->Btntrasp->setEnabled(shown);
-    m_ui->acnTrasportati->setEnabled(shown);
+    for (Part part : {Part::DestinationHospital, Part::DestinationTown})
+        setShown(part, shown);
+    m_panels.persons->Btntrasp->setEnabled(shown);
+    action(FrameAction::Persons)->setEnabled(shown);
 }
 
 // ---------------------------------------------------------------- client and template
 
 void ServiceFrame::wireClientAndTemplates()
 {
-    connect(m_ui->SpeedButton15, &QToolButton::clicked, this, &ServiceFrame::SpeedButton15Click);
+    connect(m_panels.request->SpeedButton15, &QToolButton::clicked, this, &ServiceFrame::SpeedButton15Click);
     if (!m_desc.templates)
         return;
     // The list shows the name of the template and its trip.
-    bindTableDropDown(m_ui->MODELLO, m_dm.qryModelliList, {QStringLiteral("identificativo"), QStringLiteral("viaggio")},
+    bindTableDropDown(m_panels.request->MODELLO, m_dm.qryModelliList, {QStringLiteral("identificativo"), QStringLiteral("viaggio")},
                       QStringLiteral("Elenco modelli"));
-    m_ui->MODELLO->setCurrentIndex(-1);
-    connect(m_dm.qryModelliList, &QAbstractItemModel::modelReset, this, [this] { m_ui->MODELLO->setCurrentIndex(-1); });
-    connect(m_ui->MODELLO, &QComboBox::activated, this, &ServiceFrame::CopyFromModel);
+    m_panels.request->MODELLO->setCurrentIndex(-1);
+    connect(m_dm.qryModelliList, &QAbstractItemModel::modelReset, this, [this] { m_panels.request->MODELLO->setCurrentIndex(-1); });
+    connect(m_panels.request->MODELLO, &QComboBox::activated, this, &ServiceFrame::CopyFromModel);
 }
 
 void ServiceFrame::SpeedButton15Click()
@@ -136,13 +133,13 @@ void ServiceFrame::CopyFromModel(int row)
         showDestinationAs(applied.outward);
         const QString luogo = m_dm.value(QStringLiteral("luogo")).toString();
         if (!luogo.isEmpty()) {
-            m_ui->INDIRIZZO->setText(luogo);
-            m_ui->CIVICO->clear();
+            m_panels.place->INDIRIZZO->setText(luogo);
+            m_panels.place->CIVICO->clear();
         }
         const QString destinaz = m_dm.value(QStringLiteral("destinaz")).toString();
         if (!destinaz.isEmpty()) {
-            m_ui->DESTINDIRIZZO->setText(destinaz);
-            m_ui->DESTCIVICO->clear();
+            m_panels.destination->DESTINDIRIZZO->setText(destinaz);
+            m_panels.destination->DESTCIVICO->clear();
         }
         updateTrasportButton();
     });
