@@ -1,7 +1,6 @@
 #include "admin/ClientRegistry.h"
 
 #include "data/Errors.h"
-#include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "data/UnitOfWork.h"
 
@@ -23,8 +22,9 @@ const RequiredField kRequired[] = {
 };
 } // namespace
 
-ClientRegistry::ClientRegistry(DataSet &list, DataSet &record, Required required, QObject *parent)
-    : QObject(parent), m_list(list), m_record(record), m_required(required)
+ClientRegistry::ClientRegistry(DataSet &list, DataSet &record, Required required, DataSet *following,
+                               QObject *parent)
+    : QObject(parent), m_list(list), m_record(record), m_following(following), m_required(required)
 {
 }
 
@@ -149,11 +149,8 @@ void ClientRegistry::refreshLists()
 {
     m_list.refresh();
     // The main data module's client pickers follow every stored change.
-    if (ModServ::exists()) {
-        DataSet *shared = ModServ::instance().qryClienteList;
-        if (shared != &m_list && shared->isOpen())
-            shared->refresh();
-    }
+    if (m_following && m_following != &m_list && m_following->isOpen())
+        m_following->refresh();
 }
 
 bool ClientRegistry::save()
@@ -162,13 +159,8 @@ bool ClientRegistry::save()
         return false;
     if (!checkRequired())
         return false;
-    ModServ &mod = ModServ::instance();
-    if (&m_record == mod.DataSetcliente && &m_list == mod.qryClienteList) {
-        mod.applyClienti();   // stores and re-reads the shared client list
-    } else {
-        UnitOfWork::apply(mod.connection(), {&m_record});
-        refreshLists();
-    }
+    UnitOfWork::apply(m_record.connection(), {&m_record});
+    refreshLists();
     const QVariant key = m_record.value(QStringLiteral("cod"));
     m_lastStoreWasSave = true;
     setState(State::Browsing);
@@ -196,7 +188,7 @@ bool ClientRegistry::remove()
     const int listRow = m_list.currentRow();
     m_record.deleteRow(m_record.currentRow());
     try {
-        UnitOfWork::apply(ModServ::instance().connection(), {&m_record});
+        UnitOfWork::apply(m_record.connection(), {&m_record});
     } catch (...) {
         m_record.cancelUpdates();   // the client is still there
         emit recordLoaded();

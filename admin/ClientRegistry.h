@@ -20,7 +20,10 @@ public:
     // and the VAT number / tax code.
     enum class Required { Name, NameAddressVat };
 
-    ClientRegistry(DataSet &list, DataSet &record, Required required, QObject *parent = nullptr);
+    // `following`: another list of clients (the main data module's pickers)
+    // read again after every stored change.
+    ClientRegistry(DataSet &list, DataSet &record, Required required, DataSet *following = nullptr,
+                   QObject *parent = nullptr);
 
     DataSet &list() const { return m_list; }
     DataSet &record() const { return m_record; }
@@ -89,6 +92,7 @@ private:
 
     DataSet &m_list;
     DataSet &m_record;
+    DataSet *m_following;
     Required m_required;
     State m_state = State::Browsing;
     bool m_lastStoreWasSave = false;

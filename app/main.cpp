@@ -9,11 +9,13 @@
 #include "shell/ui/FrmAuto.h"
 #include "data/LoggingPrompter.h"
 #include "messaging/CrashReport.h"
+#include "messaging/ErrorReport.h"
 #include "messaging/ui/ErrorReporting.h"
 #include "shell/ui/FirstRunAssistant.h"
 #include "shell/ui/Startup.h"
 
 #include <QCommandLineParser>
+#include <QScopeGuard>
 #include <QTimer>
 #include <cstdio>
 
@@ -66,6 +68,8 @@ int main(int argc, char **argv)
 
     prepareConfiguration(programFolder, !scripted);
     ModServ modServ(programFolder);
+    setReportDesk(&modServ);
+    const auto noReportDesk = qScopeGuard([] { setReportDesk(nullptr); });
     FrmAuto *main = createStartupWindows();
     // The other desks' changes reach the dashboard within a second or two.
     modServ.startLiveUpdates();

@@ -186,7 +186,7 @@ std::vector<Figure> serviceRecord(ModServ &mod, const RawClient &raw, int rounds
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer clock;
         clock.start();
-        std::unique_ptr<ServiceRecord> record = ServiceRecord::create(QStringLiteral("frmServizi"));
+        std::unique_ptr<ServiceRecord> record = ServiceRecord::create(mod, QStringLiteral("frmServizi"));
         opens.push_back(clock.nsecsElapsed() / 1e6);
         if (!record)
             return {};
@@ -254,7 +254,7 @@ std::vector<Figure> suggestionFocus(ModServ &mod, const RawClient &raw, int roun
     };
     QStringList list;
     auto serviceFocus = [&] {
-        FillAutoCompleteList(QStringLiteral("motivo"), list);
+        FillAutoCompleteList(mod, QStringLiteral("motivo"), list);
         AttachAutoComplete(&box, list);
     };
     auto personFocus = [&] { AttachAutoComplete(&box, lists.values(QStringLiteral("trasport"), QStringLiteral("nominativo"))); };

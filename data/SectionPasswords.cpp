@@ -50,17 +50,16 @@ QString SectionCode(const QString &title)
     return index < 0 ? QString() : sectionCodes().at(index);
 }
 
-bool CheckSectionPassword(const QString &password, const QString &code)
+bool CheckSectionPassword(Connection &connection, const QString &password, const QString &code)
 {
-    const QVariant rows = ModServ::instance().connection().scalar(
+    const QVariant rows = connection.scalar(
         QStringLiteral("SELECT COUNT(*) FROM password WHERE password = :digest AND app = :app"),
         {{QStringLiteral("digest"), sectionDigest(password)}, {QStringLiteral("app"), code}});
     return rows.toInt() == 1;
 }
 
-bool ChangeSectionPassword(const QString &password, const QString &code)
+bool ChangeSectionPassword(Connection &connection, const QString &password, const QString &code)
 {
-    Connection &connection = ModServ::instance().connection();
     bool stored = false;
     UnitOfWork save(connection);
     save.addStep([&] {
@@ -72,7 +71,7 @@ bool ChangeSectionPassword(const QString &password, const QString &code)
         stored = true;
     });
     save.commit();
-    return stored && CheckSectionPassword(password, code);
+    return stored && CheckSectionPassword(connection, password, code);
 }
 
 void storeSectionPassword(QSqlDatabase db, const QString &section, const QString &password)
@@ -92,11 +91,10 @@ void storeSectionPassword(QSqlDatabase db, const QString &section, const QString
         throw DbError(update.lastError().text());
 }
 
-bool grantRequestedSection(const QString &typed)
+bool grantRequestedSection(ModServ &mod, const QString &typed)
 {
-    ModServ &mod = ModServ::instance();
     mod.AccessGranted = false;
-    mod.AccessGranted = CheckSectionPassword(typed, mod.RequestedSection);
+    mod.AccessGranted = CheckSectionPassword(mod.connection(), typed, mod.RequestedSection);
     return mod.AccessGranted;
 }
 

@@ -11,6 +11,9 @@
 
 namespace quadrillo {
 
+class Connection;
+class ModServ;
+
 // A password made only of Latin-1 characters is digested over its Latin-1
 // bytes (what the old program stored); any other password over its UTF-8
 // bytes, so that characters outside Latin-1 never collapse into "?".
@@ -26,14 +29,13 @@ QStringList sectionTitles();
 QString SectionCode(const QString &title);
 
 // True only when exactly one row of `password` belongs to the section and
-// holds the digest of the password (main data module's connection).
-// Statement errors throw DbError.
-bool CheckSectionPassword(const QString &password, const QString &code);
+// holds the digest of the password. Statement errors throw DbError.
+bool CheckSectionPassword(Connection &connection, const QString &password, const QString &code);
 
 // Stores the digest of the new password for the section and answers whether
 // it now checks. Refuses (false, nothing changed) unless exactly one row
 // exists for the section. Statement errors throw DbError.
-bool ChangeSectionPassword(const QString &password, const QString &code);
+bool ChangeSectionPassword(Connection &connection, const QString &password, const QString &code);
 
 // Sets the password of a section on the given connection (bound values only).
 // Throws DbError unless exactly one row exists for the section.
@@ -42,6 +44,6 @@ void storeSectionPassword(QSqlDatabase db, const QString &section, const QString
 // The request of a protected section held by the main data module: sets
 // `AccessGranted` from the typed password and the `RequestedSection`, and
 // answers it.
-bool grantRequestedSection(const QString &typed);
+bool grantRequestedSection(ModServ &mod, const QString &typed);
 
 } // namespace quadrillo

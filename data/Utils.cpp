@@ -14,15 +14,14 @@
 
 namespace quadrillo {
 
-QString ReadSetting(const QString &section, const QString &key)
+QString ReadSetting(const ModServ &mod, const QString &section, const QString &key)
 {
-    const IniFile ini = IniFile::load(ModServ::instance().configPath());
+    const IniFile ini = IniFile::load(mod.configPath());
     return ini.exists() ? ini.value(section, key, QString()) : QString();
 }
 
-void WriteSetting(const QString &section, const QString &key, const QString &value)
+void WriteSetting(ModServ &mod, const QString &section, const QString &key, const QString &value)
 {
-    ModServ &mod = ModServ::instance();
     const QString written = writeConfigValue(mod.configPlaces(), mod.configPath(), section, key, value);
     if (!written.isEmpty())
         mod.setConfigPath(written);
@@ -47,11 +46,11 @@ int TimeToMinutes(int seconds)
 // ---------------------------------------------------------------- suggestions
 
 namespace {
-QStringList readListFile(const QString &setting)
+QStringList readListFile(const QString &programFolder, const QString &setting)
 {
     QString path = setting;
     if (QFileInfo(path).isRelative())
-        path = QDir(ModServ::instance().programFolder()).filePath(path);
+        path = QDir(programFolder).filePath(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("%1: %2").arg(path, file.errorString()));
@@ -70,17 +69,17 @@ QStringList readListFile(const QString &setting)
 }
 } // namespace
 
-void DistinctValues(const QString &column, const QString &table, QStringList &list)
+void DistinctValues(Connection &connection, const QString &column, const QString &table, QStringList &list)
 {
     list.clear();
-    QSqlQuery query = ModServ::instance().connection().exec(Suggestions::statement(column, table));
+    QSqlQuery query = connection.exec(Suggestions::statement(column, table));
     while (query.next())
         list << query.value(0).toString();
 }
 
-void FillAutoCompleteList(const QString &column, QStringList &list)
+void FillAutoCompleteList(ModServ &mod, const QString &column, QStringList &list)
 {
-    const HeldSettings &settings = ModServ::instance().settings;
+    const HeldSettings &settings = mod.settings;
     if (!settings.autoComplete)
         return;
     list.clear();
@@ -96,10 +95,10 @@ void FillAutoCompleteList(const QString &column, QStringList &list)
     if (source == QLatin1String("FALSE"))
         return;
     if (source == QLatin1String("SQL")) {
-        list = ModServ::instance().suggestions().values(QStringLiteral("servizi"), column);
+        list = mod.suggestions().values(QStringLiteral("servizi"), column);
         return;
     }
-    list = readListFile(source);
+    list = readListFile(mod.programFolder(), source);
 }
 
 // ---------------------------------------------------------------- addresses
@@ -132,14 +131,14 @@ AddressParts SplitAddress(const QString &text)
     return parts;
 }
 
-Coordinates FindCoordinates(const QString &table, const QString &column, const QString &value)
+Coordinates FindCoordinates(Connection &connection, const QString &table, const QString &column, const QString &value)
 {
     const std::optional<Place> place = Registries::placeOf(table, column);
     if (!place)
         throw Error(QStringLiteral("Ricerca di coordinate non prevista: %1.%2").arg(table, column));
     Coordinates found;
     found.value = value;
-    if (const auto stored = Registries::placeCoordinates(ModServ::instance().connection(), *place, value)) {
+    if (const auto stored = Registries::placeCoordinates(connection, *place, value)) {
         found.latitude = stored->first;
         found.longitude = stored->second;
     }

@@ -11,12 +11,15 @@
 
 namespace quadrillo {
 
+class Connection;
+class ModServ;
+
 // ---- configuration file
-// Reads one key of servizi.ini now: empty when the file or the key is missing.
-QString ReadSetting(const QString &section, const QString &key);
+// Reads one key of the module's servizi.ini now: empty when the file or the key is missing.
+QString ReadSetting(const ModServ &mod, const QString &section, const QString &key);
 // Writes one key of servizi.ini when the file exists; otherwise does nothing.
 // Throws Error with the system's message when the file cannot be written.
-void WriteSetting(const QString &section, const QString &key, const QString &value);
+void WriteSetting(ModServ &mod, const QString &section, const QString &key, const QString &value);
 
 // ---- times of day
 // Seconds from start to end going forward on the clock: an end earlier than
@@ -30,14 +33,14 @@ int TimeToMinutes(int seconds);
 // The distinct values of a column, in the order the server groups them.
 // Only the column/table pairs the program uses are accepted (Error
 // otherwise); the list is emptied first. Throws DbError.
-void DistinctValues(const QString &column, const QString &table, QStringList &list);
+void DistinctValues(Connection &connection, const QString &column, const QString &table, QStringList &list);
 // Fills the suggestions of a service column ("motivo", "luogo_citta",
 // "destinaz_citta", "destinaz") from its configured source: nothing when
 // autocompletion is off; empty for "FALSE"; for "SQL" the values already in
 // servizi as last read in the background (ModServ::suggestions(): empty until
 // the first read arrives, which its `updated` signal tells); otherwise the lines of the file the setting names (a relative path is
 // taken from the program's folder). Throws Error when the file cannot be read.
-void FillAutoCompleteList(const QString &column, QStringList &list);
+void FillAutoCompleteList(ModServ &mod, const QString &column, QStringList &list);
 
 // ---- addresses and places
 struct AddressParts {
@@ -62,7 +65,8 @@ struct Coordinates {
 // "colonnina") or hospital ("ospedali", "ospedale") whose name equals the
 // value as the database compares texts; empty texts when none matches.
 // Other tables or columns are refused (Error). Throws DbError.
-Coordinates FindCoordinates(const QString &table, const QString &column, const QString &value);
+Coordinates FindCoordinates(Connection &connection, const QString &table, const QString &column,
+                            const QString &value);
 
 // "PIAZZA MERCATO" -> "Piazza mercato".
 QString CapitaliseFirst(const QString &text);

@@ -176,11 +176,25 @@ QString blankSecrets(QString text, const QStringList &secrets)
     return text;
 }
 
+namespace {
+ModServ *s_reportDesk = nullptr;
+} // namespace
+
+void setReportDesk(ModServ *mod)
+{
+    s_reportDesk = mod;
+}
+
+ModServ *reportDesk()
+{
+    return s_reportDesk;
+}
+
 QStringList knownSecrets()
 {
     QStringList secrets;
-    if (ModServ::exists())
-        secrets << ModServ::instance().connection().settings().password;
+    if (s_reportDesk)
+        secrets << s_reportDesk->connection().settings().password;
     return secrets;
 }
 

@@ -14,6 +14,8 @@
 
 namespace quadrillo {
 
+class ModServ;
+
 // The error's text as shown: line breaks made uniform ("\n"), ended with a
 // full stop when it has none.
 QString normaliseErrorMessage(const QString &text);
@@ -58,7 +60,11 @@ ErrorReport makeErrorReport(const QString &className, const QString &message, co
 
 // Replaces every occurrence of each secret (non-empty) by "********".
 QString blankSecrets(QString text, const QStringList &secrets);
-// The secrets the program knows of: the database password.
+// The data module reports take their secrets and mail settings from. Start-up
+// sets it once the module exists and clears it (nullptr) before it goes.
+void setReportDesk(ModServ *mod);
+ModServ *reportDesk();
+// The secrets the program knows of: the report desk's database password.
 QStringList knownSecrets();
 
 // Standard sections, exposed for the crash handler.

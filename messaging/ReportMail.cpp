@@ -1,6 +1,7 @@
 #include "messaging/ReportMail.h"
 
 #include "data/ModServ.h"
+#include "messaging/ErrorReport.h"
 
 #include <QLocale>
 #include <QProcess>
@@ -14,18 +15,21 @@
 
 namespace quadrillo {
 
-MailSettings mailSettingsFromModServ()
+MailSettings mailSettingsOf(const ModServ &mod)
 {
     MailSettings s;
-    if (ModServ::exists()) {
-        const ModServ &mod = ModServ::instance();
-        s.useClient = mod.settings.useClient;
-        s.mailTo = mod.settings.mailTo;
-        s.smtpHost = mod.settings.smtpHost;
-        s.smtpPort = mod.settings.smtpPort > 0 ? mod.settings.smtpPort : 25;
-        s.version = mod.VersionNumber();
-    }
+    s.useClient = mod.settings.useClient;
+    s.mailTo = mod.settings.mailTo;
+    s.smtpHost = mod.settings.smtpHost;
+    s.smtpPort = mod.settings.smtpPort > 0 ? mod.settings.smtpPort : 25;
+    s.version = mod.VersionNumber();
     return s;
+}
+
+MailSettings reportMailSettings()
+{
+    const ModServ *desk = reportDesk();
+    return desk ? mailSettingsOf(*desk) : MailSettings{};
 }
 
 QString reportSubject(const QString &version)

@@ -10,6 +10,8 @@
 
 namespace quadrillo {
 
+class ModServ;
+
 inline constexpr auto MailAgent = "Quadrillo Centralino";
 
 struct MailSettings {
@@ -22,9 +24,11 @@ struct MailSettings {
     int totalTimeoutSeconds = 60;
 };
 
-// From the held settings of the main data module (section DEBUG) and its
-// version number.
-MailSettings mailSettingsFromModServ();
+// From the held settings of a data module (section DEBUG) and its version
+// number.
+MailSettings mailSettingsOf(const ModServ &mod);
+// Those of the report desk (messaging/ErrorReport.h); the defaults without one.
+MailSettings reportMailSettings();
 
 // "Errore in Quadrillo " + version.
 QString reportSubject(const QString &version);

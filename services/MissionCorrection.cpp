@@ -13,8 +13,8 @@ const QString kDeleted = QStringLiteral("deleted");
 const QString kTipo = QStringLiteral("tipo");
 } // namespace
 
-MissionCorrection::MissionCorrection(const QString &ownerName, int idServizio)
-    : m_dm(std::make_unique<dmdServizi>(ownerName))
+MissionCorrection::MissionCorrection(ModServ &mod, const QString &ownerName, int idServizio)
+    : m_dm(std::make_unique<dmdServizi>(mod, ownerName))
 {
     m_dm->IsLive = false;
     try {

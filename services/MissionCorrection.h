@@ -15,7 +15,7 @@ class MissionCorrection {
 public:
     // Opens the data module and reads service `idServizio`, in edit.
     // Throws Error when the service does not exist or cannot be read.
-    MissionCorrection(const QString &ownerName, int idServizio);
+    MissionCorrection(ModServ &mod, const QString &ownerName, int idServizio);
     ~MissionCorrection();
 
     dmdServizi &dm() { return *m_dm; }

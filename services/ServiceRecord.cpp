@@ -7,12 +7,12 @@
 
 namespace quadrillo {
 
-std::unique_ptr<ServiceRecord> ServiceRecord::create(const QString &ownerName)
+std::unique_ptr<ServiceRecord> ServiceRecord::create(ModServ &mod, const QString &ownerName)
 {
     std::unique_ptr<ServiceRecord> record(new ServiceRecord);
     int number = 0;
     try {
-        record->m_dm = std::make_unique<dmdServizi>(ownerName);
+        record->m_dm = std::make_unique<dmdServizi>(mod, ownerName);
         record->m_dm->IsLive = true;
         record->m_dm->OpenRecordDatasets();
     } catch (const Error &e) {
@@ -20,7 +20,7 @@ std::unique_ptr<ServiceRecord> ServiceRecord::create(const QString &ownerName)
         return nullptr;
     }
     try {
-        number = ModServ::instance().drawSequenceNumber();
+        number = mod.drawSequenceNumber();
     } catch (const Error &e) {
         showError(QStringLiteral("Impossibile ottenere il numero di scheda.\r\n\r\nprovare a riavviare il programma per "
                                  "vedere se il problema si risolve\r\n\r\n") +

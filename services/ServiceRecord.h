@@ -19,7 +19,7 @@ class ServiceRecord : public QObject {
 public:
     // A new live record: opens the data module, starts the row and draws its
     // number. On failure shows the message of the failure and returns null.
-    static std::unique_ptr<ServiceRecord> create(const QString &ownerName);
+    static std::unique_ptr<ServiceRecord> create(ModServ &mod, const QString &ownerName);
 
     dmdServizi &dm() { return *m_dm; }
     int getNumeroScheda() const { return m_dm->num(); }

@@ -7,9 +7,8 @@
 
 namespace quadrillo {
 
-bool transportSuggestionsOn()
+bool transportSuggestionsOn(const HeldSettings &settings)
 {
-    const HeldSettings &settings = ModServ::instance().settings;
     return settings.autoComplete && settings.trasportati == QLatin1String("SQL");
 }
 
@@ -104,8 +103,7 @@ void TransportedEditor::townEntered(const QString &town)
 {
     if (!m_editing || town.trimmed().isEmpty() || rows()->currentRow() < 0 || !rows()->value(QStringLiteral("cap")).isNull())
         return;
-    const std::optional<TownDetails> found =
-        StreetRegister(ModServ::instance().connection()).townDetails(town.trimmed());
+    const std::optional<TownDetails> found = StreetRegister(m_dm.mod().connection()).townDetails(town.trimmed());
     if (!found || isBlank(found->cap))
         return;
     bool numeric = false;

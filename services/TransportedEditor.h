@@ -3,6 +3,7 @@
 // over the persons of one record, without the window: which actions are
 // allowed, adding, deleting, undoing and saving, the postcode from the street
 // register and the member chosen in the members' search.
+#include "data/Settings.h"
 #include "services/dmdServizi.h"
 
 #include <QDate>
@@ -21,7 +22,7 @@ struct MemberChoice {
 };
 
 // Suggestions on the persons' fields: autocompletion on and TRASPORTATI "SQL".
-bool transportSuggestionsOn();
+bool transportSuggestionsOn(const HeldSettings &settings);
 
 class TransportedEditor : public QObject {
     Q_OBJECT

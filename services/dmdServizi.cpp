@@ -83,8 +83,6 @@ QString saveFailureText(const DbError &error)
     return UnknownDbErrorPrefix + error.message();
 }
 
-dmdServizi::dmdServizi(const QString &ownerName, QObject *parent) : dmdServizi(ModServ::instance(), ownerName, parent) {}
-
 dmdServizi::dmdServizi(ModServ &mod, const QString &ownerName, QObject *parent) : QObject(parent), m_mod(mod)
 {
     setObjectName(QStringLiteral("dm_") + ownerName);

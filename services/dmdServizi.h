@@ -58,8 +58,6 @@ class dmdServizi : public QObject {
 public:
     // Renames itself "dm_" + `ownerName` so that several can coexist.
     dmdServizi(ModServ &mod, const QString &ownerName, QObject *parent = nullptr);
-    // On the program's data module.
-    explicit dmdServizi(const QString &ownerName, QObject *parent = nullptr);
     ~dmdServizi() override;
 
     // The data module the record belongs to.

@@ -2,6 +2,7 @@
 
 #include "data/Formats.h"
 #include "data/InstalledFiles.h"
+#include "data/ModServ.h"
 #include "data/Utils.h"
 
 #include <QDir>
@@ -74,9 +75,10 @@ QString feedTemplatePath(const QString &reportFolder, const QString &address)
     return QDir(reportFolder).filePath(feedTemplateName(address) + QStringLiteral(".html"));
 }
 
-QString reportFolder(const QString &programFolder)
+QString reportFolder(const ModServ &mod)
 {
-    const QString configured = ReadSetting(QStringLiteral("OPTIONS"), QStringLiteral("REPORTDIRECTORY")).trimmed();
+    const QString programFolder = mod.programFolder();
+    const QString configured = ReadSetting(mod, QStringLiteral("OPTIONS"), QStringLiteral("REPORTDIRECTORY")).trimmed();
     if (!configured.isEmpty())
         return configured;
     const QString shipped = findProgramData(programFolder, QStringLiteral("reports"));

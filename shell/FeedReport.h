@@ -12,6 +12,8 @@
 
 namespace quadrillo {
 
+class ModServ;
+
 // The template's name: the part of the feed address between its last "/" and
 // its last "." ("/rss/118News.xml" gives "118News"); empty when there is none.
 QString feedTemplateName(const QString &address);
@@ -19,7 +21,7 @@ QString feedTemplateName(const QString &address);
 QString feedTemplatePath(const QString &reportFolder, const QString &address);
 // The report folder: REPORTDIRECTORY, or the "reports" folder beside the
 // program when the key is empty or missing.
-QString reportFolder(const QString &programFolder);
+QString reportFolder(const ModServ &mod);
 
 // The filled template. A template without a row block lists no rows.
 QString fillFeedReport(const QString &templateText, const QString &title, const QList<FeedItem> &rows);

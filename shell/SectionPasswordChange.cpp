@@ -42,7 +42,7 @@ void SectionPasswordChange::currentEdited(const QString &sectionTitle, const QSt
         m_error.clear();
         return;
     }
-    if (!CheckSectionPassword(current, SectionCode(sectionTitle))) {
+    if (!CheckSectionPassword(m_connection, current, SectionCode(sectionTitle))) {
         m_error = invalidPasswordText();
         return;
     }
@@ -66,7 +66,7 @@ SectionPasswordChange::Outcome SectionPasswordChange::change(const QString &sect
                                                              const QString &password, const QString &confirmation)
 {
     const QString code = SectionCode(sectionTitle);
-    if (current.isEmpty() || !CheckSectionPassword(current, code)) {
+    if (current.isEmpty() || !CheckSectionPassword(m_connection, current, code)) {
         reset();
         m_error = invalidPasswordText();
         return Outcome::Refused;
@@ -76,7 +76,7 @@ SectionPasswordChange::Outcome SectionPasswordChange::change(const QString &sect
         m_error = mismatchText();
         return Outcome::Refused;
     }
-    if (!ChangeSectionPassword(password, code))
+    if (!ChangeSectionPassword(m_connection, password, code))
         return Outcome::Failed;
     reset();
     return Outcome::Changed;

@@ -6,8 +6,13 @@
 
 namespace quadrillo {
 
+class Connection;
+
 class SectionPasswordChange {
 public:
+    // Checks and changes the passwords stored on `connection`.
+    explicit SectionPasswordChange(Connection &connection) : m_connection(connection) {}
+
     static QString invalidPasswordText();   // "ATTENZIONE: La password inserita non è valida"
     static QString mismatchText();          // "ATTENZIONE: Le password devono essere uguali"
     static QString changedText();           // "Password cambiata"
@@ -38,6 +43,7 @@ public:
                    const QString &confirmation);
 
 private:
+    Connection &m_connection;
     bool m_newBoxes = false;
     bool m_change = false;
     bool m_currentValid = false;

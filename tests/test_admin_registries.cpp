@@ -101,7 +101,7 @@ private slots:
             else
                 click(w, "btnChiudi");
         });
-        const QString name = FrmCliente::createClient(nullptr, clients.list, clients.record);
+        const QString name = FrmCliente::createClient(nullptr, clients.list, clients.record, mod->qryClienteList);
 
         QVERIFY(startedAdding);
         QCOMPARE(shownAfterSave, QStringLiteral("COOPERATIVA ALFA"));
@@ -151,7 +151,7 @@ private slots:
                 click(w, "btnAnnulla");
             click(w, "btnChiudi");
         });
-        const QString name = fromService ? FrmCliente::createClient(nullptr, clients.list, clients.record)
+        const QString name = fromService ? FrmCliente::createClient(nullptr, clients.list, clients.record, mod->qryClienteList)
                                          : FrmCliente::createClient(*mod, nullptr);
         if (warning.isEmpty()) {
             QCOMPARE(name, ragsoc.toUpper());

@@ -17,7 +17,7 @@ int number(const QString &sql) { return test::scalarOnOtherDesk(sql).toInt(); }
 // A transport (code 3) with one person that passes every check.
 std::unique_ptr<ServiceRecord> transport()
 {
-    auto record = ServiceRecord::create(QStringLiteral("frmServizi"));
+    auto record = ServiceRecord::create(ModServ::instance(), QStringLiteral("frmServizi"));
     if (!record)
         return record;
     dmdServizi &dm = record->dm();

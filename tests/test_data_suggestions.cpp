@@ -74,7 +74,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QStringList motivi{QStringLiteral("stale")};
-        FillAutoCompleteList(QStringLiteral("motivo"), motivi);   // what a focus of the box runs
+        FillAutoCompleteList(*mod, QStringLiteral("motivo"), motivi);   // what a focus of the box runs
         QVERIFY2(clock.elapsed() < 50, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(motivi.isEmpty());
         QVERIFY(!lists.holds(QStringLiteral("servizi"), QStringLiteral("motivo")));
@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(updated.count(), 1);
         QCOMPARE(updated[0][1].toString(), QStringLiteral("motivo"));
         QCOMPARE(updated[0][2].toStringList(), (QStringList{QStringLiteral("CADUTA"), QStringLiteral("MALORE")}));
-        FillAutoCompleteList(QStringLiteral("motivo"), motivi);
+        FillAutoCompleteList(*mod, QStringLiteral("motivo"), motivi);
         QCOMPARE(motivi, (QStringList{QStringLiteral("CADUTA"), QStringLiteral("MALORE")}));
     }
 
@@ -101,7 +101,7 @@ private slots:
         QVERIFY(lists.holds(QStringLiteral("trasport"), QStringLiteral("nominativo")));
         QVERIFY(!lists.holds(QStringLiteral("servizi"), QStringLiteral("destinaz")));   // OSPEDALI is not SQL
 
-        auto record = ServiceRecord::create(QStringLiteral("frmServizi"));
+        auto record = ServiceRecord::create(*mod, QStringLiteral("frmServizi"));
         QVERIFY(record);
         dmdServizi &dm = record->dm();
         dm.setValue(QStringLiteral("tipo"), QStringLiteral("TRASPORTO"));

@@ -73,7 +73,7 @@ class UnitOfWorkTest : public QObject {
                              .arg(proxy->port())
                              .arg(server.user, server.password));
         mod = test::makeModServ(*folder);
-        record = ServiceRecord::create("frmServizi");
+        record = ServiceRecord::create(*mod, "frmServizi");
         QVERIFY(record);
         dmdServizi &dm = record->dm();
         dm.setValue("tipo", "118");

@@ -12,6 +12,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QClipboard>
+#include <QScopeGuard>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -146,6 +147,8 @@ private slots:
     {
         test::ProgramFolder folder(QStringLiteral("[OPTIONS]\nNOME ASSOCIAZIONE=Croce Riservata\n"));
         auto mod = test::makeModServ(folder);
+        setReportDesk(mod.get());   // as start-up does
+        const auto noDesk = qScopeGuard([] { setReportDesk(nullptr); });
         const QString dbPassword = test::serverSettings().password;
         qputenv("QUADRILLO_PROBE", "valore-di-ambiente-riservato");
         ErrorReport report = makeErrorReport(QStringLiteral("DbError"),

@@ -1,6 +1,7 @@
 // Sending the error report: to a real SMTP server started here on
 // 127.0.0.1 (Debian's python3-aiosmtpd), through the local mail transfer
 // program, and the failures that must never be reported as sent.
+#include "messaging/ErrorReport.h"
 #include "messaging/ReportMail.h"
 #include "messaging/ui/ErrorReporting.h"
 #include "shell/ui/Application.h"
@@ -118,6 +119,7 @@ private slots:
         prompts = test::installScriptedPrompter();
         QFile::remove(received);
     }
+    void cleanup() { setReportDesk(nullptr); }
 
     void reportReachesTheSmtpServer()
     {
@@ -125,6 +127,7 @@ private slots:
                                        .arg(MailTo)
                                        .arg(serverPort));
         auto mod = test::makeModServ(folder);
+        setReportDesk(mod.get());   // as start-up does
         mod->SetVersionNumber(QStringLiteral("5.0"));
         sendErrorReport(sampleReport());
 
@@ -168,6 +171,7 @@ private slots:
         QFETCH(QString, reason);
         test::ProgramFolder folder(QStringLiteral("[DEBUG]\nUSECLIENT=False\n") + debug);
         auto mod = test::makeModServ(folder);
+        setReportDesk(mod.get());   // as start-up does
         sendErrorReport(sampleReport());
         QCOMPARE(prompts->messages.size(), 1);
         QCOMPARE(prompts->messages.first().kind, PromptKind::Error);
@@ -198,6 +202,7 @@ private slots:
 
         test::ProgramFolder folder(QStringLiteral("[DEBUG]\nMAILTO=%1\nSMTPHOST=127.0.0.1\nSMTPPORT=%2\n").arg(MailTo).arg(port));
         auto mod = test::makeModServ(folder);
+        setReportDesk(mod.get());   // as start-up does
         sendErrorReport(sampleReport());
         tlsServer.closeWriteChannel();
         if (!tlsServer.waitForFinished(10000))
@@ -215,7 +220,7 @@ private slots:
         test::ProgramFolder folder(QStringLiteral("[DEBUG]\nSMTPHOST=posta.croce.example\nMAILTO=%1\n").arg(MailTo));
         auto mod = test::makeModServ(folder);
         mod->SetVersionNumber(QStringLiteral("5.0"));
-        const MailSettings settings = mailSettingsFromModServ();
+        const MailSettings settings = mailSettingsOf(*mod);
         QVERIFY(!settings.useClient);
         QCOMPARE(settings.smtpPort, 25);
         QCOMPARE(settings.smtpHost, QStringLiteral("posta.croce.example"));
@@ -250,6 +255,7 @@ private slots:
         qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
         test::ProgramFolder folder(QStringLiteral("[DEBUG]\nUSECLIENT=True\nMAILTO=%1\n").arg(MailTo));
         auto mod = test::makeModServ(folder);
+        setReportDesk(mod.get());   // as start-up does
         mod->SetVersionNumber(QStringLiteral("5.0"));
         sendErrorReport(sampleReport());
         qputenv("PATH", path);

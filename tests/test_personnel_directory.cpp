@@ -26,11 +26,8 @@ const char *const kPhones =
     "(4, 'UFFICIO', '0331000004'), (8, 'CELLULARE', '3330000008')";
 } // namespace
 
-class PersonnelDirectoryTest : public QObject {
+class PersonnelDirectoryTest : public QObject, test::Desk {
     Q_OBJECT
-    std::shared_ptr<test::ScriptedPrompter> prompts;
-    std::unique_ptr<test::ProgramFolder> folder;
-    std::unique_ptr<ModServ> mod;
     std::unique_ptr<PersonnelDirectory> directory;
 
     QStringList names() const
@@ -46,9 +43,7 @@ private slots:
     {
         test::recreateDatabase(false);
         test::execOnOtherDesk({QLatin1String(kPeople), QLatin1String(kPhones)});
-        prompts = test::installScriptedPrompter();
-        folder = std::make_unique<test::ProgramFolder>();
-        mod = test::makeModServ(*folder);
+        startDesk(false);
         directory = std::make_unique<PersonnelDirectory>(*mod);
     }
 

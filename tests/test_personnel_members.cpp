@@ -476,7 +476,7 @@ private slots:
         test::execOnOtherDesk({"UPDATE soci SET cap = 22070, citta = 'LOCATE VARESINO', luogo_di_nascita = 'COMO' "
                                "WHERE id_socio = 1"});
         startDesk();
-        auto record = ServiceRecord::create("frmServizi");
+        auto record = ServiceRecord::create(*mod, "frmServizi");
         QVERIFY(record);
         record->dm().setValue("tipo", "TRASPORTO");
         record->frameBuilt(record->typeChosen(false));

@@ -21,11 +21,8 @@ int count(const QString &sql)
 }
 } // namespace
 
-class PersonnelRecordsTest : public QObject {
+class PersonnelRecordsTest : public QObject, test::Desk {
     Q_OBJECT
-    std::shared_ptr<test::ScriptedPrompter> prompts;
-    std::unique_ptr<test::ProgramFolder> folder;
-    std::unique_ptr<ModServ> mod;
     std::unique_ptr<PersonnelRecords> records;
 
     void start(bool withDemo)
@@ -33,10 +30,7 @@ class PersonnelRecordsTest : public QObject {
         records.reset();
         mod.reset();
         test::recreateDatabase(withDemo);
-        prompts = test::installScriptedPrompter();
-        folder = std::make_unique<test::ProgramFolder>();
-        mod = test::makeModServ(*folder);
-        mod->OpenDatasets();
+        startDesk();
         records = std::make_unique<PersonnelRecords>(*mod);
         records->open();
         QVERIFY2(prompts->messages.isEmpty(), qPrintable(prompts->texts().join('\n')));

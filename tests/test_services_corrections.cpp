@@ -70,7 +70,7 @@ class CorrectionsTest : public QObject, public test::Desk {
 
     std::unique_ptr<FrmModificaMissione> openCorrection(int id)
     {
-        return std::make_unique<FrmModificaMissione>(nullptr, std::make_unique<MissionCorrection>("corr", id));
+        return std::make_unique<FrmModificaMissione>(nullptr, std::make_unique<MissionCorrection>(*mod, "corr", id));
     }
 
 private slots:
@@ -279,7 +279,7 @@ private slots:
         QWidget owner;
         test::whenModal<FrmPassword>([](FrmPassword &password) { password.reject(); });
         const int id = number("SELECT id_servizio FROM servizi WHERE num=503");
-        QVERIFY(!FrmModificaMissione::correct(owner, id));
+        QVERIFY(!FrmModificaMissione::correct(*mod, owner, id));
         QVERIFY(!QApplication::activeModalWidget());
         delete FrmPassword::instance();
     }
@@ -365,7 +365,7 @@ private slots:
     {
         const int id = storeMission(510);
         test::execOnOtherDesk({"UPDATE servizi SET riferimenti='CITOFONO ROSSI' WHERE num=510"});
-        MissionCorrection record("sms", id);
+        MissionCorrection record(*mod, "sms", id);
         dmdServizi &dm = record.dm();
         QCOMPARE(MissionSmsText::choose(1, dm).text,
                  QString("Missione 118 7 Ora: 10.00 Mot.: MALORE Cod ROSSO - Comune: TRADATE (VA) Luogo: VIA ROMA N. 3 "
@@ -407,7 +407,7 @@ private slots:
     void missionSmsSend()
     {
         const int id = storeMission(511);
-        MissionCorrection record("sms", id);
+        MissionCorrection record(*mod, "sms", id);
         dmdServizi &dm = record.dm();
         const QString free(200, 'x');
         {

@@ -80,11 +80,8 @@ int putInService(const QString &mezzo, const QString &convenzione)
 }
 } // namespace
 
-class Frame118Test : public QObject {
+class Frame118Test : public QObject, test::Desk {
     Q_OBJECT
-    std::shared_ptr<test::ScriptedPrompter> prompts;
-    std::unique_ptr<test::ProgramFolder> folder;
-    std::unique_ptr<ModServ> mod;
     std::unique_ptr<ServiceRecord> record;
     std::unique_ptr<Host> host;
     std::unique_ptr<Frame118> frame;
@@ -93,7 +90,7 @@ class Frame118Test : public QObject {
     // operational list is chosen when there is one.
     Frame118 &liveFrame(int row = 0)
     {
-        record = ServiceRecord::create("frmServizi_t");
+        record = ServiceRecord::create(*mod, "frmServizi_t");
         if (!record)
             qFatal("no record: %s", qPrintable(prompts->texts().join('\n')));
         record->dm().setValue("tipo", "118");
@@ -112,9 +109,7 @@ private slots:
     void init()
     {
         test::recreateDatabase(true);
-        prompts = test::installScriptedPrompter();
-        folder = std::make_unique<test::ProgramFolder>();
-        mod = test::makeModServ(*folder);
+        startDesk(false);
     }
     void cleanup()
     {
@@ -394,7 +389,7 @@ private slots:
             "'False', 'False', '10.00', '10.10', 12, CURDATE(), 0, 0)",
         });
         const int id = number("SELECT id_servizio FROM servizi WHERE num=77");
-        dmdServizi data("FrmModificaMissione");
+        dmdServizi data(*mod, "FrmModificaMissione");
         data.OpenRecordDatasets();
         data.loadRecord(id);
         Host correction;

@@ -133,11 +133,8 @@ public:
 };
 } // namespace
 
-class FramesTest : public QObject {
+class FramesTest : public QObject, test::Desk {
     Q_OBJECT
-    std::shared_ptr<test::ScriptedPrompter> prompts;
-    std::unique_ptr<test::ProgramFolder> folder;
-    std::unique_ptr<ModServ> mod;
     std::unique_ptr<FrmAuto> main;
 
     QTabWidget *tabs() const { return main->TabControl1(); }
@@ -194,9 +191,7 @@ private slots:
     void init()
     {
         test::recreateDatabase(true);
-        prompts = test::installScriptedPrompter();
-        folder = std::make_unique<test::ProgramFolder>("[OPTIONS]\nSIGLA ASSOCIAZIONE=CRV\n");
-        mod = test::makeModServ(*folder);
+        startDesk(false, "[OPTIONS]\nSIGLA ASSOCIAZIONE=CRV\n");
         main = std::make_unique<FrmAuto>(*mod);
         tabs()->addTab(new QWidget, "Principale");
         refreshes = 0;
@@ -731,7 +726,7 @@ private slots:
             return createServiceFrame(cod, &owner, host, false, dm);
         };
         {
-            dmdServizi dm("FrmModificaMissione");
+            dmdServizi dm(*mod, "FrmModificaMissione");
             ServiceFrame *standby = frameOf(901, 2, dm);
             QVERIFY(child<QCheckBox>(standby, "chkTrasportato")->isChecked());
             QVERIFY(shown(standby, "DESTINAZ") && shown(standby, "btnOspedaliTo"));
@@ -739,7 +734,7 @@ private slots:
             delete standby;
         }
         {
-            dmdServizi dm("FrmModificaMissione");
+            dmdServizi dm(*mod, "FrmModificaMissione");
             ServiceFrame *transport = frameOf(902, 3, dm);
             QVERIFY(child<QRadioButton>(transport, "rdiFromOspedale")->isChecked());
             QVERIFY(child<QRadioButton>(transport, "rdiToIndirizzo")->isChecked());
@@ -751,7 +746,7 @@ private slots:
             delete transport;
         }
         {
-            dmdServizi dm("FrmModificaMissione");
+            dmdServizi dm(*mod, "FrmModificaMissione");
             ServiceFrame *doctor = frameOf(903, 4, dm);
             QVERIFY(!child(doctor, "POSIZIONE")->isEnabled());
             QVERIFY(shown(doctor, "DESTINAZ") && shown(doctor, "ORA_CARIC"));

@@ -67,7 +67,7 @@ class ServiceListWindowTest : public QObject, public test::Desk {
 
     FrmElServ &open()
     {
-        window = std::make_unique<FrmElServ>(nullptr, mod->connection());
+        window = std::make_unique<FrmElServ>(nullptr, *mod);
         window->show();
         return *window;
     }

@@ -60,15 +60,12 @@ void addPerson(dmdServizi &dm, const QString &name, int socio = 0)
 }
 } // namespace
 
-class RecordTest : public QObject {
+class RecordTest : public QObject, test::Desk {
     Q_OBJECT
-    std::shared_ptr<test::ScriptedPrompter> prompts;
-    std::unique_ptr<test::ProgramFolder> folder;
-    std::unique_ptr<ModServ> mod;
 
     std::unique_ptr<ServiceRecord> newRecord()
     {
-        auto record = ServiceRecord::create("frmServizi");
+        auto record = ServiceRecord::create(*mod, "frmServizi");
         if (!record)
             qFatal("record not created: %s", qPrintable(prompts->texts().join('\n')));
         return record;
@@ -78,9 +75,7 @@ private slots:
     void init()
     {
         test::recreateDatabase(true);
-        prompts = test::installScriptedPrompter();
-        folder = std::make_unique<test::ProgramFolder>();
-        mod = test::makeModServ(*folder);
+        startDesk(false);
     }
     void cleanup() { mod.reset(); }
 
@@ -99,7 +94,7 @@ private slots:
     void numberNotDrawnOpensNothing()
     {
         test::execOnOtherDesk({"DELETE FROM sequence"});
-        QVERIFY(!ServiceRecord::create("frmServizi"));
+        QVERIFY(!ServiceRecord::create(*mod, "frmServizi"));
         QCOMPARE(prompts->messages.size(), 1);
         QCOMPARE(prompts->messages[0].kind, PromptKind::Error);
         QVERIFY(prompts->messages[0].text.startsWith(

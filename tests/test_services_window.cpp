@@ -63,11 +63,8 @@ QStringList menuTitles(QMenuBar *bar)
 }
 } // namespace
 
-class WindowTest : public QObject {
+class WindowTest : public QObject, test::Desk {
     Q_OBJECT
-    std::shared_ptr<test::ScriptedPrompter> prompts;
-    std::unique_ptr<test::ProgramFolder> folder;
-    std::unique_ptr<ModServ> mod;
     std::unique_ptr<FrmAuto> main;
 
     QTabWidget *tabs() const { return main->TabControl1(); }
@@ -90,9 +87,7 @@ private slots:
     void init()
     {
         test::recreateDatabase(true);
-        prompts = test::installScriptedPrompter();
-        folder = std::make_unique<test::ProgramFolder>("[OPTIONS]\nSIGLA ASSOCIAZIONE=CRV\n");
-        mod = test::makeModServ(*folder);
+        startDesk(false, "[OPTIONS]\nSIGLA ASSOCIAZIONE=CRV\n");
         main = std::make_unique<FrmAuto>(*mod);
         tabs()->addTab(new QWidget, "Principale");   // the dashboard's place
         refreshes = availabilityOpened = 0;

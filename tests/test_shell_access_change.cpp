@@ -34,11 +34,8 @@ void eraseAll(QLineEdit *box)
 }
 } // namespace
 
-class AccessChangeTest : public QObject {
+class AccessChangeTest : public QObject, test::Desk {
     Q_OBJECT
-    std::shared_ptr<test::ScriptedPrompter> prompts;
-    std::unique_ptr<test::ProgramFolder> folder;
-    std::unique_ptr<ModServ> mod;
     FrmChangePassword *window = nullptr;
 
     QString storedDigest(const QString &section)
@@ -78,10 +75,8 @@ private slots:
         test::recreateDatabase();
         test::execOnOtherDesk({QStringLiteral("UPDATE password SET password=MD5('%1') WHERE app='SOCI'").arg(SociPassword),
                                QStringLiteral("UPDATE password SET password=MD5('%1') WHERE app='ADMIN'").arg(AdminPassword)});
-        prompts = test::installScriptedPrompter();
-        folder = std::make_unique<test::ProgramFolder>();
-        mod = test::makeModServ(*folder);
-        window = &FrmChangePassword::ensureInstance(nullptr);
+        startDesk(false);
+        window = &FrmChangePassword::ensureInstance(*mod, nullptr);
         window->show();
     }
     void cleanup()
@@ -173,7 +168,7 @@ private slots:
         QCOMPARE(storedDigest(QStringLiteral("ADMIN")), sectionDigest(AdminPassword));
 
         // Nor can the rules themselves be led there.
-        SectionPasswordChange logic;
+        SectionPasswordChange logic(mod->connection());
         logic.currentEdited(QStringLiteral("Esportazione Soci"), SociPassword);
         QVERIFY(logic.newBoxesEnabled());
         QCOMPARE(logic.change(QStringLiteral("Configurazioni e Manutenzione"), SociPassword, QStringLiteral("presa"),
@@ -192,7 +187,7 @@ private slots:
         QCOMPARE(prompts->messages.first().kind, PromptKind::Information);
         QCOMPARE(storedDigest(QStringLiteral("SOCI")),
                  test::scalarOnOtherDesk(QStringLiteral("SELECT MD5('Nuova-Soci')")).toString());
-        QVERIFY(!CheckSectionPassword(SociPassword, QStringLiteral("SOCI")));
+        QVERIFY(!CheckSectionPassword(mod->connection(), SociPassword, QStringLiteral("SOCI")));
         QCOMPARE(window->sectionBox()->currentIndex(), -1);
         for (QLineEdit *box : {window->currentBox(), window->newBox(), window->confirmBox()})
             QCOMPARE(box->text(), QString());

@@ -51,11 +51,8 @@ void typeAndPressOk(FrmPassword *window, const QString &text)
 }
 } // namespace
 
-class AccessPasswordsTest : public QObject {
+class AccessPasswordsTest : public QObject, test::Desk {
     Q_OBJECT
-    std::shared_ptr<test::ScriptedPrompter> prompts;
-    std::unique_ptr<test::ProgramFolder> folder;
-    std::unique_ptr<ModServ> mod;
 
     QString storedDigest(const QString &section)
     {
@@ -72,9 +69,7 @@ private slots:
             QStringLiteral("UPDATE password SET password=MD5(CONVERT('%1' USING latin1)) WHERE app='%2'");
         test::execOnOtherDesk({update.arg(GestvolPassword, QStringLiteral("GESTVOL")),
                                update.arg(AdminPassword, QStringLiteral("ADMIN"))});
-        prompts = test::installScriptedPrompter();
-        folder = std::make_unique<test::ProgramFolder>();
-        mod = test::makeModServ(*folder);
+        startDesk(false);
     }
     void cleanup()
     {
@@ -142,28 +137,28 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, section);
         QFETCH(bool, valid);
-        QCOMPARE(CheckSectionPassword(password, section), valid);
+        QCOMPARE(CheckSectionPassword(mod->connection(), password, section), valid);
     }
 
     void twoRowsOfOneSectionOpenNothingAndCannotBeChanged()
     {
         test::execOnOtherDesk({QStringLiteral("INSERT INTO password (cod, app, password) SELECT 'GV', app, password FROM password WHERE app='GESTVOL'")});
-        QVERIFY(!CheckSectionPassword(GestvolPassword, QStringLiteral("GESTVOL")));
-        QVERIFY(!ChangeSectionPassword(QStringLiteral("nuova"), QStringLiteral("GESTVOL")));
+        QVERIFY(!CheckSectionPassword(mod->connection(), GestvolPassword, QStringLiteral("GESTVOL")));
+        QVERIFY(!ChangeSectionPassword(mod->connection(), QStringLiteral("nuova"), QStringLiteral("GESTVOL")));
         QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(*) FROM password WHERE password=MD5('nuova')")).toInt(), 0);
-        QVERIFY(!ChangeSectionPassword(QStringLiteral("nuova"), QStringLiteral("NESSUNA")));
+        QVERIFY(!ChangeSectionPassword(mod->connection(), QStringLiteral("nuova"), QStringLiteral("NESSUNA")));
     }
 
     void changeStoresTheDatabaseCompatibleDigest()
     {
         const QString newPassword = QStringLiteral("Ambulanza-è-7");
-        QVERIFY(ChangeSectionPassword(newPassword, QStringLiteral("ELSERV")));
+        QVERIFY(ChangeSectionPassword(mod->connection(), newPassword, QStringLiteral("ELSERV")));
         const QString expected = test::scalarOnOtherDesk(
             QStringLiteral("SELECT MD5(CONVERT('%1' USING latin1))").arg(newPassword)).toString();
         QCOMPARE(storedDigest(QStringLiteral("ELSERV")), expected);
-        QVERIFY(CheckSectionPassword(newPassword, QStringLiteral("ELSERV")));
+        QVERIFY(CheckSectionPassword(mod->connection(), newPassword, QStringLiteral("ELSERV")));
         // The other sections keep theirs.
-        QVERIFY(CheckSectionPassword(GestvolPassword, QStringLiteral("GESTVOL")));
+        QVERIFY(CheckSectionPassword(mod->connection(), GestvolPassword, QStringLiteral("GESTVOL")));
         QCOMPARE(storedDigest(QStringLiteral("SOCI")), QStringLiteral("LOCKED"));
     }
 
@@ -173,8 +168,8 @@ private slots:
         test::execOnOtherDesk({QStringLiteral("SET GLOBAL log_output='TABLE'"), QStringLiteral("TRUNCATE mysql.general_log"),
                                QStringLiteral("SET GLOBAL general_log=1")});
         mod->connection().disconnect();   // the logging applies to new sessions
-        CheckSectionPassword(probe, QStringLiteral("GESTVOL"));
-        ChangeSectionPassword(probe, QStringLiteral("ELSERV"));
+        CheckSectionPassword(mod->connection(), probe, QStringLiteral("GESTVOL"));
+        ChangeSectionPassword(mod->connection(), probe, QStringLiteral("ELSERV"));
         test::execOnOtherDesk({QStringLiteral("SET GLOBAL general_log=0")});
         const int logged = test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(*) FROM mysql.general_log")).toInt();
         const int leaks = test::scalarOnOtherDesk(
@@ -187,7 +182,7 @@ private slots:
     void rightPasswordGrants()
     {
         whenPasswordWindowShows([](FrmPassword *w) { typeAndPressOk(w, GestvolPassword); });
-        QVERIFY(requestSectionAccess(QStringLiteral("GESTVOL")));
+        QVERIFY(requestSectionAccess(*mod, QStringLiteral("GESTVOL")));
         QVERIFY(mod->RequestedSection.isEmpty());
         QVERIFY(!mod->AccessGranted);   // the answer was the grant; nothing stays open
         QVERIFY(prompts->messages.isEmpty());
@@ -206,7 +201,7 @@ private slots:
             // The operator can type again: the right one now opens.
             typeAndPressOk(w, GestvolPassword);
         });
-        QVERIFY(requestSectionAccess(QStringLiteral("GESTVOL")));
+        QVERIFY(requestSectionAccess(*mod, QStringLiteral("GESTVOL")));
         QCOMPARE(requested, QStringLiteral("GESTVOL"));
         QVERIFY(stayedOpen);
         QCOMPARE(boxAfter, QString());
@@ -230,14 +225,14 @@ private slots:
             else
                 w->findChild<QPushButton *>(QStringLiteral("btnAnnulla"))->click();
         });
-        QVERIFY(!requestSectionAccess(QStringLiteral("ADMIN")));
+        QVERIFY(!requestSectionAccess(*mod, QStringLiteral("ADMIN")));
         QVERIFY(!mod->AccessGranted);
         QVERIFY(mod->RequestedSection.isEmpty());
     }
 
     void windowStartsEmptyEachTimeAndHasNoSystemButtons()
     {
-        FrmPassword *window = &FrmPassword::ensureInstance(nullptr);
+        FrmPassword *window = &FrmPassword::ensureInstance(*mod, nullptr);
         QCOMPARE(window->windowTitle(), QStringLiteral("Password"));
         QVERIFY(!(window->windowFlags() & Qt::WindowCloseButtonHint));
         QCOMPARE(window->passwordBox()->echoMode(), QLineEdit::Password);
@@ -249,7 +244,7 @@ private slots:
             focused = w->focusWidget() == w->passwordBox();
             w->reject();
         });
-        QVERIFY(!requestSectionAccess(QStringLiteral("ELSERV")));
+        QVERIFY(!requestSectionAccess(*mod, QStringLiteral("ELSERV")));
         QCOMPARE(atShow, QString());
         QVERIFY(focused);
     }
@@ -264,7 +259,7 @@ private slots:
             test::execOnOtherDesk({QStringLiteral("RENAME TABLE password_via TO password")});
             w->reject();
         });
-        QVERIFY(!requestSectionAccess(QStringLiteral("GESTVOL")));
+        QVERIFY(!requestSectionAccess(*mod, QStringLiteral("GESTVOL")));
         QVERIFY(stayedOpen);
         QCOMPARE(prompts->messages.size(), 1);   // the program-wide error report (plain box here)
         QCOMPARE(prompts->messages.first().kind, PromptKind::Error);

@@ -323,7 +323,7 @@ private slots:
         Desk desk(QStringLiteral("[OPTIONS]\nSIGLA ASSOCIAZIONE=CV\n"));
         QTabWidget *tabs = desk.main->TabControl1();
         tabs->setCurrentIndex(tabs->addTab(new QWidget, QStringLiteral("Nuova Missione (42)")));
-        SetCurrentTabCaption(QStringLiteral("A1"), 42);
+        SetCurrentTabCaption(*desk.mod, QStringLiteral("A1"), 42);
         QCOMPARE(tabs->tabText(1), QStringLiteral(" CVA1  (42)"));
         QCOMPARE(tabs->tabText(0), QStringLiteral("Principale"));
         delete tabs->widget(1);

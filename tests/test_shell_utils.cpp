@@ -19,31 +19,23 @@
 
 using namespace quadrillo;
 
-class ShellUtilsTest : public QObject {
+class ShellUtilsTest : public QObject, test::Desk {
     Q_OBJECT
-
-    std::unique_ptr<test::ProgramFolder> m_folder;
-    std::unique_ptr<ModServ> m_mod;
-    std::shared_ptr<test::ScriptedPrompter> m_prompts;
 
     // A data module over a fresh database, with the given OPTIONS lines.
     void startWith(const QString &options = {})
     {
-        m_mod.reset();
-        m_folder = std::make_unique<test::ProgramFolder>(
-            QStringLiteral("[OPTIONS]\nNUMEROSMS=+390331000111\n") + options);
-        m_mod = test::makeModServ(*m_folder);
+        startDesk(false, QStringLiteral("[OPTIONS]\nNUMEROSMS=+390331000111\n") + options);
     }
 
 private slots:
     void initTestCase()
     {
-        m_prompts = test::installScriptedPrompter();
         test::recreateDatabase(true);
         startWith();
     }
 
-    void init() { m_prompts->clear(); }
+    void init() { prompts->clear(); }
 
     // ---------------------------------------------------------------- times
 
@@ -258,10 +250,10 @@ private slots:
         QString text;
         for (int i = 0; i < length; ++i)
             text += QChar(u'a' + i % 26);
-        m_mod->qrySmsOutboxUnsend->open();
+        mod->qrySmsOutboxUnsend->open();
         QueueSms(QStringLiteral("3331234567"), text);
 
-        QSqlQuery rows = m_mod->connection().exec(
+        QSqlQuery rows = mod->connection().exec(
             QStringLiteral("SELECT `number`, phone, `text`, processed FROM outbox ORDER BY id"));
         QString joined;
         QList<int> lengths;
@@ -275,8 +267,8 @@ private slots:
         QCOMPARE(lengths, pieces);
         QCOMPARE(joined, text);
         // The open outbox list shows them at once.
-        QCOMPARE(m_mod->qrySmsOutboxUnsend->count(), pieces.size());
-        m_mod->qrySmsOutboxUnsend->close();
+        QCOMPARE(mod->qrySmsOutboxUnsend->count(), pieces.size());
+        mod->qrySmsOutboxUnsend->close();
     }
 
     void queueSmsIsAllOrNothing()
@@ -292,7 +284,7 @@ private slots:
     void distinctValues()
     {
         QStringList list{QStringLiteral("stale")};
-        DistinctValues(QStringLiteral("provincia"), QStringLiteral("ortelio"), list);
+        DistinctValues(mod->connection(), QStringLiteral("provincia"), QStringLiteral("ortelio"), list);
         const QVariant expected = test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(DISTINCT provincia) FROM ortelio"));
         QCOMPARE(list.size(), expected.toInt());
         QVERIFY(!list.contains(QStringLiteral("stale")));
@@ -300,9 +292,9 @@ private slots:
 
         // Names come from a fixed list only.
         QStringList refused{QStringLiteral("stale")};
-        QVERIFY_THROWS_EXCEPTION(Error, DistinctValues(QStringLiteral("password"), QStringLiteral("password"), refused));
+        QVERIFY_THROWS_EXCEPTION(Error, DistinctValues(mod->connection(), QStringLiteral("password"), QStringLiteral("password"), refused));
         QVERIFY_THROWS_EXCEPTION(
-            Error, DistinctValues(QStringLiteral("via FROM ortelio; DROP TABLE servizi; --"), QStringLiteral("ortelio"), refused));
+            Error, DistinctValues(mod->connection(), QStringLiteral("via FROM ortelio; DROP TABLE servizi; --"), QStringLiteral("ortelio"), refused));
         QVERIFY(refused.isEmpty());
         QVERIFY(test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(*) FROM servizi")).isValid());
     }
@@ -334,18 +326,18 @@ private slots:
                                               "(1, '118', 'MALORE', 'VARESE'), (2, '118', 'CADUTA', 'VARESE'), "
                                               "(3, '118', 'MALORE', 'VARESE')")});
         startWith(options);
-        QFile list(QDir(m_folder->path()).filePath(QStringLiteral("ospedali.txt")));
+        QFile list(QDir(folder->path()).filePath(QStringLiteral("ospedali.txt")));
         QVERIFY(list.open(QIODevice::WriteOnly));
         list.write(QByteArray("H. CIVILE\r\nH. SANT'ANNA \xC8ST\r\n"));   // written by the old program
         list.close();
 
         QStringList suggestions{QStringLiteral("untouched")};
         if (fails) {
-            QVERIFY_THROWS_EXCEPTION(Error, FillAutoCompleteList(column, suggestions));
+            QVERIFY_THROWS_EXCEPTION(Error, FillAutoCompleteList(*mod, column, suggestions));
             return;
         }
-        FillAutoCompleteList(column, suggestions);
-        if (m_mod->suggestions().waitUntilIdle() && !m_mod->suggestions().holds(QStringLiteral("servizi"), column)) {
+        FillAutoCompleteList(*mod, column, suggestions);
+        if (mod->suggestions().waitUntilIdle() && !mod->suggestions().holds(QStringLiteral("servizi"), column)) {
             suggestions.sort();
             QCOMPARE(suggestions, expected);
             return;
@@ -353,7 +345,7 @@ private slots:
         // A list read from the register comes in the background: empty at
         // the first request, complete once it has arrived.
         QVERIFY(suggestions.isEmpty());
-        FillAutoCompleteList(column, suggestions);
+        FillAutoCompleteList(*mod, column, suggestions);
         suggestions.sort();
         QCOMPARE(suggestions, expected);
     }
@@ -384,7 +376,7 @@ private slots:
         QFETCH(QString, longitude);
         test::execOnOtherDesk({QStringLiteral("DELETE FROM colonnine WHERE colonnina = 'SENZA COORDINATE'"),
                                QStringLiteral("INSERT INTO colonnine (colonnina, comune) VALUES ('SENZA COORDINATE', 'TRADATE')")});
-        const Coordinates found = FindCoordinates(table, column, value);
+        const Coordinates found = FindCoordinates(mod->connection(), table, column, value);
         QCOMPARE(found.value, value);
         QCOMPARE(found.latitude, latitude);
         QCOMPARE(found.longitude, longitude);
@@ -393,8 +385,8 @@ private slots:
 
     void findCoordinatesRefusesOtherNames()
     {
-        QVERIFY_THROWS_EXCEPTION(Error, FindCoordinates(QStringLiteral("password"), QStringLiteral("app"), QStringLiteral("ADMIN")));
-        QVERIFY_THROWS_EXCEPTION(Error, FindCoordinates(QStringLiteral("colonnine"), QStringLiteral("ospedale"), QStringLiteral("x")));
+        QVERIFY_THROWS_EXCEPTION(Error, FindCoordinates(mod->connection(), QStringLiteral("password"), QStringLiteral("app"), QStringLiteral("ADMIN")));
+        QVERIFY_THROWS_EXCEPTION(Error, FindCoordinates(mod->connection(), QStringLiteral("colonnine"), QStringLiteral("ospedale"), QStringLiteral("x")));
     }
 
     // ---------------------------------------------------------------- notices and folders
@@ -402,10 +394,10 @@ private slots:
     void showNotImplemented()
     {
         ShowNotImplemented();
-        QCOMPARE(m_prompts->messages.size(), 1);
-        QCOMPARE(m_prompts->messages[0].kind, PromptKind::Warning);
-        QCOMPARE(m_prompts->messages[0].text, QStringLiteral("Spiacente! Funzionalità ancora non implementata."));
-        QCOMPARE(m_prompts->messages[0].buttons, PromptButtons::Ok);
+        QCOMPARE(prompts->messages.size(), 1);
+        QCOMPARE(prompts->messages[0].kind, PromptKind::Warning);
+        QCOMPARE(prompts->messages[0].text, QStringLiteral("Spiacente! Funzionalità ancora non implementata."));
+        QCOMPARE(prompts->messages[0].buttons, PromptButtons::Ok);
     }
 
     void desktopFolderFollowsTheUserFolders()

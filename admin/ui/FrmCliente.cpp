@@ -14,14 +14,15 @@
 namespace quadrillo {
 
 FrmCliente::FrmCliente(ModServ &mod, QWidget *parent)
-    : FrmCliente(parent, *mod.qryClienteList, *mod.DataSetcliente,
+    : FrmCliente(parent, *mod.qryClienteList, *mod.DataSetcliente, mod.qryClienteList,
                  ClientRegistry::Required::Name)
 {
 }
 
-FrmCliente::FrmCliente(QWidget *parent, DataSet &clientList, DataSet &clientRecord, ClientRegistry::Required required)
+FrmCliente::FrmCliente(QWidget *parent, DataSet &clientList, DataSet &clientRecord, DataSet *following,
+                       ClientRegistry::Required required)
     : QDialog(parent), m_ui(std::make_unique<Ui::FrmCliente>()),
-      m_registry(std::make_unique<ClientRegistry>(clientList, clientRecord, required))
+      m_registry(std::make_unique<ClientRegistry>(clientList, clientRecord, required, following))
 {
     setup();
 }
@@ -156,9 +157,9 @@ QString FrmCliente::createClient(ModServ &mod, QWidget *parent)
     return window.exec() == QDialog::Accepted ? window.registry().currentName() : QString();
 }
 
-QString FrmCliente::createClient(QWidget *parent, DataSet &clientList, DataSet &clientRecord)
+QString FrmCliente::createClient(QWidget *parent, DataSet &clientList, DataSet &clientRecord, DataSet *following)
 {
-    FrmCliente window(parent, clientList, clientRecord);
+    FrmCliente window(parent, clientList, clientRecord, following);
     window.startAdding();
     return window.exec() == QDialog::Accepted ? window.registry().currentName() : QString();
 }

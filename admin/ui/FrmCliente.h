@@ -5,7 +5,8 @@
 //
 // Use from another window:
 //   - a service frame's new-client button:
-//       const QString name = FrmCliente::createClient(this, module.qryClienteList, module.DataSetcliente);
+//       const QString name = FrmCliente::createClient(this, module.qryClienteList, module.DataSetcliente,
+//                                                     mod.qryClienteList);
 //       if (!name.isEmpty()) record.setValue("cliente", name);
 //     (the service record's client list and client record; name, address and
 //     VAT number / tax code are required there);
@@ -30,8 +31,9 @@ class FrmCliente : public QDialog {
 public:
     // On the main data module's client list and client record.
     explicit FrmCliente(ModServ &mod, QWidget *parent = nullptr);
-    // On a service record's client list and client record.
-    FrmCliente(QWidget *parent, DataSet &clientList, DataSet &clientRecord,
+    // On a service record's client list and client record; `following` (the
+    // main data module's client list) is read again after every stored change.
+    FrmCliente(QWidget *parent, DataSet &clientList, DataSet &clientRecord, DataSet *following,
                ClientRegistry::Required required = ClientRegistry::Required::NameAddressVat);
     ~FrmCliente() override;
 
@@ -44,7 +46,7 @@ public:
     // the client on which the list stands when it ended with OK (the client
     // just stored), empty otherwise.
     static QString createClient(ModServ &mod, QWidget *parent);
-    static QString createClient(QWidget *parent, DataSet &clientList, DataSet &clientRecord);
+    static QString createClient(QWidget *parent, DataSet &clientList, DataSet &clientRecord, DataSet *following);
 
     // The main window's "Gestione Clienti": a new window, browsing, modal.
     static void manage(ModServ &mod, QWidget *parent);

@@ -57,7 +57,7 @@ FrmDBDump::FrmDBDump(ModServ &mod, QWidget *parent)
     });
     connect(&m_export, &DatabaseExport::finished, this, &FrmDBDump::exportFinished);
 
-    QString folder = ReadSetting(QStringLiteral("DBEXPORT"), QStringLiteral("DEFAULT PATH"));
+    QString folder = ReadSetting(m_mod, QStringLiteral("DBEXPORT"), QStringLiteral("DEFAULT PATH"));
     if (folder.isEmpty())
         folder = SpecialFolderPath(SpecialFolder::Desktop);
     if (folder.isEmpty())
@@ -70,7 +70,7 @@ FrmDBDump::~FrmDBDump() = default;
 
 bool FrmDBDump::passwordRight(QLineEdit *field) const
 {
-    return !field->text().isEmpty() && CheckSectionPassword(field->text(), QStringLiteral("ADMIN"));
+    return !field->text().isEmpty() && CheckSectionPassword(m_mod.connection(), field->text(), QStringLiteral("ADMIN"));
 }
 
 void FrmDBDump::updateLocks()

@@ -39,7 +39,7 @@ const PriceField PriceFields[] = {
 
 void openAdminSettings(ModServ &mod, QWidget &origin)
 {
-    if (!requestSectionAccess(QStringLiteral("ADMIN"), &origin)) {
+    if (!requestSectionAccess(mod, QStringLiteral("ADMIN"), &origin)) {
         showPasswordRefused();
         return;
     }
@@ -103,32 +103,32 @@ void frmImpostazioni::load()
     m_ui->cmbTipo->setCurrentIndex(qMax(0, m_ui->cmbTipo->findData(1)));
     setEditingPrice(false);
 
-    m_ui->edtDbHost->setText(ReadSetting(Database, QStringLiteral("HOSTNAME")));
-    m_ui->edtDbName->setText(ReadSetting(Database, QStringLiteral("DATABASE NAME")));
-    m_ui->edtDbUser->setText(ReadSetting(Database, QStringLiteral("USER NAME")));
-    m_ui->edtDbPassword->setText(ReadSetting(Database, QStringLiteral("PASSWORD")));
-    m_ui->edtDbPort->setText(ReadSetting(Database, QStringLiteral("PORT")));
-    m_ui->edtDump->setText(ReadSetting(DbExport, QStringLiteral("MYSQLDUMP")));
-    m_ui->edtDumpUser->setText(ReadSetting(DbExport, QStringLiteral("USERNAME")));
-    m_ui->edtDumpPassword->setText(ReadSetting(DbExport, QStringLiteral("PASSWORD")));
-    m_ui->edtDumpPath->setText(ReadSetting(DbExport, QStringLiteral("DEFAULT PATH")));
+    m_ui->edtDbHost->setText(ReadSetting(m_mod, Database, QStringLiteral("HOSTNAME")));
+    m_ui->edtDbName->setText(ReadSetting(m_mod, Database, QStringLiteral("DATABASE NAME")));
+    m_ui->edtDbUser->setText(ReadSetting(m_mod, Database, QStringLiteral("USER NAME")));
+    m_ui->edtDbPassword->setText(ReadSetting(m_mod, Database, QStringLiteral("PASSWORD")));
+    m_ui->edtDbPort->setText(ReadSetting(m_mod, Database, QStringLiteral("PORT")));
+    m_ui->edtDump->setText(ReadSetting(m_mod, DbExport, QStringLiteral("MYSQLDUMP")));
+    m_ui->edtDumpUser->setText(ReadSetting(m_mod, DbExport, QStringLiteral("USERNAME")));
+    m_ui->edtDumpPassword->setText(ReadSetting(m_mod, DbExport, QStringLiteral("PASSWORD")));
+    m_ui->edtDumpPath->setText(ReadSetting(m_mod, DbExport, QStringLiteral("DEFAULT PATH")));
     m_ui->lblDumpDatabaseValue->setText(m_ui->edtDbName->text());
     m_ui->lblDumpHostValue->setText(m_ui->edtDbHost->text());
-    m_ui->edtNomeAssociazione->setText(ReadSetting(Options, QStringLiteral("NOME ASSOCIAZIONE")));
-    m_ui->edtLogo->setText(ReadSetting(Options, QStringLiteral("LOGO ASSOCIAZIONE")));
+    m_ui->edtNomeAssociazione->setText(ReadSetting(m_mod, Options, QStringLiteral("NOME ASSOCIAZIONE")));
+    m_ui->edtLogo->setText(ReadSetting(m_mod, Options, QStringLiteral("LOGO ASSOCIAZIONE")));
     m_ui->edtSigla->setText(m_mod.settings.siglaAssociazione);
-    m_ui->edtReportDir->setText(ReadSetting(Options, QStringLiteral("REPORTDIRECTORY")));
+    m_ui->edtReportDir->setText(ReadSetting(m_mod, Options, QStringLiteral("REPORTDIRECTORY")));
     m_ui->chkSmsd->setChecked(m_mod.settings.smsd);
-    m_ui->edtNumeroSms->setText(ReadSetting(Options, QStringLiteral("NUMEROSMS")));
+    m_ui->edtNumeroSms->setText(ReadSetting(m_mod, Options, QStringLiteral("NUMEROSMS")));
 }
 
 bool frmImpostazioni::apply()
 {
     // One key: written when the screen differs from the file.
-    auto write = [](const QString &section, const char *key, const QString &value) {
-        if (ReadSetting(section, QLatin1String(key)) == value)
+    auto write = [this](const QString &section, const char *key, const QString &value) {
+        if (ReadSetting(m_mod, section, QLatin1String(key)) == value)
             return false;
-        WriteSetting(section, QLatin1String(key), value);
+        WriteSetting(m_mod, section, QLatin1String(key), value);
         return true;
     };
     try {
@@ -139,13 +139,13 @@ bool frmImpostazioni::apply()
         write(Options, "LOGO ASSOCIAZIONE", m_ui->edtLogo->text().trimmed());
         const QString sigla = m_ui->edtSigla->text().trimmed();
         if (sigla != m_mod.settings.siglaAssociazione) {
-            WriteSetting(Options, QStringLiteral("SIGLA ASSOCIAZIONE"), sigla);
+            WriteSetting(m_mod, Options, QStringLiteral("SIGLA ASSOCIAZIONE"), sigla);
             m_mod.settings.siglaAssociazione = sigla;
         }
         write(Options, "REPORTDIRECTORY", m_ui->edtReportDir->text().trimmed());
         const bool smsd = m_ui->chkSmsd->isChecked();
         if (smsd != m_mod.settings.smsd) {
-            WriteSetting(Options, QStringLiteral("SMSD"), smsd ? QStringLiteral("True") : QStringLiteral("False"));
+            WriteSetting(m_mod, Options, QStringLiteral("SMSD"), smsd ? QStringLiteral("True") : QStringLiteral("False"));
             m_mod.settings.smsd = smsd;
             if (smsd)
                 m_mod.OpenSMS();

@@ -170,14 +170,14 @@ void frmOpzioni::bindOrtelioDetails()
             if (!m_mod.settings.autoComplete)
                 return;
             QStringList towns;
-            DistinctValues(QStringLiteral("citta"), QStringLiteral("ortelio"), towns);
+            DistinctValues(m_mod.connection(), QStringLiteral("citta"), QStringLiteral("ortelio"), towns);
             AttachAutoComplete(m_ui->edtOrtCitta, towns);
         });
     });
     if (m_mod.settings.autoComplete) {
         guarded([this] {
             QStringList towns;
-            DistinctValues(QStringLiteral("citta"), QStringLiteral("ortelio"), towns);
+            DistinctValues(m_mod.connection(), QStringLiteral("citta"), QStringLiteral("ortelio"), towns);
             AttachAutoComplete(m_ui->edtOrtCitta, towns);
         });
     }
@@ -280,7 +280,7 @@ bool frmOpzioni::apply()
         if (heldValue == value || writeFailed)
             return false;
         try {
-            WriteSetting(QLatin1String(section), QLatin1String(key), value);
+            WriteSetting(m_mod, QLatin1String(section), QLatin1String(key), value);
         } catch (const Error &error) {
             showWarning(QStringLiteral("Impossibile salvare il file.\n\n") + error.message());
             writeFailed = true;

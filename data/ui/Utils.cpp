@@ -147,12 +147,12 @@ void ChooseDestinationKind(const QString &text, QAbstractButton *addressButton, 
     emit chosen->clicked(chosen->isChecked());
 }
 
-void SetCurrentTabCaption(const QString &vehicle, const QVariant &sheet)
+void SetCurrentTabCaption(const ModServ &mod, const QString &vehicle, const QVariant &sheet)
 {
     QTabWidget *tabs = tabStrip().tabs;
     if (!tabs || tabs->currentIndex() < 0)
         return;
-    const QString sigla = ModServ::exists() ? ModServ::instance().settings.siglaAssociazione : QString();
+    const QString sigla = mod.settings.siglaAssociazione;
     tabs->setTabText(tabs->currentIndex(),
                      QStringLiteral(" ") + sigla + vehicle + QStringLiteral("  (") + sheet.toString() + u')');
 }

@@ -44,6 +44,6 @@ void ChooseDestinationKind(const QString &text, QAbstractButton *addressButton, 
 
 // The caption of the main window's selected tab becomes " " + the
 // association's short code + the vehicle + "  (" + the sheet number + ")".
-void SetCurrentTabCaption(const QString &vehicle, const QVariant &sheet);
+void SetCurrentTabCaption(const ModServ &mod, const QString &vehicle, const QVariant &sheet);
 
 } // namespace quadrillo

@@ -152,7 +152,7 @@ void installErrorReportDialog()
 
 void sendErrorReport(const QString &reportText)
 {
-    const MailSettings settings = mailSettingsFromModServ();
+    const MailSettings settings = reportMailSettings();
     const QString body = reportText.endsWith(QLatin1Char('\n')) ? reportText : reportText + QLatin1Char('\n');
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SendOutcome outcome;

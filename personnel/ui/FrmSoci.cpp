@@ -311,7 +311,7 @@ FrmSoci::FrmSoci(QWidget *parent, ModServ &mod)
     // exactly while it is the ADMIN one.
     connect(m_ui->edtPassword, &QLineEdit::textChanged, this, [this](const QString &typed) {
         bool granted = false;
-        guarded([&] { granted = !typed.isEmpty() && CheckSectionPassword(typed, QStringLiteral("ADMIN")); });
+        guarded([&] { granted = !typed.isEmpty() && CheckSectionPassword(m_mod.connection(), typed, QStringLiteral("ADMIN")); });
         m_ui->btnSalvaCsv->setEnabled(granted);
     });
     connect(m_ui->btnSalvaCsv, &QPushButton::clicked, this, &FrmSoci::exportMembers);

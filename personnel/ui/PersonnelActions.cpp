@@ -18,7 +18,7 @@ const bool registered =
                           [](QWidget &main) { FrmInsertVol::ensureInstance(ModServ::instance(), &main); }) &&
     registerAction(MainAction::VolunteerMgmt,
                    [](QWidget &origin) {
-                       if (!requestSectionAccess(QStringLiteral("GESTVOL"), &origin))
+                       if (!requestSectionAccess(ModServ::instance(), QStringLiteral("GESTVOL"), &origin))
                            return;
                        FrmInsertVol::ensureInstance(ModServ::instance(), origin.window()).exec();
                    }) &&
@@ -29,7 +29,7 @@ const bool registered =
                    }) &&
     registerAction(MainAction::Associates,
                    [](QWidget &origin) {
-                       if (!requestSectionAccess(QStringLiteral("SOCI"), &origin))
+                       if (!requestSectionAccess(ModServ::instance(), QStringLiteral("SOCI"), &origin))
                            return;
                        FrmSoci members(origin.window(), ModServ::instance());
                        members.exec();

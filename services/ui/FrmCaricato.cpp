@@ -2,6 +2,7 @@
 
 #include "ui_FrmCaricato.h"
 
+#include "data/ModServ.h"
 #include "data/ErrorHandler.h"
 #include "data/Formats.h"
 #include "data/Suggestions.h"
@@ -128,7 +129,7 @@ FrmCaricato::FrmCaricato(QWidget *owner, dmdServizi &dm)
     connect(m_ui->acnSearch, &QAction::triggered, this, &FrmCaricato::search);
     connect(m_editor, &TransportedEditor::stateChanged, this, &FrmCaricato::updateActions);
 
-    if (transportSuggestionsOn()) {
+    if (transportSuggestionsOn(m_dm.mod().settings)) {
         for (QLineEdit *edit : {m_ui->nominativo, m_ui->indirizzo, m_ui->paese, m_ui->cap}) {
             AttachAutoComplete(edit, {});
             edit->installEventFilter(this);

@@ -1,5 +1,6 @@
 #include "services/ui/FrmElServ.h"
 
+#include "data/ModServ.h"
 #include "data/DataSet.h"
 #include "data/ErrorHandler.h"
 #include "data/Prompt.h"
@@ -56,15 +57,16 @@ FrmElServ *FrmElServ::instance()
     return s_instance;
 }
 
-FrmElServ &FrmElServ::ensureInstance(QWidget *parent, Connection &connection)
+FrmElServ &FrmElServ::ensureInstance(QWidget *parent, ModServ &mod)
 {
     if (!s_instance)
-        s_instance = new FrmElServ(parent, connection);
+        s_instance = new FrmElServ(parent, mod);
     return *s_instance;
 }
 
-FrmElServ::FrmElServ(QWidget *parent, Connection &connection)
-    : QDialog(parent), m_ui(std::make_unique<Ui::FrmElServ>()), m_connection(connection), m_list(connection),
+FrmElServ::FrmElServ(QWidget *parent, ModServ &mod)
+    : QDialog(parent), m_ui(std::make_unique<Ui::FrmElServ>()), m_mod(mod), m_connection(mod.connection()),
+      m_list(mod.connection()),
       m_result(m_list)
 {
     m_ui->setupUi(this);
@@ -78,7 +80,7 @@ FrmElServ::FrmElServ(QWidget *parent, Connection &connection)
     grid->horizontalHeader()->setHighlightSections(false);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
 
-    m_trasportati = new DataSet(connection, QStringLiteral("Qrytrasportati"), this);
+    m_trasportati = new DataSet(m_connection, QStringLiteral("Qrytrasportati"), this);
     m_trasportati->setSql(ServiceRecords::transportedSql());
     m_trasportati->setColumnTitle(QStringLiteral("nominativo"), QStringLiteral("Nominativo"));
     m_trasportati->setColumnTitle(QStringLiteral("indirizzo"), QStringLiteral("Indirizzo"));
@@ -373,7 +375,7 @@ void FrmElServ::AcnEditExecute()
             "Attenzione: la missione selezionata potrebbe essere in corso, procedere lo stesso alle modifiche?")))
         return;
     // Asks the ELSERV password; false when refused.
-    if (!FrmModificaMissione::correct(*this, int(id)))
+    if (!FrmModificaMissione::correct(m_mod, *this, int(id)))
         return;
     AcnSearchExecute();
     selectRow(m_model->findService(id));

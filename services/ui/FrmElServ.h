@@ -23,17 +23,18 @@ namespace quadrillo {
 
 class Connection;
 class DataSet;
+class ModServ;
 class ServiceListModel;
 
 class FrmElServ : public QDialog {
     Q_OBJECT
 public:
-    FrmElServ(QWidget *parent, Connection &connection);
+    FrmElServ(QWidget *parent, ModServ &mod);
     ~FrmElServ() override;
 
     // The live window, or nullptr; ensureInstance() creates it on first use.
     static FrmElServ *instance();
-    static FrmElServ &ensureInstance(QWidget *parent, Connection &connection);
+    static FrmElServ &ensureInstance(QWidget *parent, ModServ &mod);
 
     Ui::FrmElServ &ui() const { return *m_ui; }
     ServiceListModel &model() const { return *m_model; }
@@ -81,6 +82,7 @@ private:
     QList<QComboBox *> pickers() const;
 
     std::unique_ptr<Ui::FrmElServ> m_ui;
+    ModServ &m_mod;
     Connection &m_connection;
     ServiceList m_list;
     ServiceResult m_result;

@@ -24,19 +24,19 @@ int nextWindowNumber()
 }
 } // namespace
 
-bool FrmModificaMissione::correct(QWidget &owner, int idServizio)
+bool FrmModificaMissione::correct(ModServ &mod, QWidget &owner, int idServizio)
 {
-    if (!requestSectionAccess(QStringLiteral("ELSERV"), &owner))
+    if (!requestSectionAccess(mod, QStringLiteral("ELSERV"), &owner))
         return false;
-    return correctGranted(owner, idServizio);
+    return correctGranted(mod, owner, idServizio);
 }
 
-bool FrmModificaMissione::correctGranted(QWidget &owner, int idServizio)
+bool FrmModificaMissione::correctGranted(ModServ &mod, QWidget &owner, int idServizio)
 {
     std::unique_ptr<MissionCorrection> correction;
     try {
         correction = std::make_unique<MissionCorrection>(
-            QStringLiteral("FrmModificaMissione_%1").arg(nextWindowNumber()), idServizio);
+            mod, QStringLiteral("FrmModificaMissione_%1").arg(nextWindowNumber()), idServizio);
     } catch (const Error &e) {
         showError(e.message());
         return false;

@@ -24,9 +24,9 @@ public:
     // section password. Returns true when the window was shown (whatever the
     // operator did in it); the caller re-reads its lists afterwards. A wrong
     // password or a service that cannot be read shows why and returns false.
-    static bool correct(QWidget &owner, int idServizio);
+    static bool correct(ModServ &mod, QWidget &owner, int idServizio);
     // The same without asking the password, for callers that have just asked it.
-    static bool correctGranted(QWidget &owner, int idServizio);
+    static bool correctGranted(ModServ &mod, QWidget &owner, int idServizio);
 
     FrmModificaMissione(QWidget *owner, std::unique_ptr<MissionCorrection> correction);
     ~FrmModificaMissione() override;

@@ -8,12 +8,12 @@
 
 namespace quadrillo {
 
-frmServizi *openNewRecord()
+frmServizi *openNewRecord(ModServ &mod)
 {
     const TabStrip strip = tabStrip();
     if (!strip.window || !strip.tabs)
         return nullptr;
-    frmServizi *window = frmServizi::create(strip.window);
+    frmServizi *window = frmServizi::create(mod, strip.window);
     if (!window)
         return nullptr;
     try {
@@ -25,9 +25,9 @@ frmServizi *openNewRecord()
     return window;
 }
 
-frmServizi *openMission118(const QVariant &idOrari, const QString &mezzo)
+frmServizi *openMission118(ModServ &mod, const QVariant &idOrari, const QString &mezzo)
 {
-    frmServizi *window = openNewRecord();
+    frmServizi *window = openNewRecord(mod);
     if (!window)
         return nullptr;
     dmdServizi &dm = window->dm();

@@ -5,13 +5,14 @@
 
 namespace quadrillo {
 
+class ModServ;
 class frmServizi;
 
 // A new record in a new tab, selected; nullptr when none could be opened
 // (the reason has been shown).
-frmServizi *openNewRecord();
+frmServizi *openNewRecord(ModServ &mod);
 // A new "118" record for the vehicle period `idOrari` (code `mezzo`), with
 // the vehicle chosen as the frame chooses it: period, crew, client.
-frmServizi *openMission118(const QVariant &idOrari, const QString &mezzo);
+frmServizi *openMission118(ModServ &mod, const QVariant &idOrari, const QString &mezzo);
 
 } // namespace quadrillo

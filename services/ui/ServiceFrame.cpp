@@ -832,7 +832,7 @@ void ServiceFrame::SendToAutocomplete(const QString &column, QLineEdit *edit)
     if (!m_dm.mod().settings.autoComplete)
         return;
     QStringList &list = m_host.AutoCompleteList();
-    FillAutoCompleteList(column, list);
+    FillAutoCompleteList(m_dm.mod(), column, list);
     AttachAutoComplete(edit, list);
 }
 

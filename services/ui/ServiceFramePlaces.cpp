@@ -4,6 +4,7 @@
 
 #include "admin/ui/FrmCliente.h"
 #include "admin/ui/FrmOspedali.h"
+#include "data/ModServ.h"
 #include "data/ui/ColumnProxy.h"
 #include "data/ErrorHandler.h"
 #include "data/ui/Utils.h"
@@ -112,7 +113,8 @@ void ServiceFrame::SpeedButton15Click()
 {
     guarded([this] {
         commitEdits();
-        const QString name = FrmCliente::createClient(this, *m_dm.qryClienteList, *m_dm.DataSetcliente);
+        const QString name = FrmCliente::createClient(this, *m_dm.qryClienteList, *m_dm.DataSetcliente,
+                                                      m_dm.mod().qryClienteList);
         if (!name.isEmpty())
             m_dm.setValue(QStringLiteral("cliente"), name);
     });

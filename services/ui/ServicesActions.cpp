@@ -31,7 +31,7 @@ void newMission118(QWidget &origin)
                 availability(origin);
         return;
     }
-    openMission118(vehicles->value(QStringLiteral("id_orari")), vehicles->value(QStringLiteral("mezzo")).toString());
+    openMission118(ModServ::instance(), vehicles->value(QStringLiteral("id_orari")), vehicles->value(QStringLiteral("mezzo")).toString());
 }
 
 // The dashboard asked the ELSERV password before calling.
@@ -39,7 +39,7 @@ void correctSelectedService(QWidget &origin)
 {
     DataSet *services = ModServ::instance().qryLast10Service;
     if (services->isOpen() && services->currentRow() >= 0)
-        FrmModificaMissione::correctGranted(origin, services->value(QStringLiteral("id_servizio")).toInt());
+        FrmModificaMissione::correctGranted(ModServ::instance(), origin, services->value(QStringLiteral("id_servizio")).toInt());
 }
 
 void insertMissingNumber(QWidget &origin)
@@ -61,7 +61,7 @@ void sendMissionSms(QWidget &owner, dmdServizi &dm)
 
 void showServiceList(QWidget &origin)
 {
-    FrmElServ::ensureInstance(&origin, ModServ::instance().connection()).exec();
+    FrmElServ::ensureInstance(&origin, ModServ::instance()).exec();
 }
 
 void viewSelectedService(QWidget &origin)
@@ -72,7 +72,7 @@ void viewSelectedService(QWidget &origin)
         FrmReport::showService(&origin, mod.connection(), services->value(QStringLiteral("id_servizio")).toLongLong());
 }
 
-const bool registered = registerAction(MainAction::NewMission, [](QWidget &) { openNewRecord(); }) &&
+const bool registered = registerAction(MainAction::NewMission, [](QWidget &) { openNewRecord(ModServ::instance()); }) &&
                         registerAction(DashboardEntry::NuovaMissione118, newMission118) &&
                         registerAction(DashboardEntry::ModificaMissione, correctSelectedService) &&
                         registerAction(MainAction::MissioneMancante, insertMissingNumber) &&
@@ -80,7 +80,7 @@ const bool registered = registerAction(MainAction::NewMission, [](QWidget &) { o
                         registerAction(MainAction::ServiceList, showServiceList) &&
                         registerAction(DashboardEntry::VisualizzaMissione, viewSelectedService) &&
                         registerStartupWindow(StartupWindow::FrmElServ, [](QWidget &main) {
-                            FrmElServ::ensureInstance(&main, ModServ::instance().connection());
+                            FrmElServ::ensureInstance(&main, ModServ::instance());
                         });
 } // namespace
 

@@ -23,10 +23,10 @@ int nextWindowNumber()
 }
 } // namespace
 
-frmServizi *frmServizi::create(QWidget *owner)
+frmServizi *frmServizi::create(ModServ &mod, QWidget *owner)
 {
     const QString name = QStringLiteral("frmServizi_%1").arg(nextWindowNumber());
-    std::unique_ptr<ServiceRecord> record = ServiceRecord::create(name);
+    std::unique_ptr<ServiceRecord> record = ServiceRecord::create(mod, name);
     if (!record)
         return nullptr;
     auto *window = new frmServizi(owner, std::move(record));
@@ -167,7 +167,7 @@ void frmServizi::vehicleChosen(const QString &mezzo)
 {
     // The record's own tab is the one shown while its vehicle is chosen.
     if (m_tabs && m_tabs->currentWidget() == this)
-        SetCurrentTabCaption(mezzo, getNumeroScheda());
+        SetCurrentTabCaption(dm().mod(), mezzo, getNumeroScheda());
 }
 
 void frmServizi::mergeMenu()

@@ -23,7 +23,7 @@ class frmServizi : public QMainWindow, public FrameHost {
 public:
     // A new live record with its sheet number; nullptr when it could not be
     // opened (the reason has been shown).
-    static frmServizi *create(QWidget *owner);
+    static frmServizi *create(ModServ &mod, QWidget *owner);
     ~frmServizi() override;
 
     int getNumeroScheda() const;

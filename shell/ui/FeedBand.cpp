@@ -202,7 +202,7 @@ void FeedBand::printSelected()
 
 void FeedBand::PrintFeedRss(const QString &title, const QString &address)
 {
-    const QString path = feedTemplatePath(reportFolder(m_mod.programFolder()), address);
+    const QString path = feedTemplatePath(reportFolder(m_mod), address);
     QFile file(path);
     if (feedTemplateName(address).isEmpty() || !file.open(QIODevice::ReadOnly)) {
         showError(QStringLiteral("Impossibile trovare il modello la stampa:\n") + path);

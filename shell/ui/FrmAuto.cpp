@@ -73,7 +73,7 @@ FrmAuto::FrmAuto(ModServ &mod, QWidget *parent)
     m_mod.OpenDatasets(m_splash);
     guarded([this] { fillMapMenus(); });
     guarded([this] {
-        applyAssociationName(ReadSetting(QStringLiteral("OPTIONS"), QStringLiteral("NOME ASSOCIAZIONE")));
+        applyAssociationName(ReadSetting(m_mod, QStringLiteral("OPTIONS"), QStringLiteral("NOME ASSOCIAZIONE")));
     });
     bindActions();
 

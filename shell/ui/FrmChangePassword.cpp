@@ -2,6 +2,7 @@
 
 #include "ui_FrmChangePassword.h"
 
+#include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "shell/ui/Extensions.h"
 
@@ -11,8 +12,8 @@ namespace quadrillo {
 
 QPointer<FrmChangePassword> FrmChangePassword::s_instance;
 
-FrmChangePassword::FrmChangePassword(QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::FrmChangePassword>())
+FrmChangePassword::FrmChangePassword(ModServ &mod, QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::FrmChangePassword>()), m_logic(mod.connection())
 {
     m_ui->setupUi(this);
     m_ui->cmbSezione->setCurrentIndex(-1);
@@ -49,10 +50,10 @@ FrmChangePassword *FrmChangePassword::instance()
     return s_instance;
 }
 
-FrmChangePassword &FrmChangePassword::ensureInstance(QWidget *parent)
+FrmChangePassword &FrmChangePassword::ensureInstance(ModServ &mod, QWidget *parent)
 {
     if (!s_instance)
-        s_instance = new FrmChangePassword(parent);
+        s_instance = new FrmChangePassword(mod, parent);
     return *s_instance;
 }
 

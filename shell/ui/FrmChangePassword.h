@@ -16,15 +16,17 @@ class QPushButton;
 
 namespace quadrillo {
 
+class ModServ;
+
 class FrmChangePassword : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmChangePassword(QWidget *parent = nullptr);
+    explicit FrmChangePassword(ModServ &mod, QWidget *parent = nullptr);
     ~FrmChangePassword() override;
 
     // The window created at start-up, or a new one owned by `parent`.
     static FrmChangePassword *instance();
-    static FrmChangePassword &ensureInstance(QWidget *parent);
+    static FrmChangePassword &ensureInstance(ModServ &mod, QWidget *parent);
 
     QComboBox *sectionBox() const;
     QLineEdit *currentBox() const;

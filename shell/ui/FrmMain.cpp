@@ -38,7 +38,8 @@ int gridIndex(DashboardGrid grid)
 }
 } // namespace
 
-FrmMain::FrmMain(ModServ &mod, QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::FrmMain>())
+FrmMain::FrmMain(ModServ &mod, QWidget *parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::FrmMain>()), m_mod(mod)
 {
     m_ui->setupUi(this);
     s_instance = this;
@@ -211,7 +212,7 @@ void FrmMain::editMission(QAction *entry)
     if (!services->isOpen() || services->currentRow() < 0)
         return;
     // The same section password as the service list's correction.
-    if (!requestSectionAccess(QStringLiteral("ELSERV"), this))
+    if (!requestSectionAccess(m_mod, QStringLiteral("ELSERV"), this))
         return;
     runEntry(entry);
 }

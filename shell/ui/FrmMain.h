@@ -88,6 +88,7 @@ private:
     const GridParts &parts(DashboardGrid grid) const;
 
     std::unique_ptr<Ui::FrmMain> m_ui;
+    ModServ &m_mod;
     GridParts m_parts[3];
     FeedBand *m_feeds = nullptr;
     QTimer m_timer;

@@ -10,7 +10,8 @@ namespace quadrillo {
 
 QPointer<FrmPassword> FrmPassword::s_instance;
 
-FrmPassword::FrmPassword(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::FrmPassword>())
+FrmPassword::FrmPassword(ModServ &mod, QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::FrmPassword>()), m_mod(mod)
 {
     m_ui->setupUi(this);
     // No system buttons: the window closes through "Ok", "Annulla" or Escape.
@@ -26,10 +27,10 @@ FrmPassword *FrmPassword::instance()
     return s_instance;
 }
 
-FrmPassword &FrmPassword::ensureInstance(QWidget *parent)
+FrmPassword &FrmPassword::ensureInstance(ModServ &mod, QWidget *parent)
 {
     if (!s_instance)
-        s_instance = new FrmPassword(parent);
+        s_instance = new FrmPassword(mod, parent);
     return *s_instance;
 }
 
@@ -52,7 +53,7 @@ void FrmPassword::done(int result)
         return;
     }
     bool granted = false;
-    guarded([&] { granted = grantRequestedSection(m_ui->edtPassword->text()); });
+    guarded([&] { granted = grantRequestedSection(m_mod, m_ui->edtPassword->text()); });
     if (granted) {
         QDialog::done(result);
         return;

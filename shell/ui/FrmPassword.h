@@ -13,16 +13,18 @@ class QLineEdit;
 
 namespace quadrillo {
 
+class ModServ;
+
 class FrmPassword : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmPassword(QWidget *parent = nullptr);
+    explicit FrmPassword(ModServ &mod, QWidget *parent = nullptr);
     ~FrmPassword() override;
 
     // The window created at start-up, or a new one (owned by `parent`) when
     // none exists.
     static FrmPassword *instance();
-    static FrmPassword &ensureInstance(QWidget *parent);
+    static FrmPassword &ensureInstance(ModServ &mod, QWidget *parent);
 
     QLineEdit *passwordBox() const;
 
@@ -33,6 +35,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::FrmPassword> m_ui;
+    ModServ &m_mod;
     static QPointer<FrmPassword> s_instance;
 };
 

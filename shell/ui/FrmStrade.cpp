@@ -99,7 +99,7 @@ FrmStrade::FrmStrade(ModServ &mod, QWidget *parent)
                 {m_ui->to_via, "via"}, {m_ui->to_comune, "citta"}, {m_ui->to_provincia, "provincia"}};
             for (const auto &[box, column] : boxes) {
                 QStringList suggestions;
-                DistinctValues(QLatin1String(column), QStringLiteral("ortelio"), suggestions);
+                DistinctValues(m_mod.connection(), QLatin1String(column), QStringLiteral("ortelio"), suggestions);
                 AttachAutoComplete(box, suggestions);
             }
         });

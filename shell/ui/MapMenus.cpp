@@ -22,9 +22,10 @@ void fillPlaceMenu(QMenu *menu, Connection &connection, const QString &table, co
         caption.replace(u'&', QStringLiteral("&&"));   // a name's "&" is no shortcut
         QAction *entry = menu->addAction(caption);
         entry->setData(name);   // the look-up uses the stored name, not the caption
+        Connection *db = &connection;
         QObject::connect(entry, &QAction::triggered, menu, [=] {
             guarded([&] {
-                const Coordinates found = FindCoordinates(table, column, name);
+                const Coordinates found = FindCoordinates(*db, table, column, name);
                 if (found.valid())
                     show(found);
                 else

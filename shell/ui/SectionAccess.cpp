@@ -8,11 +8,10 @@
 
 namespace quadrillo {
 
-bool requestSectionAccess(const QString &section, QWidget *parent)
+bool requestSectionAccess(ModServ &mod, const QString &section, QWidget *parent)
 {
-    ModServ &mod = ModServ::instance();
     QWidget *owner = parent ? parent->window() : nullptr;
-    QPointer<FrmPassword> window = &FrmPassword::ensureInstance(owner);
+    QPointer<FrmPassword> window = &FrmPassword::ensureInstance(mod, owner);
     // Shown over the window that asks (it may itself be a modal window above
     // the main one), then handed back to its usual owner.
     QPointer<QWidget> usualOwner = window->parentWidget();

@@ -14,7 +14,9 @@ class QWidget;
 
 namespace quadrillo {
 
-bool requestSectionAccess(const QString &section, QWidget *parent = nullptr);
+class ModServ;
+
+bool requestSectionAccess(ModServ &mod, const QString &section, QWidget *parent = nullptr);
 
 // The information message after a refused "ADMIN" password: a line break,
 // "Password non valida!", a line break and a further one (button OK).

@@ -48,9 +48,9 @@ const bool registered =
             dashboard->RefreshQuery();
     }) &&
     registerStartupWindow(StartupWindow::FrmPassword,
-                          [](QWidget &mainWindow) { FrmPassword::ensureInstance(&mainWindow); }) &&
+                          [](QWidget &mainWindow) { FrmPassword::ensureInstance(ModServ::instance(), &mainWindow); }) &&
     registerStartupWindow(StartupWindow::FrmChangePassword,
-                          [](QWidget &mainWindow) { FrmChangePassword::ensureInstance(&mainWindow); }) &&
+                          [](QWidget &mainWindow) { FrmChangePassword::ensureInstance(ModServ::instance(), &mainWindow); }) &&
     registerAction(Hook::RefreshFeeds,
                    [](QWidget &) {
                        if (FrmMain *dashboard = FrmMain::instance())
@@ -60,7 +60,7 @@ const bool registered =
     registerFeedPrint(MainAction::StampaNews, "News 118Raravo", &HeldSettings::feedNews) &&
     registerFeedPrint(MainAction::StampaTraffico, "Info Traffico 118Raravo", &HeldSettings::feedTraffico) &&
     registerAction(MainAction::CambioPassword,
-                   [](QWidget &origin) { FrmChangePassword::ensureInstance(origin.window()).exec(); }) &&
+                   [](QWidget &origin) { FrmChangePassword::ensureInstance(ModServ::instance(), origin.window()).exec(); }) &&
     registerAction(MainAction::Search, [](QWidget &origin) {
         FrmFind &window = FrmFind::ensureInstance(ModServ::instance().connection().settings(), &origin);
         window.clear();   // every showing starts with an empty grid
