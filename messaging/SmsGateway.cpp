@@ -42,9 +42,8 @@ QStringList SmsPieces(const QString &text)
     return pieces;
 }
 
-void QueueSms(const QString &number, const QString &text)
+void QueueSms(ModServ &mod, const QString &number, const QString &text)
 {
-    ModServ &mod = ModServ::instance();
     SmsGateway(mod.connection()).queue(number, text, mod.settings.numeroSms);
     for (DataSet *outbox : {mod.qrySmsOutbox, mod.qrySmsOutboxUnsend})
         if (outbox->isOpen())

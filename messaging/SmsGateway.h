@@ -13,6 +13,7 @@
 namespace quadrillo {
 
 class Connection;
+class ModServ;
 
 enum class SmsFolder { Inbox, InboxMultipart, Outbox, Drafts, Trash };
 
@@ -28,7 +29,7 @@ QStringList SmsPieces(const QString &text);
 // Queues a text for the SMS gateway: one outbox row per piece (an empty text
 // still gives one empty piece), all of them or none, from the association's
 // number (NUMEROSMS); then re-reads the open outbox lists. Throws DbError.
-void QueueSms(const QString &number, const QString &text);
+void QueueSms(ModServ &mod, const QString &number, const QString &text);
 
 // The statements of the recipient lists (the personnel's mobile numbers are
 // Personnel::mobileNumbersSql()).

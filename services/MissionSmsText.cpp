@@ -1,5 +1,6 @@
 #include "services/MissionSmsText.h"
 
+#include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "data/Registries.h"
 #include "data/Utils.h"
@@ -64,20 +65,20 @@ int MissionSmsText::pieces(const QString &text)
     return smsPieceCount(text);
 }
 
-bool MissionSmsText::send(Connection &connection, bool smsEnabled, const QString &mezzo, const QString &text)
+bool MissionSmsText::send(ModServ &mod, bool smsEnabled, const QString &mezzo, const QString &text)
 {
     if (!smsEnabled) {
         showError(QStringLiteral("SMS Disabilitati"));
         return false;
     }
-    const QStringList phones = Registries::vehiclePhones(connection, mezzo);
+    const QStringList phones = Registries::vehiclePhones(mod.connection(), mezzo);
     if (phones.size() != 1) {
         showError(QStringLiteral("Attenzione, nessun numero telefonico memorizzato per il mezzo ") + mezzo);
         return false;
     }
     QString plain = text;
     plain.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QueueSms(phones.first(), plain);
+    QueueSms(mod, phones.first(), plain);
     showInformation(QStringLiteral("Messaggio in coda per l'invio al numero %1 (%2 SMS).\r\n"
                                    "L'esito dell'invio compare nell'archivio S.M.S., cartella Outbox.")
                         .arg(phones.first())

@@ -7,7 +7,7 @@
 
 namespace quadrillo {
 
-class Connection;
+class ModServ;
 class dmdServizi;
 
 struct MissionSmsChoice {
@@ -29,7 +29,7 @@ public:
     // the vehicle has not exactly one phone; otherwise queues the text (line
     // breaks made blanks) in the outbox and says it was queued, not sent.
     // True when queued. Throws DbError.
-    static bool send(Connection &connection, bool smsEnabled, const QString &mezzo, const QString &text);
+    static bool send(ModServ &mod, bool smsEnabled, const QString &mezzo, const QString &text);
 };
 
 } // namespace quadrillo

@@ -411,13 +411,13 @@ private slots:
         dmdServizi &dm = record.dm();
         const QString free(200, 'x');
         {
-            FrmSmsMissione window(nullptr, dm, mod->connection(), true);
+            FrmSmsMissione window(nullptr, dm, true);
             QCOMPARE(child<QLabel>(&window, "lblMezzo")->text(), QString("Il messaggio sarà inviato al mezzo \"A1\""));
             window.choose(9);
             QVERIFY(!child<QPlainTextEdit>(&window, "txtMessaggio")->isReadOnly());
         }
         auto send = [&](bool enabled) -> bool {
-            FrmSmsMissione window(nullptr, dm, mod->connection(), enabled);
+            FrmSmsMissione window(nullptr, dm, enabled);
             window.choose(9);
             // 200 characters typed over two lines.
             child<QPlainTextEdit>(&window, "txtMessaggio")->setPlainText(free.left(100) + "\n" + free.mid(101));

@@ -251,7 +251,7 @@ private slots:
         for (int i = 0; i < length; ++i)
             text += QChar(u'a' + i % 26);
         mod->qrySmsOutboxUnsend->open();
-        QueueSms(QStringLiteral("3331234567"), text);
+        QueueSms(*mod, QStringLiteral("3331234567"), text);
 
         QSqlQuery rows = mod->connection().exec(
             QStringLiteral("SELECT `number`, phone, `text`, processed FROM outbox ORDER BY id"));
@@ -275,7 +275,7 @@ private slots:
     {
         test::execOnOtherDesk({QStringLiteral("DELETE FROM outbox")});
         // A recipient longer than the column holds makes the insert fail.
-        QVERIFY_THROWS_EXCEPTION(DbError, QueueSms(QString(30, u'3'), QString(200, u'x')));
+        QVERIFY_THROWS_EXCEPTION(DbError, QueueSms(*mod, QString(30, u'3'), QString(200, u'x')));
         QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(*) FROM outbox")).toInt(), 0);
     }
 

@@ -578,7 +578,7 @@ void frmSms::btnInviaClick()
     }
     const QString text = m_ui->memMessaggio->toPlainText();
     for (const QString &number : numbers)
-        QueueSms(number, text);
+        QueueSms(m_store, number, text);
     clearCompose();
     UpdateCounters();
     statusBar()->showMessage(QStringLiteral("Messaggio in coda per %1 destinatari: l'esito dell'invio compare nella "

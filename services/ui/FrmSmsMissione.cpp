@@ -9,8 +9,8 @@
 
 namespace quadrillo {
 
-FrmSmsMissione::FrmSmsMissione(QWidget *owner, dmdServizi &dm, Connection &connection, bool smsEnabled)
-    : QDialog(owner), m_ui(std::make_unique<Ui::FrmSmsMissione>()), m_dm(dm), m_connection(connection),
+FrmSmsMissione::FrmSmsMissione(QWidget *owner, dmdServizi &dm, bool smsEnabled)
+    : QDialog(owner), m_ui(std::make_unique<Ui::FrmSmsMissione>()), m_dm(dm),
       m_smsEnabled(smsEnabled)
 {
     m_ui->setupUi(this);
@@ -56,7 +56,7 @@ void FrmSmsMissione::updateCounters()
 
 void FrmSmsMissione::btnInviaClick()
 {
-    if (MissionSmsText::send(m_connection, m_smsEnabled, m_dm.value(QStringLiteral("mezzo")).toString(),
+    if (MissionSmsText::send(m_dm.mod(), m_smsEnabled, m_dm.value(QStringLiteral("mezzo")).toString(),
                              m_ui->txtMessaggio->toPlainText()))
         accept();
 }

@@ -9,13 +9,12 @@ namespace Ui { class FrmSmsMissione; }
 
 namespace quadrillo {
 
-class Connection;
 class dmdServizi;
 
 class FrmSmsMissione : public QDialog {
     Q_OBJECT
 public:
-    FrmSmsMissione(QWidget *owner, dmdServizi &dm, Connection &connection, bool smsEnabled);
+    FrmSmsMissione(QWidget *owner, dmdServizi &dm, bool smsEnabled);
     ~FrmSmsMissione() override;
 
     Ui::FrmSmsMissione &ui() const { return *m_ui; }
@@ -29,7 +28,6 @@ private:
 
     std::unique_ptr<Ui::FrmSmsMissione> m_ui;
     dmdServizi &m_dm;
-    Connection &m_connection;
     bool m_smsEnabled;
 };
 

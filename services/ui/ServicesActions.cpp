@@ -55,7 +55,7 @@ void sendMissionSms(QWidget &owner, dmdServizi &dm)
         showError(QStringLiteral("SMS Disabilitati"));
         return;
     }
-    FrmSmsMissione window(&owner, dm, mod.connection(), true);
+    FrmSmsMissione window(&owner, dm, true);
     window.exec();
 }
 
