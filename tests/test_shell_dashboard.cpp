@@ -10,6 +10,7 @@
 #include "shell/ui/FrmMain.h"
 #include "shell/ui/FrmPassword.h"
 #include "shell/ui/Startup.h"
+#include "tests/support/Modal.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDialog>
@@ -87,22 +88,10 @@ void unregisterAll()
     registerAction(QStringLiteral("FrmAuto.acnDispoMezzi"), {});
 }
 
-// Runs `act` once the password window is shown modally (polling, so that the
-// test never blocks on a window that did not appear).
+// Runs `act` once the password window is shown modally.
 void whenPasswordWindowShows(std::function<void(FrmPassword *)> act)
 {
-    auto attempts = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, attempts, poll] {
-        auto *window = qobject_cast<FrmPassword *>(QApplication::activeModalWidget());
-        if (window && window->isVisible()) {
-            act(window);
-            return;
-        }
-        if (++*attempts < 200)
-            QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+    test::whenModal<FrmPassword>([act](FrmPassword &window) { act(&window); });
 }
 
 } // namespace
