@@ -3,7 +3,8 @@ PACKAGES=(build-essential cmake ninja-build ccache pkg-config
           qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql qt6-svg-dev qt6-tools-dev-tools qt6-webengine-dev qt6-charts-dev
           libgl-dev libcurl4-openssl-dev
           mariadb-server mariadb-client
-          python3 python3-aiosmtpd gnokii-smsd-mysql poppler-utils desktop-file-utils)
+          python3 python3-aiosmtpd gnokii-smsd-mysql poppler-utils desktop-file-utils
+          galera-4 mariadb-backup libsodium-dev qt6-translations-l10n lintian)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -31,13 +32,15 @@ build_project() {
     cmake -S "$ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
         -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-    if ! cmake --build "$build_dir" -j "$(nproc)"; then
+    # QUADRILLO_JOBS caps the compile jobs when several builds share a machine.
+    local jobs=${QUADRILLO_JOBS:-$(nproc)}
+    if ! cmake --build "$build_dir" -j "$jobs"; then
         # Qt's generated-code caches can go stale when sources were added or
         # moved between builds; start those over once.
         echo "Build failed; regenerating Qt's generated sources and trying again." >&2
         find "$build_dir" -maxdepth 3 -name '*_autogen' -prune -exec rm -rf {} +
         cmake -S "$ROOT" -B "$build_dir" >/dev/null
-        cmake --build "$build_dir" -j "$(nproc)"
+        cmake --build "$build_dir" -j "$jobs"
     fi
 }
 
