@@ -67,7 +67,8 @@ CREATE TABLE servizi (
   num_repeat INT NOT NULL DEFAULT 0,
   PRIMARY KEY (id_servizio),
   UNIQUE KEY uq_servizi_num (num, num_repeat),
-  KEY idx_servizi_data_serv (data_serv)
+  KEY idx_servizi_data_serv (data_serv),
+  KEY idx_servizi_totals (data_serv, deleted, km)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Persons carried on a service. indirizzo, paese and luogon hold what a
