@@ -72,13 +72,20 @@ public:
     void emptyRegister();
 
     // ---- the search of the service list
-    // The filter's conditions over servizi (alias s), joined by AND. With
-    // `perService` a transported-person filter is a condition on the service
-    // (EXISTS) instead of a join, so each service counts once.
-    static BoundStatement conditions(const ServiceFilter &filter, bool perService);
+    // How a transported-person filter enters the conditions.
+    enum class PersonMatch {
+        Joined,      // conditions on trasport t, joined by the caller: one row per person
+        AnyPerson,   // EXISTS over trasport: each service once; the server may read
+                     // every matching person first (the right plan for a count)
+        FirstPerson, // each candidate service's persons looked up by key until one
+                     // matches: a page reads only what it shows
+    };
+    // The filter's conditions over servizi (alias s), joined by AND.
+    static BoundStatement conditions(const ServiceFilter &filter, PersonMatch persons);
     // A text as a LIKE pattern that finds it anywhere, literally (escape "!").
     static QString containsPattern(const QString &text);
-    // The period's first and last id_servizio.
+    // The period's first and last id_servizio: the first and last of each
+    // day read from the date index (one entry per day, not every service).
     static BoundStatement rangeStatement(const ServiceFilter &filter);
     // At most `size` services after `afterService` inside `range`, and one
     // more to tell whether another page follows.

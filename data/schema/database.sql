@@ -62,7 +62,8 @@ CREATE TABLE servizi (
   luogo_partenza VARCHAR(50) NULL,
   PRIMARY KEY (id_servizio),
   UNIQUE KEY uq_servizi_num (num),
-  KEY idx_servizi_data_serv (data_serv)
+  KEY idx_servizi_data_serv (data_serv),
+  KEY idx_servizi_totals (data_serv, deleted, km)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Persons carried on a service. indirizzo, paese and luogon hold what a
