@@ -79,6 +79,12 @@ const bool upkeepRegistered = setRegisterOwners({
     },
     [](Connection &connection, int num) { return ServiceRecords(connection).insertPlaceholder(num); },
     [](Connection &connection) {
+        std::vector<RepeatedSheet> repeats;
+        for (const NumberedService &service : ServiceRecords(connection).repeatedNumbers())
+            repeats.push_back({service.num, service.repeat, service.id});
+        return repeats;
+    },
+    [](Connection &connection) {
         ServiceRecords(connection).emptyRegister();
         VehiclePeriods(connection).emptyAll();
     },
@@ -155,10 +161,34 @@ void ServiceRecords::insertHandNumbered(int num, const QDate &date, const QVaria
 std::vector<NumberedService> ServiceRecords::servicesByNumber()
 {
     std::vector<NumberedService> services;
-    QSqlQuery rows = m_connection.exec(QStringLiteral("SELECT id_servizio, num FROM servizi ORDER BY num ASC"));
+    QSqlQuery rows = m_connection.exec(
+        QStringLiteral("SELECT id_servizio, num, num_repeat FROM servizi ORDER BY num ASC, num_repeat ASC"));
     while (rows.next())
-        services.push_back({rows.value(0).toInt(), rows.value(1).toInt()});
+        services.push_back({rows.value(0).toInt(), rows.value(1).toInt(), rows.value(2).toInt()});
     return services;
+}
+
+std::vector<NumberedService> ServiceRecords::repeatedNumbers()
+{
+    std::vector<NumberedService> services;
+    QSqlQuery rows = m_connection.exec(QStringLiteral(
+        "SELECT id_servizio, num, num_repeat FROM servizi WHERE num_repeat > 0 ORDER BY num ASC, num_repeat ASC"));
+    while (rows.next())
+        services.push_back({rows.value(0).toInt(), rows.value(1).toInt(), rows.value(2).toInt()});
+    return services;
+}
+
+QString sheetNumberText(const QVariant &num, const QVariant &repeat)
+{
+    const int r = repeat.toInt();
+    const QString number = num.toString();
+    if (r <= 0)
+        return number;
+    if (r == 1)
+        return number + QStringLiteral(" bis");
+    if (r == 2)
+        return number + QStringLiteral(" ter");
+    return QStringLiteral("%1 (%2)").arg(number).arg(r + 1);
 }
 
 bool ServiceRecords::insertPlaceholder(int num)

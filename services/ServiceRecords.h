@@ -30,7 +30,13 @@ class DataSet;
 struct NumberedService {
     int id = 0;    // id_servizio
     int num = 0;
+    int repeat = 0;   // num_repeat
 };
+
+// The sheet number as the windows and prints show it: the number, and for a
+// service converted from an old register that repeated the number, "bis"
+// (second service), "ter" (third) or the place in brackets ("1005 (4)").
+QString sheetNumberText(const QVariant &num, const QVariant &repeat);
 
 class ServiceRecords {
 public:
@@ -62,6 +68,9 @@ public:
     void insertHandNumbered(int num, const QDate &date, const QVariant &centralino, const QVariant &tipo);
     // Every service's key and number, by ascending number.
     std::vector<NumberedService> servicesByNumber();
+    // The converted services whose number an earlier service already holds
+    // (num_repeat above 0), by number and repeat.
+    std::vector<NumberedService> repeatedNumbers();
     // Stores the placeholder of a missing number ("RIALLINEAMENTO", cancelled)
     // unless another desk stored the number meanwhile (false then). Runs in
     // the caller's transaction.

@@ -307,6 +307,29 @@ private slots:
         QVERIFY(list.sheet(999).isEmpty());
     }
 
+    // A service converted with a number an earlier one holds shows as its
+    // repeat ("bis") in the list and on its sheet; both are found by number.
+    void convertedRepeatOfANumber()
+    {
+        test::execOnOtherDesk({"INSERT INTO servizi (id_servizio, num, num_repeat, tipo, data_serv) VALUES "
+                               "(100, 2, 1, 'TRASPORTO', '2030-01-01'), (101, 2, 2, 'TRASPORTO', '2030-01-02')"});
+        ServiceList list(connection());
+        QCOMPARE(list.sheet(100).service.value("num").toString(), QString("2 bis"));
+        QCOMPARE(list.sheet(2).service.value("num").toString(), QString("2"));
+        ServiceFilter filter;
+        filter.from = QDate(2020, 1, 1);
+        filter.to = QDate(2030, 12, 31);
+        filter.num = "2";
+        ServiceResult result(list);
+        result.search(filter);
+        QStringList shown;
+        for (int row = 0; row < result.count(); ++row)
+            shown << result.value(row, "num").toString();
+        QCOMPARE(shown, (QStringList{"2", "2 bis", "2 ter"}));
+        QCOMPARE(sheetNumberText(7, 4), QString("7 (5)"));
+        test::execOnOtherDesk({"DELETE FROM servizi WHERE id_servizio IN (100, 101)"});
+    }
+
     // The numbers behind each chart, counted by hand; the cancelled
     // service 4 is never counted.
     void statistics()
