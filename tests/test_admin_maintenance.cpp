@@ -23,6 +23,8 @@ using namespace quadrillo;
 
 namespace {
 const QString AdminPassword = QStringLiteral("Ammin#2026");
+// The password boxes are checked once the typing pauses.
+constexpr int PasswordPauseMs = 600;
 
 void insertServices(const QList<int> &numbers)
 {
@@ -96,6 +98,7 @@ class AdminMaintenanceTest : public QObject, public test::Desk {
     {
         test::child<QLineEdit>(*window, "edtFile")->setText(file);
         test::child<QLineEdit>(*window, "edtPwdExport")->setText(AdminPassword);
+        QTest::qWait(PasswordPauseMs);
         if (!test::child<QPushButton>(*window, "btnEsporta")->isEnabled())
             return false;
         QSignalSpy done(&window->exporter(), &DatabaseExport::finished);
@@ -111,8 +114,7 @@ private slots:
     void init()
     {
         test::recreateDatabase();
-        test::execOnOtherDesk({QStringLiteral("UPDATE password SET password = MD5('%1') WHERE app = 'ADMIN'")
-                                   .arg(AdminPassword)});
+        test::setSectionPassword(QStringLiteral("ADMIN"), AdminPassword);
     }
     void cleanup()
     {
@@ -157,8 +159,10 @@ private slots:
         test::child<QPushButton>(*window, "btnAvvia")->click();
         QVERIFY(!test::child<QPushButton>(*window, "btnCorreggi")->isEnabled());   // no password yet
         test::child<QLineEdit>(*window, "edtPwdCheck")->setText(QStringLiteral("sbagliata"));
+        QTest::qWait(PasswordPauseMs);
         QVERIFY(!test::child<QPushButton>(*window, "btnCorreggi")->isEnabled());
         test::child<QLineEdit>(*window, "edtPwdCheck")->setText(AdminPassword);
+        QTest::qWait(PasswordPauseMs);
         QVERIFY(test::child<QPushButton>(*window, "btnCorreggi")->isEnabled());
 
         test::child<QPushButton>(*window, "btnCorreggi")->click();
@@ -203,13 +207,16 @@ private slots:
         test::child<QCheckBox>(*window, "chkConoscenza2")->click();
         QVERIFY(test::child<QLineEdit>(*window, "edtPwdReset")->isEnabled());
         test::child<QLineEdit>(*window, "edtPwdReset")->setText(QStringLiteral("sbagliata"));
+        QTest::qWait(PasswordPauseMs);
         QVERIFY(!test::child<QPushButton>(*window, "btnSvuota")->isEnabled());
         test::child<QLineEdit>(*window, "edtPwdReset")->setText(AdminPassword);
+        QTest::qWait(PasswordPauseMs);
         QVERIFY(test::child<QPushButton>(*window, "btnSvuota")->isEnabled());
         test::child<QCheckBox>(*window, "chkConoscenza1")->click();   // unticking locks again
         QVERIFY(!test::child<QPushButton>(*window, "btnSvuota")->isEnabled());
         test::child<QCheckBox>(*window, "chkConoscenza1")->click();
         test::child<QLineEdit>(*window, "edtPwdReset")->setText(AdminPassword);
+        QTest::qWait(PasswordPauseMs);
 
         test::child<QPushButton>(*window, "btnSvuota")->click();
         QCOMPARE(prompts->texts(), QStringList{"Database reinizializzato."});
