@@ -46,17 +46,17 @@ void choose(QComboBox *combo, const QString &shown)
 }
 
 // A stored 118 mission, complete, with its flags and colour codes set.
-int storeMission(int num)
+int storeMission(int num, int repeat = 0)
 {
     test::execOnOtherDesk({QString(
-        "INSERT INTO servizi (num, tipo, data_serv, ora_serv, mezzo, autista, centralino, cs, milite, cliente, luogo, "
+        "INSERT INTO servizi (num, num_repeat, tipo, data_serv, ora_serv, mezzo, autista, centralino, cs, milite, cliente, luogo, "
         "luogo_citta, motivo, num118, ora_part, ora_posto, ora_caric, ora_dest, ora_lib, ora_fine, destinaz, "
         "destinaz_citta, stato, km, trasp_a, trasp_r, dae, msa, msaonb, eli, vvf, poliz, vnote, msb) VALUES "
-        "(%1, '118', CURDATE(), '10.00', 'A1', 'BIANCHI LUCA', 'RICCI PAOLO', 'ROSSI MARIO', 'VERDI ANNA', '118', "
+        "(%1, %2, '118', CURDATE(), '10.00', 'A1', 'BIANCHI LUCA', 'RICCI PAOLO', 'ROSSI MARIO', 'VERDI ANNA', '118', "
         "'VIA ROMA N. 3', 'TRADATE (VA)', 'MALORE', '7', '10.01', '10.10', '10.20', '10.30', '10.40', '10.50', "
         "'H. CIVILE', 'VARESE (VA)', 'REGOLARE', 12, 'ROSSO', 'GIALLO', 'True', 'True', 'True', 'True', 'True', "
-        "'True', 'False', 'True')").arg(num)});
-    return number(QString("SELECT id_servizio FROM servizi WHERE num=%1").arg(num));
+        "'True', 'False', 'True')").arg(num).arg(repeat)});
+    return number(QString("SELECT id_servizio FROM servizi WHERE num=%1 AND num_repeat=%2").arg(num).arg(repeat));
 }
 
 QString row(int num, const QString &columns)
@@ -114,6 +114,24 @@ private slots:
         // Saved: only "Esci" is left, and the frame takes no typing.
         QVERIFY(child<QPushButton>(window.get(), "btnEsci")->isEnabled() && !child<QPushButton>(window.get(), "btnSalva")->isEnabled());
         QVERIFY(!window->CurrentFrame()->isEnabled());
+    }
+
+    // A service converted from an old register with a number already stored
+    // ("bis") is corrected like any other; the first sheet stays as it was.
+    void correctionOfConvertedRepeat()
+    {
+        const int first = storeMission(520);
+        const int repeat = storeMission(520, 1);
+        auto window = openCorrection(repeat);
+        QCOMPARE(window->windowTitle(), QString("Modifica Missione (520 bis)"));
+        prompts->queue(PromptAnswer::No);
+        choose(child<QComboBox>(window.get(), "TIPO"), "STAZIONAMENTO");
+        prompts->clear();
+        window->acnSalvaExecute();
+        QVERIFY2(prompts->messages.isEmpty(), qPrintable(prompts->texts().join('\n')));
+        QCOMPARE(text(QString("SELECT GROUP_CONCAT(CONCAT_WS('|', id_servizio, num_repeat, tipo) ORDER BY id_servizio) "
+                              "FROM servizi WHERE num=520")),
+                 QString("%1|0|118,%2|1|STAZIONAMENTO").arg(first).arg(repeat));
     }
 
     // Ticking "Scheda Annullata" asks for a reason; the saved row is the
