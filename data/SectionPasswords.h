@@ -40,6 +40,8 @@
 // Limits: the binary log of a server that keeps one (and a backup) holds the
 // verifiers and the nonces; with those and a statement log of the same
 // unlock one could recover `client`. Keep them as the database files.
+#include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -84,6 +86,24 @@ bool ChangeSectionPassword(Connection &connection, const QString &current, const
 // a new verifier as a bound value. Throws DbError unless exactly one row
 // exists for the section.
 void storeSectionPassword(QSqlDatabase db, const QString &section, const QString &password);
+
+// The passwords a new database starts with (quadrillo-createdb, the
+// Transmira wizard).
+struct SectionPassword {
+    QString code;
+    QString password;
+};
+// A new random password: 10 letters and digits without look-alikes, from
+// the system's secure random source.
+QString randomSectionPassword();
+// Sets every protected section's password through storeSectionPassword:
+// the one given for its code, or a new random one. Answers each section with
+// its password, in the order of sectionCodes(). Throws DbError.
+QList<SectionPassword> setSectionPasswords(QSqlDatabase db, const QHash<QString, QString> &given = {});
+// Writes the passwords, one "CODE=password" a line under a heading naming the
+// catalog, to a file readable and writable by its owner only (created so;
+// an existing file is narrowed to that first). Throws Error.
+void writeSectionPasswordsFile(const QString &path, const QString &catalog, const QList<SectionPassword> &passwords);
 
 // The request of a protected section held by the main data module: sets
 // `AccessGranted` from the typed password and the `RequestedSection`, and
