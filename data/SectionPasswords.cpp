@@ -5,6 +5,8 @@
 #include "data/UnitOfWork.h"
 
 #include <QCryptographicHash>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -89,6 +91,41 @@ void storeSectionPassword(QSqlDatabase db, const QString &section, const QString
     update.bindValue(QStringLiteral(":app"), section);
     if (!update.exec())
         throw DbError(update.lastError().text());
+}
+
+QString randomSectionPassword()
+{
+    static const char alphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString out;
+    for (int i = 0; i < 10; ++i)
+        out += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof(alphabet) - 1))]);
+    return out;
+}
+
+QList<SectionPassword> setSectionPasswords(QSqlDatabase db, const QHash<QString, QString> &given)
+{
+    QList<SectionPassword> set;
+    for (const QString &code : sectionCodes()) {
+        const QString password = given.value(code).isEmpty() ? randomSectionPassword() : given.value(code);
+        storeSectionPassword(db, code, password);
+        set.append({code, password});
+    }
+    return set;
+}
+
+void writeSectionPasswordsFile(const QString &path, const QString &catalog, const QList<SectionPassword> &passwords)
+{
+    constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile file(path);
+    if (file.exists() && !file.setPermissions(OwnerOnly))
+        throw Error(file.errorString());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text, OwnerOnly))
+        throw Error(file.errorString());
+    QByteArray text = "# Password delle sezioni protette di " + catalog.toUtf8() + '\n';
+    for (const SectionPassword &p : passwords)
+        text += p.code.toUtf8() + '=' + p.password.toUtf8() + '\n';
+    if (file.write(text) != text.size() || !file.flush())
+        throw Error(file.errorString());
 }
 
 bool grantRequestedSection(ModServ &mod, const QString &typed)

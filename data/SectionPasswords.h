@@ -5,6 +5,8 @@
 // (Latin-1) bytes, as the database's md5() wrote them for the old program.
 // The digest is computed here and only the digest travels to the server, as
 // a bound value: a typed password never appears in a statement or a log.
+#include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -40,6 +42,24 @@ bool ChangeSectionPassword(Connection &connection, const QString &password, cons
 // Sets the password of a section on the given connection (bound values only).
 // Throws DbError unless exactly one row exists for the section.
 void storeSectionPassword(QSqlDatabase db, const QString &section, const QString &password);
+
+// The passwords a new database starts with (quadrillo-createdb, the
+// Transmira wizard).
+struct SectionPassword {
+    QString code;
+    QString password;
+};
+// A new random password: 10 letters and digits without look-alikes, from
+// the system's secure random source.
+QString randomSectionPassword();
+// Sets every protected section's password through storeSectionPassword:
+// the one given for its code, or a new random one. Answers each section with
+// its password, in the order of sectionCodes(). Throws DbError.
+QList<SectionPassword> setSectionPasswords(QSqlDatabase db, const QHash<QString, QString> &given = {});
+// Writes the passwords, one "CODE=password" a line under a heading naming the
+// catalog, to a file readable and writable by its owner only (created so;
+// an existing file is narrowed to that first). Throws Error.
+void writeSectionPasswordsFile(const QString &path, const QString &catalog, const QList<SectionPassword> &passwords);
 
 // The request of a protected section held by the main data module: sets
 // `AccessGranted` from the typed password and the `RequestedSection`, and

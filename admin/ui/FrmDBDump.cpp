@@ -111,7 +111,6 @@ void FrmDBDump::repairNumbers()
     // Repaired: a second press must wait for a new check.
     m_missing.clear();
     updateLocks();
-    guarded([] { refreshDashboard(); });
     showInformation(QStringLiteral("Tutti gli errori sono stati corretti."));
 }
 
@@ -178,7 +177,6 @@ void FrmDBDump::resetDatabase()
     m_ui->chkConoscenza2->setChecked(false);
     m_ui->edtPwdReset->clear();
     updateLocks();
-    guarded([] { refreshDashboard(); });
     showInformation(QStringLiteral("Database reinizializzato."));
 }
 
