@@ -57,7 +57,6 @@ ModServ::ModServ(const QString &programFolder, std::function<void()> onUnsupport
     TblSq_feriale = table(QStringLiteral("TblSq_feriale"), QStringLiteral("sq_feriale"), QStringLiteral("id_feriale"));
     TblSq_festivi = table(QStringLiteral("TblSq_festivi"), QStringLiteral("sq_festivi"), QStringLiteral("id_festivo"));
     TblStudio = table(QStringLiteral("TblStudio"), QStringLiteral("studio"), QStringLiteral("id_studio"));
-    TblPassword = table(QStringLiteral("TblPassword"), QStringLiteral("password"), QStringLiteral("id"));
     TblPark = table(QStringLiteral("TblPark"), QStringLiteral("park"), QStringLiteral("id"));
     TblColonnine = table(QStringLiteral("TblColonnine"), QStringLiteral("colonnine"), QStringLiteral("id"));
     tblOspedali = table(QStringLiteral("tblOspedali"), QStringLiteral("ospedali"), QStringLiteral("id"));
@@ -256,7 +255,6 @@ void ModServ::OpenDatasets(StartupReporter *reporter)
         {"Squadre feriali", TblSq_feriale},
         {"Squadre festivi", TblSq_festivi},
         {"Titoli di studio", TblStudio},
-        {"Password", TblPassword},
         {"Autparco", TblPark},
         {"Colonnine", TblColonnine},
         {"Modelli servizi", DataSetModelli},
@@ -323,7 +321,7 @@ void ModServ::CloseDatasets()
 {
     DataSet *const order[] = {
         DataSetServizi, DataSetTrasport, DataSetPersonale, TblPosizione, TblSq_feriale, TblSq_festivi, TblStudio,
-        TblPassword, TblPark, TblColonnine, DataSetModelli, tblOspedali, TblCosto, DataSetSoci, DataSetSociRinnovi,
+        TblPark, TblColonnine, DataSetModelli, tblOspedali, TblCosto, DataSetSoci, DataSetSociRinnovi,
         DataSetSociFamiliari, TblQualSocc, TblQualAut, TblOrtelio, DataSetCorsi, DataSetVestiario,
         DataSetVaccinazioni, DataSetRubrica, qryClienteList, QryPersonaleiDisponibile, DataSetOrariDispo,
         DataSetDispoEquipaggi,

@@ -82,7 +82,7 @@ public:
 
     // ---- shared datasets
     // Code tables and registries
-    DataSet *TblPosizione, *TblSq_feriale, *TblSq_festivi, *TblStudio, *TblPassword, *TblPark, *TblColonnine,
+    DataSet *TblPosizione, *TblSq_feriale, *TblSq_festivi, *TblStudio, *TblPark, *TblColonnine,
         *tblOspedali, *TblCosto, *TblQualSocc, *TblQualAut, *TblOrtelio, *qryClienteList, *tblVersione;
     // Editors
     DataSet *DataSetServizi, *DataSetTrasport, *DataSetPersonale, *DataSetVaccinazioni, *DataSetVestiario,
