@@ -27,10 +27,6 @@ Period PeriodFor(bool specificWeek, const QDate &picked, const QDate &today);
 // "Dal dd/mm/yyyy al dd/mm/yyyy".
 QString PeriodLabel(const Period &period);
 
-// Re-reads a dataset and puts it back on the row that had the same value in
-// `field` (the first row when that row is gone).
-void refreshKeeping(DataSet *dataset, const QString &field);
-
 class VehicleAvailability : public QObject {
     Q_OBJECT
 public:
@@ -61,7 +57,8 @@ public:
     // Choosing the type: its first state word and agreement.
     AgreementGroup chooseType(const QString &tipo);
     // Choosing the vehicle: writes it; warns (and answers false) when the
-    // vehicle already has another operational period.
+    // vehicle already has another operational period. Saving such a period
+    // is refused (Salva()).
     bool chooseVehicle(const QString &code);
     void setPosizione(const QVariant &posizione);
     void setConvenzione(const QString &code);
@@ -69,9 +66,10 @@ public:
     void setNote(const QString &text);
     static QString noteText(const QVariant &note);
 
-    // "Salva": the start from the day and the time typed; false when refused
-    // (no type) or when the database refused (its message shown).
-    enum class SaveResult { Saved, NoType, Failed };
+    // "Salva": the start from the day and the time typed; refused (with its
+    // message) without a type, when the vehicle would have a second open
+    // period, or when the database refused.
+    enum class SaveResult { Saved, NoType, AlreadyOperational, Failed };
     SaveResult Salva(const QDate &giorno, const QTime &ora);
     // "Annulla": forgets every pending change.
     void Annulla();
