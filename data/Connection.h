@@ -10,6 +10,7 @@
 // library never reconnects on its own: a lost session is dropped and the
 // next statement opens a new one through the same steps.
 // Every member runs on the thread that created the connection.
+#include "data/NativeWrite.h"
 #include "data/Settings.h"
 
 #include <QElapsedTimer>
@@ -18,8 +19,11 @@
 #include <QSqlQuery>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
+#include <unordered_map>
 
 class QSqlError;
+struct st_mysql;
 
 namespace quadrillo {
 
@@ -62,6 +66,9 @@ public:
     void setIdleCheck(int milliseconds) { m_idleCheckMs = milliseconds; }
 
     QSqlDatabase database() const;
+    // The client library's handle of the session (Qt's driver's own), for
+    // what the driver does not offer; nullptr when no session is open.
+    st_mysql *clientHandle() const;
 
     // Prepares and runs a statement with named bound values (":name").
     // Writes (INSERT, UPDATE, DELETE, REPLACE) are prepared once per session
@@ -71,6 +78,11 @@ public:
     // (affected rows, last insert id) right away. Reads are prepared each time,
     // since their results may still be read while the same read runs again.
     QSqlQuery exec(const QString &sql, const QVariantMap &binds = {});
+    // Runs a write (INSERT, UPDATE, DELETE, REPLACE) with named bound values,
+    // prepared once per session on the client library and then run with one
+    // round trip (data/NativeWrite.h): what the editors' saves use. Returns
+    // the rows matched and the generated key.
+    WriteResult write(const QString &sql, const QVariantMap &binds = {});
     // Runs a statement as text, for what cannot be prepared (CALL, USE).
     QSqlQuery execText(const QString &sql);
     // First column of the first row, or an invalid QVariant when no row.
@@ -87,9 +99,10 @@ public:
 
     // True when the error means the session is gone.
     static bool isConnectionLost(const QSqlError &error);
+    static bool isConnectionLost(int nativeCode);
 
     // Statements prepared in this session and kept for reuse (for tests).
-    int preparedCount() const { return int(m_prepared.size()); }
+    int preparedCount() const { return int(m_prepared.size() + m_writes.size()); }
 
 private:
     friend class UnitOfWork;
@@ -111,6 +124,7 @@ private:
     UnitOfWork *m_activeUnit = nullptr;   // the save now running
     bool m_tokensPurged = false;
     QHash<QString, QSqlQuery> m_prepared;   // by statement text, this session's
+    std::unordered_map<QString, std::unique_ptr<NativeWrite>> m_writes;   // likewise, on the client library
 };
 
 } // namespace quadrillo
