@@ -50,6 +50,8 @@ public:
     const LiveRefresh &liveRefresh() const { return *m_live; }
     // The text of the database connection's status panel.
     static QString connectionText(bool connected, const QString &reason);
+    // The text of that panel naming the server in use, when several are listed.
+    static QString serverText(const QString &server);
     QTimer &refreshTimer() { return m_timer; }
 
     // The lower band of the live feeds.
@@ -84,6 +86,7 @@ private:
     void editMission(QAction *entry);
     void refreshGrid(DashboardGrid grid);
     void showConnection(bool connected, const QString &reason);
+    void showServer(const QString &server);
     GridParts &parts(DashboardGrid grid);
     const GridParts &parts(DashboardGrid grid) const;
 
