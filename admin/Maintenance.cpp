@@ -18,7 +18,7 @@ RegisterOwners &registered()
 const RegisterOwners &owners()
 {
     const RegisterOwners &held = registered();
-    if (!held.servicesByNumber || !held.insertPlaceholder || !held.emptyRegister)
+    if (!held.servicesByNumber || !held.insertPlaceholder || !held.repeatedNumbers || !held.emptyRegister)
         throw Error(QStringLiteral("Manutenzione del registro non disponibile."));
     return held;
 }
@@ -41,6 +41,21 @@ std::vector<SheetGap> findMissingNumbers(Connection &connection)
             expected = num + 1;
     }
     return missing;
+}
+
+std::vector<RepeatedSheet> findRepeatedNumbers(Connection &connection)
+{
+    return owners().repeatedNumbers(connection);
+}
+
+QString repeatedSheetsHeading()
+{
+    return QStringLiteral("Schede con numero ripetuto nel vecchio registro (convertite, non sono errori):");
+}
+
+QString repeatedSheetLine(const RepeatedSheet &repeat)
+{
+    return QStringLiteral("Scheda numero %1, la %2ª con lo stesso numero (id %3)").arg(repeat.num).arg(repeat.repeat + 1).arg(repeat.id);
 }
 
 QString sheetGapLine(const SheetGap &missing)

@@ -16,12 +16,21 @@ class Connection;
 // The register's tables belong to areas above this one (services, fleet), so
 // their owners hand the upkeep the operations it needs, once at start
 // (services/ServiceRecords.cpp). Until then the upkeep throws Error.
+// A converted service whose number an earlier service already holds.
+struct RepeatedSheet {
+    int num = 0;
+    int repeat = 0;   // 1 for the second service with the number, 2 for the third...
+    int id = 0;       // id_servizio
+};
+
 struct RegisterOwners {
     // Key (id_servizio) and number of every service, by ascending number.
     std::function<std::vector<std::pair<int, int>>(Connection &)> servicesByNumber;
     // Stores the placeholder service of a missing number unless another desk
     // stored the number meanwhile (false then).
     std::function<bool(Connection &, int num)> insertPlaceholder;
+    // The converted repeats of a number, by number.
+    std::function<std::vector<RepeatedSheet>(Connection &)> repeatedNumbers;
     // Deletes every service, transported person, vehicle period and crew and
     // restarts the sheet numbers; inside the caller's transaction.
     std::function<void(Connection &)> emptyRegister;
@@ -37,6 +46,14 @@ struct SheetGap {
 // row is missing; a repeated or lower number reports nothing, and numbers
 // after the highest are not checked. Throws DbError.
 std::vector<SheetGap> findMissingNumbers(Connection &connection);
+
+// The services of a converted old register that carry a number an earlier
+// service holds too: each is a real sheet of its own, neither a gap nor an
+// error. Throws DbError.
+std::vector<RepeatedSheet> findRepeatedNumbers(Connection &connection);
+// The heading of the repeats in a check and the line of one of them.
+QString repeatedSheetsHeading();
+QString repeatedSheetLine(const RepeatedSheet &repeat);
 
 // "Manca la scheda numero: N (Vicino all'id I)".
 QString sheetGapLine(const SheetGap &missing);

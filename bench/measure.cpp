@@ -49,6 +49,8 @@ struct Figure {
     double target;    // ratio program/raw must be <= target (or >= when higherIsBetter)
     bool higherIsBetter = false;
     double limit = 0;  // when set, the program's own figure must be <= limit (in its unit)
+    double floor = 0;  // the same statements from the C floor program (bench/cfloor.c), when measured
+    double floorTarget = 0;  // ratio program/floor must be <= this too, when set
 };
 
 // Answers every prompt with its default; the benchmark never waits on a window.
@@ -353,15 +355,22 @@ std::vector<Figure> serviceList(Connection &connection, const RawClient &raw, in
     ListGrid grid(connection);
     std::vector<Figure> figures;
     const struct {
-        QString name;
+        QString name, shortName;
         ServiceFilter filter;
-    } searches[] = {{QStringLiteral("Elenco servizi, un anno, prima pagina"), lastYear()},
-                    {QStringLiteral("Elenco servizi, dieci anni + nominativo"), tenYearsOfPerson()}};
+    } searches[] = {{QStringLiteral("Elenco servizi, un anno, prima pagina"), QStringLiteral("un anno"), lastYear()},
+                    {QStringLiteral("Elenco servizi, dieci anni + nominativo"), QStringLiteral("dieci anni + nom."),
+                     tenYearsOfPerson()}};
     for (const auto &search : searches) {
-        grid.show(search.filter);   // warms the server's pages like the raw side's first round
+        // Both sides run the same sequence: one round that warms the
+        // server's pages, then the rounds of the page, then those of the
+        // totals (a totals read between two pages would push the page's rows
+        // out of the buffer pool on one side only).
+        grid.show(search.filter);
+        grid.list.totals(search.filter);
         std::vector<double> shown, totals;
-        for (int i = 0; i < rounds; ++i) {
+        for (int i = 0; i < rounds; ++i)
             shown.push_back(grid.show(search.filter));
+        for (int i = 0; i < rounds; ++i) {
             QElapsedTimer clock;
             clock.start();
             grid.list.totals(search.filter);
@@ -384,9 +393,10 @@ std::vector<Figure> serviceList(Connection &connection, const RawClient &raw, in
             page += inlined(ServiceRecords::personsStatement(search.filter, ids)) + QStringLiteral(";\n");
         }
         const QString total = inlined(ServiceRecords::totalsStatement(search.filter)) + QStringLiteral(";\n");
-        figures.push_back({search.name, medianOf(shown), raw.timeOfWork(page, rounds), QStringLiteral("ms"), 1.3});
-        figures.push_back({QStringLiteral("  totali del riepilogo"), medianOf(totals), raw.timeOfWork(total, rounds),
-                           QStringLiteral("ms"), 1.3});
+        figures.push_back({search.name, medianOf(shown), raw.timeOfWork(page, rounds), QStringLiteral("ms"), 1.2});
+        figures.push_back({QStringLiteral("  totali del riepilogo (%1)").arg(search.shortName), medianOf(totals),
+                           raw.timeOfWork(total, rounds),
+                           QStringLiteral("ms"), 1.1});
     }
     return figures;
 }
@@ -517,7 +527,10 @@ int run(int argc, char **argv)
                                   QStringLiteral("figures"));
     const QCommandLineOption listMemory(QStringLiteral("service-list-memory"),
                                         QStringLiteral("Runs the ten-year search of the service list and ends (for its peak memory)."));
-    options.addOptions({rounds, only, listMemory});
+    const QCommandLineOption tableOption(QStringLiteral("table"),
+                                         QStringLiteral("Also writes the figures as tab-separated lines to this file."),
+                                         QStringLiteral("file"));
+    options.addOptions({rounds, only, listMemory, tableOption});
     options.process(app);
     const ConnectionSettings server = serverOptions.settings(options);
     const int n = options.value(rounds).toInt();
@@ -614,32 +627,60 @@ int run(int argc, char **argv)
                            QStringLiteral("MB"), 1.0});
     }
 
+    // The figures, and the same as tab-separated lines for bench/run.sh,
+    // which sets the registers of several sizes side by side.
+    std::unique_ptr<QFile> tableFile;
+    std::unique_ptr<QTextStream> table;
+    if (options.isSet(tableOption)) {
+        tableFile = std::make_unique<QFile>(options.value(tableOption));
+        if (tableFile->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            table = std::make_unique<QTextStream>(tableFile.get());
+    }
     out << Qt::endl;
-    out << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(QStringLiteral("Misura"), -42).arg(QStringLiteral("programma"), 12)
-               .arg(QStringLiteral("client"), 12).arg(QStringLiteral("rapporto"), 9).arg(QStringLiteral("obiettivo"), 10)
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+               .arg(QStringLiteral("Misura"), -42)
+               .arg(QStringLiteral("programma"), 12)
+               .arg(QStringLiteral("client"), 12)
+               .arg(QStringLiteral("rapporto"), 9)
+               .arg(QStringLiteral("pavimento C"), 12)
+               .arg(QStringLiteral("rapp. C"), 8)
+               .arg(QStringLiteral("obiettivo"), 16)
                .arg(QStringLiteral("esito"))
         << Qt::endl;
     for (const Figure &f : figures) {
         const double ratio = f.raw > 0 ? f.program / f.raw : 0;
+        const double floorRatio = f.floor > 0 ? f.program / f.floor : 0;
         QString target = QStringLiteral("-");
         QString verdict = QStringLiteral("(informativo)");
         if (f.target > 0) {
-            const bool met = f.higherIsBetter ? ratio >= f.target : ratio <= f.target;
+            bool met = f.higherIsBetter ? ratio >= f.target : ratio <= f.target;
             target = (f.higherIsBetter ? QStringLiteral(">= ") : QStringLiteral("<= ")) + QString::number(f.target);
+            if (f.floorTarget > 0) {
+                met = met && f.floor > 0 && floorRatio <= f.floorTarget;
+                target += QStringLiteral(", C <= ") + QString::number(f.floorTarget);
+            }
             verdict = met ? QStringLiteral("RAGGIUNTO") : QStringLiteral("NON raggiunto");
         }
         if (f.limit > 0) {
             target = QStringLiteral("<= %1 %2").arg(f.limit).arg(f.unit);
             verdict = f.program <= f.limit ? QStringLiteral("RAGGIUNTO") : QStringLiteral("NON raggiunto");
         }
-        out << QStringLiteral("%1 %2 %3 %4 %5 %6")
+        const QString floorText = f.floor > 0 ? QStringLiteral("%1 %2").arg(f.floor, 0, 'f', 2).arg(f.unit) : QStringLiteral("-");
+        const QString floorRatioText = f.floor > 0 ? QString::number(floorRatio, 'f', 2) : QStringLiteral("-");
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
                    .arg(f.name, -42)
                    .arg(QStringLiteral("%1 %2").arg(f.program, 0, 'f', 2).arg(f.unit), 12)
                    .arg(QStringLiteral("%1 %2").arg(f.raw, 0, 'f', 2).arg(f.unit), 12)
                    .arg(QString::number(ratio, 'f', 2), 9)
-                   .arg(target, 10)
+                   .arg(floorText, 12)
+                   .arg(floorRatioText, 8)
+                   .arg(target, 16)
                    .arg(verdict)
             << Qt::endl;
+        if (table)
+            *table << f.name.trimmed() << '\t' << QString::number(f.program, 'f', 2) << '\t' << QString::number(f.raw, 'f', 2)
+                   << '\t' << QString::number(ratio, 'f', 2) << '\t' << floorText << '\t' << floorRatioText << '\t'
+                   << f.unit << '\t' << target << '\t' << verdict << '\n';
     }
     return 0;
 }

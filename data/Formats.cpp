@@ -1,6 +1,7 @@
 #include "data/Formats.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace quadrillo {
 
@@ -9,6 +10,22 @@ void applyProcessFormats()
     QLocale locale(QLocale::Italian, QLocale::Italy);
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     QLocale::setDefault(locale);
+}
+
+QDate parseTypedDate(const QString &text)
+{
+    static const QRegularExpression apart(QStringLiteral("^(\\d{1,2})[/.\\- ]+(\\d{1,2})[/.\\- ]+(\\d{2}|\\d{4})$"));
+    static const QRegularExpression together(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2}|\\d{4})$"));
+    const QString t = text.trimmed();
+    QRegularExpressionMatch m = apart.match(t);
+    if (!m.hasMatch())
+        m = together.match(t);
+    if (!m.hasMatch())
+        return {};
+    int year = m.captured(3).toInt();
+    if (m.captured(3).size() == 2)
+        year += year < 50 ? 2000 : 1900;
+    return QDate(year, m.captured(2).toInt(), m.captured(1).toInt());
 }
 
 } // namespace quadrillo

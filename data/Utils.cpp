@@ -1,6 +1,7 @@
 #include "data/Utils.h"
 
 #include "data/Errors.h"
+#include "data/HtmlText.h"
 #include "data/IniFile.h"
 #include "data/ModServ.h"
 #include "data/Registries.h"
@@ -179,13 +180,16 @@ int FlagIconIndex(const QString &column, const QString &value)
 QString FeedTextToPlain(const QString &text)
 {
     QString plain = text;
-    plain.replace(QChar(0x2019), u'\'');
-    plain.replace(QChar(0x201C), u'"');
-    plain.replace(QChar(0x201D), u'"');
     plain.remove(u'\n');
     plain.replace(QStringLiteral("<br>"), QStringLiteral("\r\n"));
     plain.remove(QStringLiteral("<b>"));
     plain.remove(QStringLiteral("</b>"));
+    // The rest of the markup and the character references, then the curly
+    // quotes, those written as "&rsquo;" included.
+    plain = htmlToPlainText(plain, LineBreaks::Keep);
+    plain.replace(QChar(0x2019), u'\'');
+    plain.replace(QChar(0x201C), u'"');
+    plain.replace(QChar(0x201D), u'"');
     return plain;
 }
 

@@ -79,8 +79,9 @@ int ColourCodeIndex(const QString &value);
 int FlagIconIndex(const QString &column, const QString &value);
 
 // ---- feeds
-// A feed item's text made plain: curly quotes become straight ones, line
-// feeds go, "<br>" becomes a line break, "<b>" and "</b>" go.
+// A feed item's text made plain: line feeds go, "<br>" (and the end of a
+// paragraph) becomes a line break, the other tags of HTML go, character
+// references are decoded ("&amp;" "&"), curly quotes become straight ones.
 QString FeedTextToPlain(const QString &text);
 
 // ---- notices and folders

@@ -26,6 +26,19 @@ QString PeriodLabel(const Period &period)
     return QStringLiteral("Dal ") + formatDate(period.first) + QStringLiteral(" al ") + formatDate(period.last);
 }
 
+namespace {
+
+const QString AlreadyOperationalText = QStringLiteral("Attenzione il mezzo selezionato risulta già operativo");
+
+// Another desk or an earlier choice may have put the vehicle in service: the
+// check runs inside the save, after the row was written.
+class AlreadyOperational : public Error {
+public:
+    AlreadyOperational() : Error(AlreadyOperationalText) {}
+};
+
+} // namespace
+
 void refreshKeeping(DataSet *dataset, const QString &field)
 {
     const QVariant key = dataset->currentRow() >= 0 ? dataset->value(field) : QVariant();
@@ -141,7 +154,7 @@ bool VehicleAvailability::chooseVehicle(const QString &code)
         if (!own.isNull() && active->value(row, QStringLiteral("id_orari")) == own)
             continue;   // the period being edited is not a second one
         active->setCurrentRow(row);
-        showWarning(QStringLiteral("Attenzione il mezzo selezionato risulta già operativo"));
+        showWarning(AlreadyOperationalText);
         return false;
     }
     return true;
@@ -194,8 +207,22 @@ VehicleAvailability::SaveResult VehicleAvailability::Salva(const QDate &giorno, 
         if (!untouched)
             ds->setValue(QStringLiteral("inizio"), start);
     }
+    const int row = ds->currentRow();
+    const bool openRow = row >= 0 && ds->rowState(row) != DataSet::RowState::Unchanged &&
+                         ds->value(QStringLiteral("fine")).isNull() && !ds->value(QStringLiteral("mezzo")).isNull();
+    const QVariant mezzo = openRow ? ds->value(QStringLiteral("mezzo")) : QVariant();
     try {
-        UnitOfWork::apply(m_mod.connection(), {ds});
+        UnitOfWork save(m_mod.connection());
+        save.add(ds);
+        if (openRow)
+            save.addStep([this, mezzo] {
+                if (VehiclePeriods(m_mod.connection()).openCount(mezzo) > 1)
+                    throw AlreadyOperational();
+            });
+        save.commit();
+    } catch (const AlreadyOperational &e) {
+        showWarning(e.message());
+        return SaveResult::AlreadyOperational;
     } catch (const ConflictError &e) {
         showInformation(e.message() + QStringLiteral("\nAnnullare le modifiche per rileggere i dati."));
         return SaveResult::Failed;

@@ -61,7 +61,8 @@ public:
     // Choosing the type: its first state word and agreement.
     AgreementGroup chooseType(const QString &tipo);
     // Choosing the vehicle: writes it; warns (and answers false) when the
-    // vehicle already has another operational period.
+    // vehicle already has another operational period. Saving such a period
+    // is refused (Salva()).
     bool chooseVehicle(const QString &code);
     void setPosizione(const QVariant &posizione);
     void setConvenzione(const QString &code);
@@ -69,9 +70,10 @@ public:
     void setNote(const QString &text);
     static QString noteText(const QVariant &note);
 
-    // "Salva": the start from the day and the time typed; false when refused
-    // (no type) or when the database refused (its message shown).
-    enum class SaveResult { Saved, NoType, Failed };
+    // "Salva": the start from the day and the time typed; refused (with its
+    // message) without a type, when the vehicle would have a second open
+    // period, or when the database refused.
+    enum class SaveResult { Saved, NoType, AlreadyOperational, Failed };
     SaveResult Salva(const QDate &giorno, const QTime &ora);
     // "Annulla": forgets every pending change.
     void Annulla();

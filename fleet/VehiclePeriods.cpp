@@ -59,6 +59,14 @@ bool VehiclePeriods::isOpen(const QVariant &idOrari)
                .toInt() > 0;
 }
 
+int VehiclePeriods::openCount(const QVariant &mezzo)
+{
+    return m_connection
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM orari_disponibilita_mezzi WHERE mezzo = :mezzo AND fine IS NULL"),
+                {{QStringLiteral("mezzo"), mezzo}})
+        .toInt();
+}
+
 bool VehiclePeriods::setState(const QVariant &idOrari, const QVariant &word)
 {
     return m_connection

@@ -37,6 +37,8 @@ public:
     // ---- named operations (run inside the caller's unit of work when it has one)
     // Whether period `idOrari` is still open.
     bool isOpen(const QVariant &idOrari);
+    // How many periods of vehicle `mezzo` are open (a vehicle has at most one).
+    int openCount(const QVariant &mezzo);
     // The state word / position of an open period; false when the period was
     // not open (nothing written).
     bool setState(const QVariant &idOrari, const QVariant &word);

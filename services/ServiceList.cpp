@@ -110,6 +110,9 @@ ServicePage ServiceList::page(const ServiceFilter &filter, const IdRange &range,
     QSqlQuery query = m_connection.exec(statement.sql, statement.binds);
     page.fields = fieldsOf(query.record());
     const int idColumn = page.fields.indexOf(QStringLiteral("id_servizio"));
+    // A converted repeat of a sheet number shows as such ("1005 bis").
+    const int numColumn = page.fields.indexOf(QStringLiteral("num"));
+    const int repeatColumn = page.fields.indexOf(QStringLiteral("num_repeat"));
     const int columns = int(page.fields.size());
     QList<QVector<QVariant>> services;
     while (query.next()) {
@@ -120,6 +123,8 @@ ServicePage ServiceList::page(const ServiceFilter &filter, const IdRange &range,
         QVector<QVariant> row(columns);
         for (int i = 0; i < columns; ++i)
             row[i] = query.value(i);
+        if (numColumn >= 0 && repeatColumn >= 0 && row.at(repeatColumn).toInt() > 0)
+            row[numColumn] = sheetNumberText(row.at(numColumn), row.at(repeatColumn));
         page.lastService = row.at(idColumn).toLongLong();
         services << row;
     }
@@ -192,6 +197,8 @@ ServiceSheet ServiceList::sheet(qint64 idServizio)
     if (!service)
         return sheet;
     sheet.service = *service;
+    sheet.service.insert(QStringLiteral("num"), sheetNumberText(service->value(QStringLiteral("num")),
+                                                                service->value(QStringLiteral("num_repeat"))));
     sheet.transported = records.transported(idServizio);
     return sheet;
 }

@@ -55,7 +55,7 @@ QStringList personConditions(const ServiceFilter &filter, QVariantMap &binds)
 // The conditions of the filter, service by service, without cancelled sheets.
 BoundStatement countedServices(const ServiceFilter &filter)
 {
-    BoundStatement where = ServiceRecords::conditions(filter, true);
+    BoundStatement where = ServiceRecords::conditions(filter, ServiceRecords::PersonMatch::AnyPerson);
     where.sql += QStringLiteral(" AND NOT (s.deleted <=> 1)");
     return where;
 }
@@ -78,6 +78,12 @@ const bool upkeepRegistered = setRegisterOwners({
         return numbers;
     },
     [](Connection &connection, int num) { return ServiceRecords(connection).insertPlaceholder(num); },
+    [](Connection &connection) {
+        std::vector<RepeatedSheet> repeats;
+        for (const NumberedService &service : ServiceRecords(connection).repeatedNumbers())
+            repeats.push_back({service.num, service.repeat, service.id});
+        return repeats;
+    },
     [](Connection &connection) {
         ServiceRecords(connection).emptyRegister();
         VehiclePeriods(connection).emptyAll();
@@ -155,10 +161,34 @@ void ServiceRecords::insertHandNumbered(int num, const QDate &date, const QVaria
 std::vector<NumberedService> ServiceRecords::servicesByNumber()
 {
     std::vector<NumberedService> services;
-    QSqlQuery rows = m_connection.exec(QStringLiteral("SELECT id_servizio, num FROM servizi ORDER BY num ASC"));
+    QSqlQuery rows = m_connection.exec(
+        QStringLiteral("SELECT id_servizio, num, num_repeat FROM servizi ORDER BY num ASC, num_repeat ASC"));
     while (rows.next())
-        services.push_back({rows.value(0).toInt(), rows.value(1).toInt()});
+        services.push_back({rows.value(0).toInt(), rows.value(1).toInt(), rows.value(2).toInt()});
     return services;
+}
+
+std::vector<NumberedService> ServiceRecords::repeatedNumbers()
+{
+    std::vector<NumberedService> services;
+    QSqlQuery rows = m_connection.exec(QStringLiteral(
+        "SELECT id_servizio, num, num_repeat FROM servizi WHERE num_repeat > 0 ORDER BY num ASC, num_repeat ASC"));
+    while (rows.next())
+        services.push_back({rows.value(0).toInt(), rows.value(1).toInt(), rows.value(2).toInt()});
+    return services;
+}
+
+QString sheetNumberText(const QVariant &num, const QVariant &repeat)
+{
+    const int r = repeat.toInt();
+    const QString number = num.toString();
+    if (r <= 0)
+        return number;
+    if (r == 1)
+        return number + QStringLiteral(" bis");
+    if (r == 2)
+        return number + QStringLiteral(" ter");
+    return QStringLiteral("%1 (%2)").arg(number).arg(r + 1);
 }
 
 bool ServiceRecords::insertPlaceholder(int num)
@@ -194,7 +224,7 @@ QString ServiceRecords::containsPattern(const QString &text)
     return u'%' + escaped + u'%';
 }
 
-BoundStatement ServiceRecords::conditions(const ServiceFilter &f, bool perService)
+BoundStatement ServiceRecords::conditions(const ServiceFilter &f, PersonMatch persons)
 {
     QStringList where;
     QVariantMap binds;
@@ -254,11 +284,24 @@ BoundStatement ServiceRecords::conditions(const ServiceFilter &f, bool perServic
 
     const QStringList person = personConditions(f, binds);
     if (!person.isEmpty()) {
-        if (perService)
-            where << QStringLiteral("EXISTS (SELECT 1 FROM trasport t WHERE t.id_servizio = s.id_servizio AND %1)")
-                         .arg(person.join(QStringLiteral(" AND ")));
-        else
+        const QString onPersons = person.join(QStringLiteral(" AND "));
+        switch (persons) {
+        case PersonMatch::Joined:
             where << person;
+            break;
+        case PersonMatch::AnyPerson:
+            where << QStringLiteral("EXISTS (SELECT 1 FROM trasport t WHERE t.id_servizio = s.id_servizio AND %1)")
+                         .arg(onPersons);
+            break;
+        case PersonMatch::FirstPerson:
+            // A scalar subquery with LIMIT is not turned into a semi-join:
+            // the server checks the services in key order, each on the index
+            // of trasport.id_servizio, and stops with the page.
+            where << QStringLiteral("(SELECT 1 FROM trasport t WHERE t.id_servizio = s.id_servizio AND %1 LIMIT 1) "
+                                    "IS NOT NULL")
+                         .arg(onPersons);
+            break;
+        }
     }
     return {where.join(QStringLiteral(" AND ")), binds};
 }
@@ -269,15 +312,19 @@ BoundStatement ServiceRecords::rangeStatement(const ServiceFilter &filter)
     ServiceFilter period;
     period.from = filter.from;
     period.to = filter.to;
-    const BoundStatement where = conditions(period, true);
-    return {QStringLiteral("SELECT MIN(s.id_servizio), MAX(s.id_servizio) FROM servizi s WHERE ") + where.sql,
+    const BoundStatement where = conditions(period, PersonMatch::Joined);
+    // Grouped by day, the date index (whose entries end with the key) gives
+    // each day's first and last service by a loose scan: one entry per day.
+    return {QStringLiteral("SELECT MIN(d.primo), MAX(d.ultimo) FROM (SELECT MIN(s.id_servizio) AS primo, "
+                           "MAX(s.id_servizio) AS ultimo FROM servizi s WHERE ") +
+                where.sql + QStringLiteral(" GROUP BY s.data_serv) d"),
             where.binds};
 }
 
 BoundStatement ServiceRecords::pageStatement(const ServiceFilter &filter, const IdRange &range, qint64 afterService,
                                              int size)
 {
-    BoundStatement where = conditions(filter, true);
+    BoundStatement where = conditions(filter, PersonMatch::FirstPerson);
     QString sql = QStringLiteral("SELECT s.* FROM servizi s WHERE s.id_servizio BETWEEN :primo AND :ultimo AND ") +
                   where.sql;
     where.binds.insert(QStringLiteral("primo"), qMax(range.first, afterService + 1));
@@ -306,7 +353,7 @@ BoundStatement ServiceRecords::personsStatement(const ServiceFilter &filter, con
 
 BoundStatement ServiceRecords::totalsStatement(const ServiceFilter &filter)
 {
-    const BoundStatement where = conditions(filter, false);
+    const BoundStatement where = conditions(filter, PersonMatch::Joined);
     if (!filter.joinsTransported())
         return {QStringLiteral("SELECT COUNT(*), COUNT(*), COALESCE(SUM(s.deleted = 1), 0), COALESCE(SUM(s.km), 0) "
                                "FROM servizi s WHERE ") + where.sql,

@@ -30,7 +30,13 @@ class DataSet;
 struct NumberedService {
     int id = 0;    // id_servizio
     int num = 0;
+    int repeat = 0;   // num_repeat
 };
+
+// The sheet number as the windows and prints show it: the number, and for a
+// service converted from an old register that repeated the number, "bis"
+// (second service), "ter" (third) or the place in brackets ("1005 (4)").
+QString sheetNumberText(const QVariant &num, const QVariant &repeat);
 
 class ServiceRecords {
 public:
@@ -62,6 +68,9 @@ public:
     void insertHandNumbered(int num, const QDate &date, const QVariant &centralino, const QVariant &tipo);
     // Every service's key and number, by ascending number.
     std::vector<NumberedService> servicesByNumber();
+    // The converted services whose number an earlier service already holds
+    // (num_repeat above 0), by number and repeat.
+    std::vector<NumberedService> repeatedNumbers();
     // Stores the placeholder of a missing number ("RIALLINEAMENTO", cancelled)
     // unless another desk stored the number meanwhile (false then). Runs in
     // the caller's transaction.
@@ -72,13 +81,20 @@ public:
     void emptyRegister();
 
     // ---- the search of the service list
-    // The filter's conditions over servizi (alias s), joined by AND. With
-    // `perService` a transported-person filter is a condition on the service
-    // (EXISTS) instead of a join, so each service counts once.
-    static BoundStatement conditions(const ServiceFilter &filter, bool perService);
+    // How a transported-person filter enters the conditions.
+    enum class PersonMatch {
+        Joined,      // conditions on trasport t, joined by the caller: one row per person
+        AnyPerson,   // EXISTS over trasport: each service once; the server may read
+                     // every matching person first (the right plan for a count)
+        FirstPerson, // each candidate service's persons looked up by key until one
+                     // matches: a page reads only what it shows
+    };
+    // The filter's conditions over servizi (alias s), joined by AND.
+    static BoundStatement conditions(const ServiceFilter &filter, PersonMatch persons);
     // A text as a LIKE pattern that finds it anywhere, literally (escape "!").
     static QString containsPattern(const QString &text);
-    // The period's first and last id_servizio.
+    // The period's first and last id_servizio: the first and last of each
+    // day read from the date index (one entry per day, not every service).
     static BoundStatement rangeStatement(const ServiceFilter &filter);
     // At most `size` services after `afterService` inside `range`, and one
     // more to tell whether another page follows.

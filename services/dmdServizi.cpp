@@ -153,6 +153,11 @@ void dmdServizi::CloseRecordDatasets()
 
 // ---------------------------------------------------------------- the record
 
+QString dmdServizi::sheetNumber() const
+{
+    return sheetNumberText(value(QStringLiteral("num")), value(QStringLiteral("num_repeat")));
+}
+
 void dmdServizi::newRecord(int num)
 {
     DataSetServizi->appendRow();

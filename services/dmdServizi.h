@@ -83,6 +83,8 @@ public:
     QVariant value(const QString &field) const;
     void setValue(const QString &field, const QVariant &value);
     int num() const { return value(QStringLiteral("num")).toInt(); }
+    // The sheet number as shown ("1005", or "1005 bis" for a converted repeat).
+    QString sheetNumber() const;
     // The stored key; 0 until the record has been written once.
     int idServizio() const { return value(QStringLiteral("id_servizio")).toInt(); }
 

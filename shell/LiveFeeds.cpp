@@ -1,6 +1,7 @@
 #include "shell/LiveFeeds.h"
 
 #include "data/Errors.h"
+#include "data/HtmlText.h"
 #include "data/Settings.h"
 #include "data/Utils.h"
 
@@ -102,7 +103,8 @@ ParsedFeed parseRss(const QByteArray &document, const QString &address, int icon
         if (item && parent == QLatin1String("item")) {
             const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
             if (name == QLatin1String("title"))
-                item->titolo = hospitalFeed ? hospitalTitle(text.trimmed()) : text.trimmed();
+                item->titolo = hospitalFeed ? hospitalTitle(htmlToPlainText(text, LineBreaks::Blank))
+                                            : htmlToPlainText(text, LineBreaks::Blank);
             else if (name == QLatin1String("link"))
                 item->url = text.trimmed();
             else if (name == QLatin1String("description"))
@@ -114,7 +116,8 @@ ParsedFeed parseRss(const QByteArray &document, const QString &address, int icon
             continue;   // readElementText consumed the end element
         }
         if (parent == QLatin1String("channel") && name == QLatin1String("title")) {
-            feed.channelTitle = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+            feed.channelTitle = htmlToPlainText(xml.readElementText(QXmlStreamReader::IncludeChildElements),
+                                                LineBreaks::Blank);
             for (FeedItem &earlier : feed.items)
                 earlier.tipo = feed.channelTitle;
             continue;

@@ -63,7 +63,8 @@ struct ParsedFeed {
 
 // Reads an RSS 2.0 document: the channel title and, per item, title, link,
 // description (made plain) and publication date (the channel's last-build
-// date when the item has none). The hospital feed's titles get "H.".
+// date when the item has none). Titles are plain text on one line (tags
+// removed, references decoded); the hospital feed's titles get "H.".
 // Throws Error with the reader's message when the document is not well formed.
 ParsedFeed parseRss(const QByteArray &document, const QString &address, int iconIndex, bool hospitalFeed);
 // RFC 822 dates as feeds write them ("Tue, 10 Jun 2025 09:30:00 +0200");

@@ -24,11 +24,15 @@ using namespace quadrillo;
 namespace {
 const QString AdminPassword = QStringLiteral("Ammin#2026");
 
+// A number given again is stored as a converted repeat of it.
 void insertServices(const QList<int> &numbers)
 {
     QStringList statements;
+    QHash<int, int> seen;
     for (int num : numbers)
-        statements << QStringLiteral("INSERT INTO servizi (num, tipo) VALUES (%1, 'TRASPORTO')").arg(num);
+        statements << QStringLiteral("INSERT INTO servizi (num, num_repeat, tipo) VALUES (%1, %2, 'TRASPORTO')")
+                          .arg(num)
+                          .arg(seen[num]++);
     test::execOnOtherDesk(statements);
 }
 
@@ -132,6 +136,17 @@ private slots:
                                          << QStringList{"Manca la scheda numero: 1 (Vicino all'id 1)",
                                                         "Manca la scheda numero: 2 (Vicino all'id 1)"};
         QTest::newRow("empty register") << QList<int>{} << QStringList{};
+        // Repeats of a converted register are listed apart, and are no gap.
+        QTest::newRow("converted repeats and a hole")
+            << QList<int>{1, 2, 2, 2, 4}
+            << QStringList{"Manca la scheda numero: 3 (Vicino all'id 5)",
+                           "Schede con numero ripetuto nel vecchio registro (convertite, non sono errori):",
+                           "Scheda numero 2, la 2ª con lo stesso numero (id 3)",
+                           "Scheda numero 2, la 3ª con lo stesso numero (id 4)"};
+        QTest::newRow("converted repeat alone")
+            << QList<int>{1, 1, 2}
+            << QStringList{"Schede con numero ripetuto nel vecchio registro (convertite, non sono errori):",
+                           "Scheda numero 1, la 2ª con lo stesso numero (id 2)"};
     }
     void checkFindsTheGaps()
     {
@@ -144,7 +159,8 @@ private slots:
         for (int i = 0; i < test::child<QListWidget>(*window, "lstRisultati")->count(); ++i)
             shown << test::child<QListWidget>(*window, "lstRisultati")->item(i)->text();
         QCOMPARE(shown.mid(0, shown.size() - 1), lines);
-        QCOMPARE(shown.last(), lines.isEmpty() ? QStringLiteral("Non sono stati rilevati problemi.")
+        const bool gaps = !lines.filter(QStringLiteral("Manca la scheda")).isEmpty();
+        QCOMPARE(shown.last(), !gaps ? QStringLiteral("Non sono stati rilevati problemi.")
                                                : QStringLiteral("I numeri di schede non sono sequenziali, si "
                                                                 "consiglia di correggere l'errore"));
     }

@@ -69,20 +69,45 @@ private slots:
         QCOMPARE(f.mod->qryMezziActive->value(QStringLiteral("stato")).toString(), stato);
     }
 
-    void vehicleAlreadyInServiceIsWarnedAndStillSaved()
+    // A vehicle never gets a second open period: choosing it warns, and the
+    // save is refused whatever was chosen before or after.
+    void vehicleAlreadyInServiceIsRefused_data()
     {
+        QTest::addColumn<QStringList>("choices");   // vehicles then the type, in this order
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("in service") << QStringList{"A1", "118"} << false << 2;
+        QTest::newRow("type first") << QStringList{"118", "A1"} << false << 2;
+        QTest::newRow("free vehicle, then the one in service") << QStringList{"A3", "A1", "118"} << false << 2;
+        QTest::newRow("the one in service, then a free one") << QStringList{"A1", "A3", "118"} << true << 1;
+    }
+    void vehicleAlreadyInServiceIsRefused()
+    {
+        QFETCH(QStringList, choices);
+        QFETCH(bool, saved);
+        QFETCH(int, warnings);
         test::insertPeriod(QStringLiteral("A1"));
         f.mod->qryMezziActive->refresh();
         VehicleAvailability page(*f.mod);
         page.openLists();
         page.InizioDispo();
-        QVERIFY(!page.chooseVehicle(QStringLiteral("A1")));
-        QCOMPARE(f.prompts->messages.size(), 1);
-        QCOMPARE(f.prompts->messages[0].kind, PromptKind::Warning);
-        QCOMPARE(f.prompts->messages[0].text, QStringLiteral("Attenzione il mezzo selezionato risulta già operativo"));
-        page.chooseType(QStringLiteral("118"));
-        QCOMPARE(page.Salva(QDate::currentDate(), QTime(8, 0)), VehicleAvailability::SaveResult::Saved);
-        QCOMPARE(operationalCount(QStringLiteral("A1")), 2);
+        for (const QString &choice : choices) {
+            if (choice == QLatin1String("118"))
+                page.chooseType(choice);
+            else
+                page.chooseVehicle(choice);
+        }
+        QCOMPARE(page.Salva(QDate::currentDate(), QTime(8, 0)),
+                 saved ? VehicleAvailability::SaveResult::Saved : VehicleAvailability::SaveResult::AlreadyOperational);
+        QCOMPARE(f.prompts->messages.size(), warnings);
+        for (const auto &message : f.prompts->messages) {
+            QCOMPARE(message.kind, PromptKind::Warning);
+            QCOMPARE(message.text, QStringLiteral("Attenzione il mezzo selezionato risulta già operativo"));
+        }
+        QCOMPARE(operationalCount(QStringLiteral("A1")), 1);
+        QCOMPARE(operationalCount(QStringLiteral("A3")), saved ? 1 : 0);
+        QCOMPARE(page.isEditing(), !saved);
+        page.Annulla();
     }
 
     void saveWithoutTypeIsRefused()

@@ -46,17 +46,17 @@ void choose(QComboBox *combo, const QString &shown)
 }
 
 // A stored 118 mission, complete, with its flags and colour codes set.
-int storeMission(int num)
+int storeMission(int num, int repeat = 0)
 {
     test::execOnOtherDesk({QString(
-        "INSERT INTO servizi (num, tipo, data_serv, ora_serv, mezzo, autista, centralino, cs, milite, cliente, luogo, "
+        "INSERT INTO servizi (num, num_repeat, tipo, data_serv, ora_serv, mezzo, autista, centralino, cs, milite, cliente, luogo, "
         "luogo_citta, motivo, num118, ora_part, ora_posto, ora_caric, ora_dest, ora_lib, ora_fine, destinaz, "
         "destinaz_citta, stato, km, trasp_a, trasp_r, dae, msa, msaonb, eli, vvf, poliz, vnote, msb) VALUES "
-        "(%1, '118', CURDATE(), '10.00', 'A1', 'BIANCHI LUCA', 'RICCI PAOLO', 'ROSSI MARIO', 'VERDI ANNA', '118', "
+        "(%1, %2, '118', CURDATE(), '10.00', 'A1', 'BIANCHI LUCA', 'RICCI PAOLO', 'ROSSI MARIO', 'VERDI ANNA', '118', "
         "'VIA ROMA N. 3', 'TRADATE (VA)', 'MALORE', '7', '10.01', '10.10', '10.20', '10.30', '10.40', '10.50', "
         "'H. CIVILE', 'VARESE (VA)', 'REGOLARE', 12, 'ROSSO', 'GIALLO', 'True', 'True', 'True', 'True', 'True', "
-        "'True', 'False', 'True')").arg(num)});
-    return number(QString("SELECT id_servizio FROM servizi WHERE num=%1").arg(num));
+        "'True', 'False', 'True')").arg(num).arg(repeat)});
+    return number(QString("SELECT id_servizio FROM servizi WHERE num=%1 AND num_repeat=%2").arg(num).arg(repeat));
 }
 
 QString row(int num, const QString &columns)
@@ -116,6 +116,24 @@ private slots:
         QVERIFY(!window->CurrentFrame()->isEnabled());
     }
 
+    // A service converted from an old register with a number already stored
+    // ("bis") is corrected like any other; the first sheet stays as it was.
+    void correctionOfConvertedRepeat()
+    {
+        const int first = storeMission(520);
+        const int repeat = storeMission(520, 1);
+        auto window = openCorrection(repeat);
+        QCOMPARE(window->windowTitle(), QString("Modifica Missione (520 bis)"));
+        prompts->queue(PromptAnswer::No);
+        choose(child<QComboBox>(window.get(), "TIPO"), "STAZIONAMENTO");
+        prompts->clear();
+        window->acnSalvaExecute();
+        QVERIFY2(prompts->messages.isEmpty(), qPrintable(prompts->texts().join('\n')));
+        QCOMPARE(text(QString("SELECT GROUP_CONCAT(CONCAT_WS('|', id_servizio, num_repeat, tipo) ORDER BY id_servizio) "
+                              "FROM servizi WHERE num=520")),
+                 QString("%1|0|118,%2|1|STAZIONAMENTO").arg(first).arg(repeat));
+    }
+
     // Ticking "Scheda Annullata" asks for a reason; the saved row is the
     // cancelled form of the service and the dashboard strikes it out.
     // Unticking it again brings the type back.
@@ -148,6 +166,61 @@ private slots:
         const auto look = cellLook(DashboardGrid::Servizi, dashboardColumns(DashboardGrid::Servizi).first(),
                                    [list](const QString &field) { return list->value(field); });
         QCOMPARE(look.style, TextStyle::StruckGray);
+    }
+
+    // A correction writes what the operator typed and what the correction
+    // rules derive from it, nothing else: every column of the row is read
+    // before and after. The crew chief of the fixture carries a
+    // defibrillator number, yet the stored "DAE a bordo" stays False; a
+    // reason stored in small letters and an old time "9.5" stay as they are.
+    void onlyTypedFieldsAreWritten_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QStringList>("changed");   // column=value after the save
+        QTest::newRow("km only") << false << QStringList{"km=25"};
+        QTest::newRow("cancellation") << true
+                                      << QStringList{"deleted=1", "tipo=SCHEDA DUPLICATA", "autista=n/a", "km=0"};
+    }
+    void onlyTypedFieldsAreWritten()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(QStringList, changed);
+        const int id = storeMission(520);
+        test::execOnOtherDesk({cancel ? "UPDATE servizi SET dae='False', autista=NULL, km=NULL, motivo='malore', ora_posto='9.5' WHERE num=520"
+                                      : "UPDATE servizi SET dae='False', motivo='malore', ora_posto='9.5' WHERE num=520",
+                               QString("INSERT INTO trasport (id_servizio, num, nominativo, indirizzo, paese, socio) "
+                                       "VALUES (%1, 520, 'NERI ADA', 'VIA MANZONI 3', 'TRADATE', 0)").arg(id)});
+        auto columns = [&] {
+            QMap<QString, QString> values;
+            const QStringList names = text("SELECT GROUP_CONCAT(column_name ORDER BY ordinal_position SEPARATOR '|') "
+                                           "FROM information_schema.columns WHERE table_schema=DATABASE() "
+                                           "AND table_name='servizi'").split('|');
+            for (const QString &name : names)
+                values[name] = text(QString("SELECT IFNULL(CAST(`%1` AS CHAR), '<NULL>') FROM servizi "
+                                            "WHERE id_servizio=%2").arg(name).arg(id));
+            return values;
+        };
+        QMap<QString, QString> expected = columns();
+        QCOMPARE(expected.value("dae"), QString("False"));
+
+        auto window = openCorrection(id);
+        if (cancel) {
+            child<QCheckBox>(window.get(), "deleted")->click();
+            choose(child<QComboBox>(window.get(), "TIPO"), "SCHEDA DUPLICATA");
+        } else {
+            QLineEdit *km = child<QLineEdit>(window->CurrentFrame(), "KM");
+            km->setFocus();
+            km->clear();
+            QTest::keyClicks(km, "25");
+        }
+        window->acnSalvaExecute();
+        QVERIFY2(prompts->messages.isEmpty(), qPrintable(prompts->texts().join('\n')));
+        for (const QString &change : changed)
+            expected[change.section('=', 0, 0)] = change.section('=', 1);
+        const QMap<QString, QString> stored = columns();
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QVERIFY2(stored.value(it.key()) == it.value(),
+                     qPrintable(QString("%1: %2 -> %3").arg(it.key(), it.value(), stored.value(it.key()))));
     }
 
     // Every correction leaves its trail in its own transaction: where, who,

@@ -2,6 +2,7 @@
 // server applies it, text filters that must match literally, the pages read
 // by key, the totals and the numbers behind the statistics' charts.
 #include "services/ServiceList.h"
+#include "services/ServiceRecords.h"
 #include "services/ServiceResult.h"
 #include "services/ServiceStatistics.h"
 #include "tests/support/TestSupport.h"
@@ -63,6 +64,42 @@ QList<int> nums(ServiceList &list, const ServiceFilter &filter)
 }
 
 using Change = std::function<void(ServiceFilter &)>;
+
+// Every row of a statement, every column.
+QList<QVariantList> rowsOf(Connection &connection, const BoundStatement &statement)
+{
+    QSqlQuery query = connection.exec(statement.sql, statement.binds);
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList row;
+        for (int i = 0; i < query.record().count(); ++i)
+            row << query.value(i);
+        rows << row;
+    }
+    return rows;
+}
+
+// The search's statements as they were before the range became a loose scan
+// of the date index and the person filter a look-up per service: the
+// period's bounds over every service, and the page's persons as EXISTS.
+BoundStatement plainRange(const ServiceFilter &filter)
+{
+    ServiceFilter period;
+    period.from = filter.from;
+    period.to = filter.to;
+    const BoundStatement where = ServiceRecords::conditions(period, ServiceRecords::PersonMatch::Joined);
+    return {"SELECT MIN(s.id_servizio), MAX(s.id_servizio) FROM servizi s WHERE " + where.sql, where.binds};
+}
+
+BoundStatement existsPage(const ServiceFilter &filter, const IdRange &range, qint64 after, int size)
+{
+    BoundStatement where = ServiceRecords::conditions(filter, ServiceRecords::PersonMatch::AnyPerson);
+    where.binds.insert("primo", qMax(range.first, after + 1));
+    where.binds.insert("ultimo", range.last);
+    return {"SELECT s.* FROM servizi s WHERE s.id_servizio BETWEEN :primo AND :ultimo AND " + where.sql +
+                QString(" ORDER BY s.id_servizio LIMIT %1").arg(size + 1),
+            where.binds};
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
@@ -126,6 +163,35 @@ private slots:
         row("quote", [](ServiceFilter &f) { f.nominativo = "O'BRIEN"; }, {1});
         row("injection-shaped text", [](ServiceFilter &f) { f.nominativo = "' OR '1'='1"; }, {});
         row("injection-shaped picker", [](ServiceFilter &f) { f.mezzo = "A1' OR '1'='1"; }, {});
+        // The period's ends and combinations, with and without persons.
+        row("first day alone", [](ServiceFilter &f) { f.to = f.from; }, {1});
+        row("last day alone", [](ServiceFilter &f) { f.from = f.to; }, {4});
+        row("first day and a person", [](ServiceFilter &f) { f.to = f.from; f.nominativo = "BRIEN"; }, {1});
+        row("empty period and a person",
+            [](ServiceFilter &f) { f.from = QDate(2026, 3, 1); f.to = QDate(2026, 2, 1); f.nominativo = "O"; }, {});
+        row("person, type and vehicle", [](ServiceFilter &f) { f.nominativo = "O"; f.tipo = "118"; f.mezzo = "A2"; },
+            {2, 2});
+        row("the three person fields", [](ServiceFilter &f) { f.nominativo = "MARI"; f.indirizzo = "MILANO"; f.paese = "VARESE"; },
+            {2, 2});
+        row("person and two milites", [](ServiceFilter &f) { f.nominativo = "O"; f.milite = "GIALLI"; f.milite2 = "VERDI"; },
+            {1, 2, 2, 3});
+        row("every exclusion and a person",
+            [](ServiceFilter &f) {
+                f.nominativo = "O";
+                f.excludeCancelled = f.excludeInterrupted = f.excludeWhite = f.excludeBlack = true;
+            },
+            {1, 3});
+        row("every picker, nothing matches",
+            [](ServiceFilter &f) {
+                f.cliente = "118"; f.tipo = "118"; f.mezzo = "A1"; f.cs = "ROSSI"; f.autista = "BIANCHI";
+                f.centralino = "RICCI"; f.num118 = "100"; f.num = "2";
+            },
+            {});
+        row("every picker", [](ServiceFilter &f) {
+                f.cliente = "118"; f.tipo = "118"; f.mezzo = "A1"; f.cs = "ROSSI"; f.autista = "BIANCHI";
+                f.centralino = "RICCI"; f.num118 = "100"; f.num = "1"; f.milite = "VERDI";
+            },
+            {1});
     }
     void filters()
     {
@@ -137,6 +203,31 @@ private slots:
         QCOMPARE(nums(list, filter), expected);
         // The totals count the same rows.
         QCOMPARE(list.totals(filter).rows, qint64(expected.size()));
+    }
+
+    // The statements of the search return what their plain forms return:
+    // the same bounds, and page after page the same rows, every column.
+    void sameAsPlainStatements_data() { filters_data(); }
+    void sameAsPlainStatements()
+    {
+        QFETCH(Change, change);
+        ServiceFilter filter = period();
+        change(filter);
+        ServiceList list(connection());
+        const IdRange range = list.range(filter);
+        QCOMPARE(rowsOf(connection(), ServiceRecords::rangeStatement(filter)),
+                 rowsOf(connection(), plainRange(filter)));
+        for (const int size : {1, 2, 100}) {
+            qint64 after = 0;
+            for (int pages = 0; pages < 10 && !range.isEmpty(); ++pages) {
+                const QList<QVariantList> rows =
+                    rowsOf(connection(), ServiceRecords::pageStatement(filter, range, after, size));
+                QCOMPARE(rows, rowsOf(connection(), existsPage(filter, range, after, size)));
+                if (rows.size() <= size)
+                    break;
+                after = rows.at(size - 1).at(0).toLongLong();   // id_servizio is the first column
+            }
+        }
     }
 
     // Counted by hand from the register above.
@@ -214,6 +305,29 @@ private slots:
         QCOMPARE(sheet.transported.size(), 2);
         QCOMPARE(sheet.transported.at(1).value("nominativo").toString(), QString("MARIA ROSSI"));
         QVERIFY(list.sheet(999).isEmpty());
+    }
+
+    // A service converted with a number an earlier one holds shows as its
+    // repeat ("bis") in the list and on its sheet; both are found by number.
+    void convertedRepeatOfANumber()
+    {
+        test::execOnOtherDesk({"INSERT INTO servizi (id_servizio, num, num_repeat, tipo, data_serv) VALUES "
+                               "(100, 2, 1, 'TRASPORTO', '2030-01-01'), (101, 2, 2, 'TRASPORTO', '2030-01-02')"});
+        ServiceList list(connection());
+        QCOMPARE(list.sheet(100).service.value("num").toString(), QString("2 bis"));
+        QCOMPARE(list.sheet(2).service.value("num").toString(), QString("2"));
+        ServiceFilter filter;
+        filter.from = QDate(2020, 1, 1);
+        filter.to = QDate(2030, 12, 31);
+        filter.num = "2";
+        ServiceResult result(list);
+        result.search(filter);
+        QStringList shown;
+        for (int row = 0; row < result.count(); ++row)
+            shown << result.value(row, "num").toString();
+        QCOMPARE(shown, (QStringList{"2", "2 bis", "2 ter"}));
+        QCOMPARE(sheetNumberText(7, 4), QString("7 (5)"));
+        test::execOnOtherDesk({"DELETE FROM servizi WHERE id_servizio IN (100, 101)"});
     }
 
     // The numbers behind each chart, counted by hand; the cancelled

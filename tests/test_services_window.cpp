@@ -3,6 +3,7 @@
 // joining the main menu, a live 118 mission typed through to "Registra",
 // the transported persons dialog and the cancellation dialog.
 #include "data/Formats.h"
+#include "data/ui/FieldBinder.h"
 #include "services/ui/FrmAnnulla.h"
 #include "services/ui/FrmCaricato.h"
 #include "services/ui/frmServizi.h"
@@ -215,8 +216,10 @@ private slots:
         frame->action("acnCaricato")->trigger();   // no outcome yet: nothing written
         QVERIFY(window->dm().value("ora_caric").isNull());
         choose(frame, "STATO", "REGOLARE");
-        type(frame, "ORA_CARIC", "9.5");           // not a time: refused
+        type(frame, "ORA_CARIC", "9.5");           // not a time: refused, and said so
         QVERIFY(window->dm().value("ora_caric").isNull());
+        QCOMPARE(prompts->texts(), QStringList{FieldBinder::InvalidValues});
+        prompts->clear();
         type(frame, "ORA_CARIC", "0905");
         QCOMPARE(window->dm().value("ora_caric").toString(), QString("09.05"));
         QCOMPARE(state(), QString("TRASPORTO"));

@@ -40,6 +40,16 @@ const QByteArray Ospedali = rss("Segnalazioni Ospedali", {
 const QByteArray Traffico = rss("Info Traffico", {
     {"Chiusura &lt;A8&gt; &amp; svincolo", "Code fino a Gallarate", "https://centrale.invalid/t/1"},
 });
+// Markup and character references as feeds send them: escaped once more
+// inside the XML, or in a CDATA section.
+const QByteArray Marked = rss("Avvisi &amp;amp; notizie", {
+    {"118 &amp;quot;Raravo&amp;quot; &lt;i&gt;oggi&lt;/i&gt;",
+     "Codici verdi &amp;amp; bianchi: &lt;i&gt;Dirottare&lt;/i&gt; all&amp;#39;ospedale&lt;br/&gt;Seconda riga"
+     "&lt;script&gt;alert(1)&lt;/script&gt;&lt;p&gt;Terza &amp;lt;riga&amp;gt;&lt;/p&gt;",
+     "http://centrale.invalid/m/1"},
+    {"<![CDATA[Via Roma &egrave; <b>chiusa</b>]]>", "<![CDATA[<a href=\"x\">Dalle</a> 8 &ndash; 12<BR>Km &lt; 3]]>",
+     "http://centrale.invalid/m/2"},
+});
 const QByteArray News = rss("News 118", {
     {"Esercitazione", "Perché è già lunedì", "http://centrale.invalid/n/1"},
     {"Nuova sede", "Inaugurazione", "http://centrale.invalid/n/2"},
@@ -79,6 +89,22 @@ class TestShellFeeds : public QObject, public test::Desk {
     Q_OBJECT
 
     std::unique_ptr<test::LocalHttpServer> server;
+
+    // A filled template printed to PDF and read back with pdftotext.
+    static QString printedText(const QString &html)
+    {
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("feed.pdf")));
+        printFeedReport(html, printer);
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {printer.outputFileName(), QStringLiteral("-")});
+        if (!pdftotext.waitForFinished(30000))
+            return QStringLiteral("pdftotext did not finish");
+        // NFKC: the PDF's typographic ligatures ("ffi") read back as letters.
+        return QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    }
 
     void useFeeds(const QString &ospedali, const QString &traffico, const QString &news)
     {
@@ -147,6 +173,103 @@ private slots:
         QCOMPARE(b.band.TblMemory().all().size(), 6);
         QCOMPARE(b.band.TblMemory().rows(mod->settings.feedNews).size(), 3);
         QCOMPARE(b.band.TblMemory().rows(mod->settings.feedNews).first().indeximg, 3);
+    }
+
+    QStringList topLevel(const Band &b) const
+    {
+        QStringList names;
+        for (int i = 0; i < b.tree->topLevelItemCount(); ++i)
+            names << b.tree->topLevelItem(i)->text(0);
+        return names;
+    }
+
+    // One feed failing after the others arrived, or before them: the others
+    // keep their branches, in the order of the feeds, below the error node.
+    void failedFeedKeepsTheOthers_data()
+    {
+        QTest::addColumn<int>("failureDelay");
+        QTest::addColumn<int>("othersDelay");
+        QTest::newRow("failure last") << 600 << 0;
+        QTest::newRow("failure first") << 0 << 600;
+    }
+    void failedFeedKeepsTheOthers()
+    {
+        QFETCH(int, failureDelay);
+        QFETCH(int, othersDelay);
+        const QByteArray xml = "application/xml; charset=utf-8";
+        server->set("/rss/118Ospedali.xml", {200, Ospedali, xml, othersDelay});
+        server->set("/rss/118News.xml", {200, News, xml, othersDelay});
+        server->set("/rss/guasto.xml", {500, "guasto", "text/plain", failureDelay});
+        useFeeds(QStringLiteral("/rss/118Ospedali.xml"), QStringLiteral("/rss/guasto.xml"), QStringLiteral("/rss/118News.xml"));
+        Band b(*mod);
+        b.band.RefreshRss();
+        QTRY_VERIFY(!b.band.downloader().running());
+
+        const QString error = QStringLiteral("Errore durante l'aggiornamento delle segnalazioni");
+        QCOMPARE(topLevel(b), (QStringList{error, QStringLiteral("Segnalazioni Ospedali"), QStringLiteral("News 118")}));
+        QCOMPARE(b.branch(QStringLiteral("News 118"))->childCount(), 3);
+        QCOMPARE(b.band.TblMemory().all().size(), 5);
+        QCOMPARE(b.band.status(), error);
+        QCOMPARE(b.title->text(), QStringLiteral("Error"));
+        QVERIFY2(b.text->toPlainText().contains(QStringLiteral("Internal Server Error")), qPrintable(b.text->toPlainText()));
+        QVERIFY(b.text->toPlainText().contains(mod->settings.feedTraffico));
+        QVERIFY(!b.link->isVisible());
+
+        // A leaf of a feed that arrived shows its link; the error node its text.
+        b.tree->setCurrentItem(b.branch(QStringLiteral("News 118"))->child(0));
+        QCOMPARE(b.text->toPlainText(), QString::fromUtf8("Perché è già lunedì"));
+        QVERIFY(b.link->isVisible());
+        b.tree->setCurrentItem(b.tree->topLevelItem(0));
+        QCOMPARE(b.title->text(), QStringLiteral("Error"));
+        QVERIFY(b.text->toPlainText().contains(QStringLiteral("Internal Server Error")));
+        QVERIFY(!b.link->isVisible());
+    }
+
+    // Two feeds failing: one error node names both, in the order of the feeds.
+    void twoFailedFeedsShareTheErrorNode()
+    {
+        server->set("/rss/guasto.xml", {500, "guasto", "text/plain", 300});
+        useFeeds(QStringLiteral("/rss/guasto.xml"), QStringLiteral("/rss/118Traffico.xml"), QStringLiteral("/rss/vuoto.xml"));
+        Band b(*mod);
+        b.band.RefreshRss();
+        QTRY_VERIFY(!b.band.downloader().running());
+        QCOMPARE(topLevel(b), (QStringList{QStringLiteral("Errore durante l'aggiornamento delle segnalazioni"),
+                                           QStringLiteral("Info Traffico")}));
+        const QStringList lines = b.text->toPlainText().split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].contains(QStringLiteral("Internal Server Error")), qPrintable(lines[0]));
+        QCOMPARE(lines[1], mod->settings.feedNews + QStringLiteral(": FileSize is zero"));
+    }
+
+    void marksAndReferencesArePlainOnScreenAndInPrint()
+    {
+        server->set("/rss/avvisi.xml", {200, Marked});
+        useFeeds(QStringLiteral("/rss/118Ospedali.xml"), QStringLiteral("/rss/avvisi.xml"), QStringLiteral("/rss/118News.xml"));
+        Band b(*mod);
+        b.band.RefreshRss();
+        QTRY_VERIFY(!b.band.downloader().running());
+        QTreeWidgetItem *branch = b.branch(QStringLiteral("Avvisi & notizie"));
+        QVERIFY2(branch, qPrintable(topLevel(b).join(u'|')));
+        QCOMPARE(branch->child(0)->text(0), QStringLiteral("118 \"Raravo\" oggi"));
+        QCOMPARE(branch->child(1)->text(0), QString::fromUtf8("Via Roma è chiusa"));
+        b.tree->setCurrentItem(branch->child(0));
+        QCOMPARE(b.text->toPlainText(),
+                 QStringLiteral("Codici verdi & bianchi: Dirottare all'ospedale\nSeconda riga\nTerza <riga>"));
+        b.tree->setCurrentItem(branch->child(1));
+        QCOMPARE(b.text->toPlainText(), QString::fromUtf8("Dalle 8 – 12\nKm < 3"));
+
+        // The printed feed: the same texts, no markup and no reference left.
+        QFile file(QStringLiteral(QUADRILLO_SOURCE_DIR "/resources/reports/118Traffico.html"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = printedText(fillFeedReport(QString::fromUtf8(file.readAll()), branch->text(0),
+                                                        b.band.TblMemory().rows(mod->settings.feedTraffico)));
+        for (const QString &expected : {QStringLiteral("Avvisi & notizie"), QStringLiteral("118 \"Raravo\" oggi"),
+                                        QStringLiteral("Codici verdi & bianchi: Dirottare all'ospedale"),
+                                        QStringLiteral("Terza <riga>"), QString::fromUtf8("Via Roma è chiusa"),
+                                        QString::fromUtf8("Dalle 8 – 12")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in:\n") + text));
+        for (const char *markup : {"&amp;", "&#39;", "&quot;", "<i>", "<b>", "<br", "alert"})
+            QVERIFY2(!text.contains(QLatin1String(markup)), markup);
     }
 
     void twoQuickRefreshesGiveOneBranchPerFeed()
@@ -224,17 +347,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString html = fillFeedReport(QString::fromUtf8(file.readAll()), QStringLiteral("Info Traffico 118Raravo"),
                                             b.band.TblMemory().rows(mod->settings.feedTraffico));
-        QTemporaryDir dir;
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath(QStringLiteral("traffico.pdf")));
-        printFeedReport(html, printer);
-
-        QProcess pdftotext;
-        pdftotext.start(QStringLiteral("pdftotext"), {printer.outputFileName(), QStringLiteral("-")});
-        QVERIFY(pdftotext.waitForFinished(30000));
-        // NFKC: the PDF's typographic ligatures ("ffi") read back as letters.
-        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        const QString text = printedText(html);
         QVERIFY2(text.contains(QStringLiteral("Info Traffico 118Raravo")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Chiusura <A8> & svincolo")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Code fino a Gallarate")));

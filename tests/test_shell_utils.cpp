@@ -220,6 +220,16 @@ private slots:
                                       << QString::fromUtf8("è chiuso perché però già");
         QTest::newRow("degree and blank") << QString::fromUtf8("5\u00b0C\u00a0circa") << QString::fromUtf8("5\u00b0C\u00a0circa");
         QTest::newRow("empty") << "" << "";
+        QTest::newRow("references") << "verdi &amp; bianchi &quot;118&quot; all&#39;ospedale &#x27;x&#x27; &egrave; &euro;"
+                                    << QString::fromUtf8("verdi & bianchi \"118\" all'ospedale 'x' è €");
+        QTest::newRow("decoded once") << "&amp;lt;b&amp;gt;" << "&lt;b&gt;";
+        QTest::newRow("curly quote by name") << "l&rsquo;ospedale &#147;Civile&#148;" << "l'ospedale \"Civile\"";
+        QTest::newRow("not references") << "&foo; &#0; &#xD800; AT&T" << "&foo; &#0; &#xD800; AT&T";
+        QTest::newRow("tags go, other angle brackets stay") << "<i>Dirottare</i> su <A8> se a < b"
+                                                           << "Dirottare su <A8> se a < b";
+        QTest::newRow("other line breaks") << "uno<BR/>due<br />tre<p>quattro</p>" << "uno\r\ndue\r\ntre\r\nquattro";
+        QTest::newRow("script and comment") << "a<script>alert(1)</script><!-- nota -->b" << "ab";
+        QTest::newRow("link") << "<a href=\"http://x.invalid/\" onclick=\"y()\">Vedi</a> sito" << "Vedi sito";
     }
 
     void feedTextToPlain()

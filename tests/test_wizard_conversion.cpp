@@ -129,7 +129,7 @@ private slots:
         for (const QString &line : {QStringLiteral("Table personale imported 8 records"),
                                     QStringLiteral("Creating table vestiario entry (8 records)"),
                                     QStringLiteral("Table vestiario imported 8 records"),
-                                    QStringLiteral("Table servizi imported 3 records"),
+                                    QStringLiteral("Table servizi imported 4 records"),
                                     QStringLiteral("Table trasport imported 5 records"),
                                     QStringLiteral("Table soci imported 2 records"),
                                     QStringLiteral("Table sequence imported 1 records")})
@@ -197,6 +197,14 @@ private slots:
                                                            "FROM servizi WHERE num = 1001")
                                          << QStringLiteral("1|NULL|1001|118|M1234|REGOLARE|VIA DELL'ARCO 4|10.55|12|2024-03-01|"
                                                            "Paziente collaborante, però agitato|NULL|0|NULL|True|False|True|SEDE");
+        // Both services with the old sheet 1005, the second marked as its repeat.
+        QTest::newRow("servizi repeated number kept")
+            << QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', id_servizio, num_repeat, tipo) ORDER BY id_servizio) "
+                              "FROM servizi WHERE num = 1005")
+            << QStringLiteral("3:0:AUTOMEDICA,4:1:118");
+        QTest::newRow("servizi numbers drawn keep repeat 0")
+            << QStringLiteral("SELECT GROUP_CONCAT(num_repeat ORDER BY id_servizio) FROM servizi WHERE num <> 1005")
+            << QStringLiteral("0,0");
         QTest::newRow("servizi transport") << QStringLiteral("SELECT id_servizio, costo, pagato, riferimenti, cod_serv, ora_fine FROM servizi WHERE num = 1002")
                                            << QStringLiteral("2|52.3|1|PRENOTAZIONE 22|3|12.00");
         QTest::newRow("trasport to its service") << QStringLiteral("SELECT id, id_servizio, num, nominativo, cap, paese, datan, socio, luogon FROM trasport WHERE id = 1")
@@ -217,17 +225,15 @@ private slots:
 
     void refusedRowsAreLoggedAndCounted()
     {
-        QCOMPARE(m_first.skipped(), qint64(3));
+        QCOMPARE(m_first.skipped(), qint64(2));
         QVERIFY(m_log.contains(QStringLiteral("Row skipped: table personale, key 6: Column 'sesso' cannot be null")));
-        // The second service with sheet 1005: a number stands once in the new register.
-        QVERIFY(std::any_of(m_log.cbegin(), m_log.cend(), [](const QString &line) {
-            return line.startsWith(QStringLiteral("Row skipped: table servizi")) && line.contains(QStringLiteral("1005"));
-        }));
+        // The second service with sheet 1005 is converted, not skipped.
+        QVERIFY(m_log.filter(QStringLiteral("Row skipped: table servizi")).isEmpty());
         QVERIFY(m_log.contains(QStringLiteral("Row skipped: table soci, key 9: Column 'indirizzo' cannot be null")));
         QVERIFY(m_log.contains(QStringLiteral("Table trasport: 1 transported persons match no service number and have no id_servizio")));
         const ImportOutcome outcome = describeOutcome(m_first);
         QVERIFY(!outcome.complete);
-        QVERIFY2(outcome.message.contains(QStringLiteral("3 rows skipped")), qPrintable(outcome.message));
+        QVERIFY2(outcome.message.contains(QStringLiteral("2 rows skipped")), qPrintable(outcome.message));
         QVERIFY(!outcome.status.contains(QStringLiteral("succefuly")));
     }
 
@@ -271,27 +277,42 @@ private slots:
         QCOMPARE(rowText(m_old.database(), QStringLiteral("SELECT COUNT(*) FROM gestvol")), QStringLiteral("9"));
     }
 
-    // A row the server refuses in a table without a per-row guard stops the
-    // import; the batches before it stay committed and the log says where.
-    void refusedServiceStopsAfterCommittedBatches()
+    // A service or a person whose text is longer than its new column is
+    // skipped and logged with its key; every other row of the batch is
+    // stored, and the end message says "con errori" for them alone.
+    void longRowsAreSkippedAndLogged()
     {
         QSqlQuery old(m_old.database());
         QVERIFY(old.exec(QStringLiteral("ALTER TABLE servizi MODIFY mezzo VARCHAR(20) NULL")));
         QVERIFY(old.exec(QStringLiteral("UPDATE servizi SET mezzo = 'TROPPO LUNGO' WHERE id_servizio = 13")));
+        QVERIFY(old.exec(QStringLiteral("ALTER TABLE trasport MODIFY nominativo VARCHAR(60) NOT NULL")));
+        QVERIFY(old.exec(QStringLiteral("UPDATE trasport SET nominativo = REPEAT('X', 45) WHERE id = 4")));
         m_log.clear();
         ImportRequest r = request(false, 2);
         r.tables = {TableBox::Servizi, TableBox::Trasportati};
         const ConversionResult result = runImport(r, m_old, m_new, hooks());
-        QVERIFY(result.stopped);
-        QVERIFY2(result.stopMessage.startsWith(QStringLiteral("Import stopped at table servizi, key 13: Data too long for column 'mezzo'")),
-                 qPrintable(result.stopMessage));
-        QVERIFY(result.stopMessage.contains(QStringLiteral("(2 records of the table were committed before)")));
-        QCOMPARE(m_log.last(), result.stopMessage);
-        // The first batch (old ids 10, 11) is in; the failing batch is not; trasport never ran.
-        QCOMPARE(rowText(m_new.database(), QStringLiteral("SELECT GROUP_CONCAT(num ORDER BY id_servizio) FROM servizi")),
-                 QStringLiteral("1001,1002"));
-        QVERIFY(!describeOutcome(result).complete);
+        QVERIFY2(!result.stopped, qPrintable(result.stopMessage));
+        QCOMPARE(result.skipped(), qint64(2));
+        QCOMPARE(m_log.filter(QStringLiteral("Row skipped: table servizi, key 13: Data too long for column 'mezzo'")).size(), 1);
+        QCOMPARE(m_log.filter(QStringLiteral("Row skipped: table trasport, key 4: Data too long for column 'nominativo'")).size(), 1);
+        QCOMPARE(rowText(m_new.database(), QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', num, num_repeat) ORDER BY id_servizio) FROM servizi")),
+                 QStringLiteral("1001:0,1002:0,1005:0"));
+        QCOMPARE(rowText(m_new.database(), QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', id, IFNULL(id_servizio, '-')) ORDER BY id) FROM trasport")),
+                 QStringLiteral("1:1,2:2,3:3,6:-"));
+        ImportOutcome outcome = describeOutcome(result);
+        QVERIFY(!outcome.complete);
+        QVERIFY2(outcome.message.startsWith(QStringLiteral("Importazione terminata con errori.")), qPrintable(outcome.message));
+        QVERIFY2(outcome.message.contains(QStringLiteral("2 rows skipped")), qPrintable(outcome.message));
+
+        // The same tables without the long rows: nothing skipped, the repeat
+        // converted, and the end message says done.
         loadSample(m_old);
+        const ConversionResult clean = runImport(r, m_old, m_new, hooks());
+        QCOMPARE(clean.skipped(), qint64(0));
+        outcome = describeOutcome(clean);
+        QVERIFY(outcome.complete);
+        QVERIFY2(outcome.message.startsWith(QStringLiteral("Importazione terminata\n")), qPrintable(outcome.message));
+        QCOMPARE(outcome.status, QStringLiteral("All importing succefuly"));
     }
 
     void cleanupTestCase()

@@ -161,7 +161,7 @@ private slots:
         // Two rows were refused: a warning with the counts, never "done" alone.
         QCOMPARE(prompts->messages.size(), 1);
         QCOMPARE(prompts->messages.first().kind, PromptKind::Warning);
-        QVERIFY2(prompts->messages.first().text.contains(QStringLiteral("3 rows skipped")), qPrintable(prompts->messages.first().text));
+        QVERIFY2(prompts->messages.first().text.contains(QStringLiteral("2 rows skipped")), qPrintable(prompts->messages.first().text));
         QVERIFY(child<QLabel>("lblStatus")->text().startsWith(QStringLiteral("Import finished with errors")));
         QVERIFY(!m_form->button(QWizard::FinishButton)->isEnabled());
 

@@ -128,7 +128,6 @@ struct Converter::Rule {
     QString newTable;
     QSqlDatabase source;   // the old catalog unless the rule reads the new one
     bool guarded = true;   // a refused row is skipped; otherwise it stops the import
-    bool skipDuplicateKeys = false;   // unguarded, but a row refused for a repeated key is skipped
     // Given the old columns, the new columns written (and any index set up).
     std::function<QStringList(const QStringList &oldColumns)> columns;
     // Runs on each page of old rows before they are mapped.
@@ -223,9 +222,9 @@ class BatchWriter {
 public:
     static constexpr size_t StatementRows = 100;
 
-    BatchWriter(QSqlDatabase db, const QString &table, const QStringList &columns, bool guarded, bool skipDuplicateKeys,
+    BatchWriter(QSqlDatabase db, const QString &table, const QStringList &columns, bool guarded,
                 int batchRows, const ConversionHooks &hooks, TableCount &count)
-        : m_db(db), m_table(table), m_columns(columns), m_guarded(guarded), m_skipDuplicateKeys(skipDuplicateKeys),
+        : m_db(db), m_table(table), m_columns(columns), m_guarded(guarded),
           m_hooks(hooks), m_count(count)
     {
         m_batchRows = qMax(1, batchRows);
@@ -341,8 +340,7 @@ private:
             }
             const QString error = single.lastError().databaseText().isEmpty() ? single.lastError().text()
                                                                                : single.lastError().databaseText();
-            static const QString DuplicateKey = QStringLiteral("1062");
-            if (m_guarded || (m_skipDuplicateKeys && single.lastError().nativeErrorCode() == DuplicateKey)) {
+            if (m_guarded) {
                 ++m_count.skipped;
                 if (m_hooks.log)
                     m_hooks.log(QStringLiteral("Row skipped: table %1, key %2: %3").arg(m_table, keyText(p.key), error));
@@ -365,7 +363,6 @@ private:
     QString m_table;
     QStringList m_columns;
     bool m_guarded;
-    bool m_skipDuplicateKeys;
     const ConversionHooks &m_hooks;
     TableCount &m_count;
     int m_batchRows = 1;
@@ -457,7 +454,7 @@ void Converter::convert(Rule &rule)
     m_result.tables.append(TableCount{rule.newTable});
     TableCount &count = m_result.tables.last();
     PageReader reader(source, rule.oldTable, oldColumns, m_batchRows);
-    BatchWriter writer(m_new, rule.newTable, newColumns, rule.guarded, rule.skipDuplicateKeys, m_batchRows, m_hooks, count);
+    BatchWriter writer(m_new, rule.newTable, newColumns, rule.guarded, m_batchRows, m_hooks, count);
     qint64 rowNumber = 0;
     for (std::vector<QVariantList> page = reader.next(); !page.empty(); page = reader.next()) {
         if (rule.beforePage)
@@ -678,13 +675,19 @@ void Converter::services()
 {
     Rule rule;
     rule.oldTable = rule.newTable = QStringLiteral("servizi");
-    rule.guarded = false;
-    // A sheet number is unique in the new register: the repeat of a number is
-    // skipped and logged (its transported persons go to the first service).
-    rule.skipDuplicateKeys = true;
+    // A row the new register refuses (a text longer than its new column) is
+    // skipped and logged with its key; every other service is converted.
+    rule.guarded = true;
     QList<int> from;
+    // Old registers repeat sheet numbers: every service keeps the number of
+    // its paper sheet, and the second, third... service with a number gets
+    // num_repeat 1, 2... in reading order (the first keeps 0, as every
+    // number the program draws).
+    const QHash<qint64, int> repeats = repeatedNumbers();
+    const int key = 0;   // the old id
     rule.columns = [&](const QStringList &old) {
-        const QStringList target = columnsOf(m_new, QStringLiteral("servizi"));
+        QStringList target = columnsOf(m_new, QStringLiteral("servizi"));
+        target.removeAll(QStringLiteral("num_repeat"));
         QStringList written;
         // The ids are skipped (new ones are generated in reading order), the
         // old table's last column is never copied, bolla, bolla2, num_fatt
@@ -706,20 +709,45 @@ void Converter::services()
             ++o;
             ++n;
         }
-        return written;
+        return written << QStringLiteral("num_repeat");
     };
     rule.map = [&](const QVariantList &row, QVariantList &out) {
         for (int i : from)
             out << row.at(i);
+        out << repeats.value(row.at(key).toLongLong(), 0);
     };
     convert(rule);
+}
+
+QHash<qint64, int> Converter::repeatedNumbers() const
+{
+    // The old key of every service whose number an earlier service (lower
+    // key) holds too, with its place among them; usually a handful.
+    const QString key = quoted(columnsOf(m_old, QStringLiteral("servizi")).value(0));
+    QSqlQuery query(m_old);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT s.%1, s.num FROM servizi s JOIN (SELECT num FROM servizi GROUP BY num "
+                                   "HAVING COUNT(*) > 1) r ON r.num = s.num ORDER BY s.num, s.%1").arg(key)))
+        throw DbError(query.lastError().text(), query.lastQuery());
+    QHash<qint64, int> repeats;
+    QVariant lastNum;
+    int place = 0;
+    while (query.next()) {
+        place = query.value(1) == lastNum ? place + 1 : 0;
+        lastNum = query.value(1);
+        if (place > 0)
+            repeats.insert(query.value(0).toLongLong(), place);
+    }
+    return repeats;
 }
 
 void Converter::transported()
 {
     Rule rule;
     rule.oldTable = rule.newTable = QStringLiteral("trasport");
-    rule.guarded = false;
+    // A person the new register refuses (a text longer than its new column)
+    // is skipped and logged with its key.
+    rule.guarded = true;
     constexpr int Lookup = -1;
     QList<int> from;   // old index per written column, Lookup for id_servizio
     int num = -1;

@@ -5,6 +5,7 @@
 // transactions of a bounded number of rows, so a failure leaves the batches
 // committed before it complete. Every row that is skipped or refused is
 // logged with its table, key and the server's message.
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -90,6 +91,7 @@ private:
     void clients();
     void services();
     void transported();
+    QHash<qint64, int> repeatedNumbers() const;
     void missionSequence();
 
     void log(const QString &line) const;

@@ -92,6 +92,12 @@ void FrmDBDump::checkNumbers()
     m_missing = findMissingNumbers(m_mod.connection());
     for (const SheetGap &missing : m_missing)
         m_ui->lstRisultati->addItem(sheetGapLine(missing));
+    const std::vector<RepeatedSheet> repeats = findRepeatedNumbers(m_mod.connection());
+    if (!repeats.empty()) {
+        m_ui->lstRisultati->addItem(repeatedSheetsHeading());
+        for (const RepeatedSheet &repeat : repeats)
+            m_ui->lstRisultati->addItem(repeatedSheetLine(repeat));
+    }
     m_ui->lstRisultati->addItem(checkSummary(!m_missing.empty()));
     updateLocks();
 }

@@ -11,7 +11,11 @@
 -- cliente holds cliente.ragsoc (40), motivo takes the 50 characters the
 -- 118 form lets the operator type. The eight True/False flags default to
 -- False for the inserts that do not name them (missing sheet number,
--- numbering repair).
+-- numbering repair). num_repeat tells apart the services of an old register
+-- that were converted with a sheet number already stored (1 for the second
+-- service with that number, 2 for the third, ...); it is 0 for every number
+-- the program draws or is given by hand, so the unique key keeps the program
+-- from storing a number twice.
 CREATE TABLE servizi (
   id_servizio INT NOT NULL AUTO_INCREMENT,
   id_fattura INT NULL,
@@ -60,9 +64,11 @@ CREATE TABLE servizi (
   vnote VARCHAR(5) NOT NULL DEFAULT 'False',
   msb VARCHAR(5) NOT NULL DEFAULT 'False',
   luogo_partenza VARCHAR(50) NULL,
+  num_repeat INT NOT NULL DEFAULT 0,
   PRIMARY KEY (id_servizio),
-  UNIQUE KEY uq_servizi_num (num),
-  KEY idx_servizi_data_serv (data_serv)
+  UNIQUE KEY uq_servizi_num (num, num_repeat),
+  KEY idx_servizi_data_serv (data_serv),
+  KEY idx_servizi_totals (data_serv, deleted, km)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Persons carried on a service. indirizzo, paese and luogon hold what a

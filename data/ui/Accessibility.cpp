@@ -1,6 +1,7 @@
 #include "data/ui/Accessibility.h"
 
 #include "data/ui/ColumnProxy.h"
+#include "data/ui/DateBox.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDateEdit>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -91,6 +93,8 @@ protected:
         case QEvent::Polish:
             if (auto *bar = qobject_cast<QStatusBar *>(watched))
                 followStatusMessages(bar);
+            else if (auto *date = qobject_cast<QDateEdit *>(watched))
+                acceptTypedDates(date);
             break;
         case QEvent::KeyPress: {
             // Shift+F10 as the Menu key. The Menu key itself reaches the

@@ -3,6 +3,7 @@
 #include "data/Formats.h"
 #include "data/Prompt.h"
 #include "data/ui/Accessibility.h"
+#include "data/ui/DateBox.h"
 #include "data/ui/UpperCase.h"
 
 #include <QCheckBox>
@@ -15,8 +16,11 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace quadrillo {
+
+const QString FieldBinder::InvalidValues = QStringLiteral("Attenzione, valori non validi.");
 
 namespace {
 bool hasDigit(const QString &text)
@@ -130,6 +134,8 @@ void FieldBinder::text(QLineEdit *edit, const QString &field, bool upper, int ma
     b.field = field;
     b.load = [this, edit, field] { showText(edit, shown(current(field))); };
     b.store = [this, edit, field, upper] {
+        if (edit->text() == shown(current(field)))
+            return;   // shown as stored: nothing typed, nothing written (not even in capitals)
         const QString t = upper ? edit->text().trimmed().toUpper() : edit->text().trimmed();
         if (t == shown(current(field))) {
             showText(edit, t);
@@ -158,11 +164,15 @@ void FieldBinder::time(QLineEdit *edit, const QString &field)
     b.canClear = [edit] { return !hasDigit(edit->text()); };
     b.load = [this, edit, field] { showText(edit, shown(current(field))); };
     b.store = [this, edit, field, load = b.load] {
+        if (edit->text() == shown(current(field)))
+            return;   // shown as stored: an old "9.5" stays as it is
         bool valid = false;
         const QString t = normaliseTimeText(edit->text(), &valid);
         if (valid && t != shown(current(field)))
             store(field, t.isEmpty() ? QVariant() : QVariant(t));
         load();   // not a time: the field keeps its value
+        if (!valid)
+            refuse(edit, InvalidValues);
     };
     connect(edit, &QLineEdit::editingFinished, this, [s = b.store] { s(); });
     add(std::move(b));
@@ -231,6 +241,7 @@ void FieldBinder::memo(QPlainTextEdit *edit, const QString &field)
 void FieldBinder::date(QDateEdit *edit, const QString &field)
 {
     edit->setDisplayFormat(QLatin1String(DateFormat));
+    acceptTypedDates(edit);
     Binding b;
     b.widget = edit;
     b.field = field;
@@ -256,10 +267,11 @@ void FieldBinder::date(QLineEdit *edit, const QString &field)
     Binding b;
     b.widget = edit;
     b.field = field;
+    b.typedAfresh = true;
     b.load = [this, edit, field] {
         const QDate stored = current(field).toDate();
         const QString typed = edit->text();
-        const bool same = stored.isValid() ? parseDate(typed) == stored : !hasDigit(typed);
+        const bool same = stored.isValid() ? typed == formatDate(stored) : !hasDigit(typed);
         if (!same) {
             const QSignalBlocker block(edit);
             edit->setText(formatDate(stored));
@@ -273,7 +285,7 @@ void FieldBinder::date(QLineEdit *edit, const QString &field)
             store(field, QVariant());
             return;
         }
-        const QDate d = parseDate(typed);
+        const QDate d = parseTypedDate(typed);
         if (!d.isValid()) {
             loadField(field);   // not a date: the field keeps its value
             showWarning(QStringLiteral("\"%1\" non è una data valida (gg/mm/aaaa).").arg(typed));
@@ -281,6 +293,7 @@ void FieldBinder::date(QLineEdit *edit, const QString &field)
         }
         if (d != current(field).toDate())
             store(field, d);
+        loadField(field);   // shown the desk's way, "dd/mm/yyyy"
     };
     connect(edit, &QLineEdit::editingFinished, this, [s = b.store] { s(); });
     add(std::move(b));
@@ -399,6 +412,19 @@ void FieldBinder::choice(QComboBox *combo, const QString &field, const QStringLi
     add(std::move(b));
 }
 
+void FieldBinder::refuse(QLineEdit *edit, const QString &message)
+{
+    showWarning(message);
+    if (edit->hasFocus()) {
+        edit->selectAll();
+        return;
+    }
+    QTimer::singleShot(0, edit, [edit] {
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+    });
+}
+
 void FieldBinder::runHooks()
 {
     for (const auto &hook : std::as_const(m_hooks))
@@ -449,6 +475,26 @@ void FieldBinder::setEnabled(bool enabled)
 
 bool FieldBinder::eventFilter(QObject *watched, QEvent *event)
 {
+    // A masked date is typed afresh: the first digit after the focus came
+    // in (by Tab or by a click) clears the old one, so a two-digit year
+    // never mixes with the digits of the old year. A cursor key first
+    // leaves the text to be mended in place.
+    if (event->type() == QEvent::FocusIn) {
+        m_afresh = nullptr;
+        for (const Binding &b : m_bindings)
+            if (b.widget == watched && b.typedAfresh)
+                m_afresh = b.widget;
+    } else if (event->type() == QEvent::KeyPress && watched == m_afresh) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Shift) {
+            m_afresh = nullptr;
+            auto *edit = qobject_cast<QLineEdit *>(watched);
+            if (edit && key->text().size() == 1 && key->text()[0].isDigit()) {
+                edit->clear();
+                edit->setCursorPosition(0);
+            }
+        }
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace) {
         for (Binding &b : m_bindings) {
             if (b.widget == watched && b.canClear && b.canClear()) {

@@ -42,15 +42,19 @@ public:
     // (0: no limit); stored trimmed.
     void text(QLineEdit *edit, const QString &field, bool upper = false, int maxLength = 0);
     // A phase time "hh.mm": accepts h.mm, hh.mm, hh:mm and hhmm; a text with
-    // no digit is no time, anything else that is not a time is refused.
+    // no digit is no time, anything else that is not a time ("25.00") is
+    // refused with InvalidValues, and the edit keeps the focus.
     void time(QLineEdit *edit, const QString &field);
     void integer(QLineEdit *edit, const QString &field);
     // Digits with a point or a comma.
     void decimal(QLineEdit *edit, const QString &field);
     void memo(QPlainTextEdit *edit, const QString &field);
+    // A date box taking typed dates (acceptTypedDates()).
     void date(QDateEdit *edit, const QString &field);
-    // "dd/mm/yyyy" typed in a masked edit; no digit is no date, a text that is
-    // no date is refused with a warning.
+    // "dd/mm/yyyy" typed in a masked edit (also "dd/mm/yy", read by
+    // parseTypedDate()); the first digit after the focus came in starts a
+    // new date. No digit is no date; a text that is no date is refused with a
+    // warning.
     void date(QLineEdit *edit, const QString &field);
     // A check box storing `on` / `off`.
     void check(QCheckBox *box, const QString &field, const QVariant &on = 1, const QVariant &off = 0);
@@ -82,6 +86,9 @@ public:
     // Enables or disables every bound control.
     void setEnabled(bool enabled);
 
+    // The warning of a value that cannot be taken.
+    static const QString InvalidValues;
+
 signals:
     // The operator changed `field` through a control.
     void edited(const QString &field);
@@ -96,6 +103,7 @@ private:
         std::function<void()> load;
         std::function<void()> store;   // empty for controls that write at once
         std::function<bool()> canClear;   // set: Backspace clears when it answers true
+        bool typedAfresh = false;          // the first digit typed replaces the text
     };
     void add(Binding binding);
     // A number edit: `pattern` limits what can be typed, `convert` turns the
@@ -103,6 +111,8 @@ private:
     void number(QLineEdit *edit, const QString &field, const QString &pattern,
                 const std::function<QVariant(const QString &)> &convert);
     bool store(const QString &field, const QVariant &value);
+    // Warns and keeps (or brings back) the focus in `edit`.
+    static void refuse(QLineEdit *edit, const QString &message);
     // Writes what is being typed (Writes::AsTyped).
     void typed(QWidget *widget, const QString &field, const QVariant &value);
     void loadField(const QString &field);
@@ -117,6 +127,7 @@ private:
     QList<std::function<void()>> m_hooks;
     std::function<bool()> m_writable;
     QWidget *m_typingIn = nullptr;
+    QPointer<QWidget> m_afresh;   // a masked date just entered
     bool m_loading = false;
 };
 

@@ -359,6 +359,10 @@ void frmDispoMezzi::salvaMezzi()
         selectPage(Page::Mezzi);
         m_ui->cmbTipo->setFocus();
         break;
+    case VehicleAvailability::SaveResult::AlreadyOperational:
+        selectPage(Page::Mezzi);
+        m_ui->cmbMezzo->setFocus();
+        break;
     case VehicleAvailability::SaveResult::Saved:
         loadPeriodo();
         break;

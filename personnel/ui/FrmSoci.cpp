@@ -21,19 +21,6 @@ namespace quadrillo {
 
 namespace {
 
-// A date typed in a side grid: dd/mm/yy (this century up to 49) or dd/mm/yyyy.
-QDate parseShortDate(const QString &typed)
-{
-    const QString text = typed.trimmed();
-    QDate date = parseDate(text);
-    if (!date.isValid()) {
-        date = QDate::fromString(text, QStringLiteral("dd/MM/yy"));
-        if (date.isValid() && date.year() < 1950)
-            date = date.addYears(100);
-    }
-    return date;
-}
-
 // A side list (family members, renewals) in its editable grid: only the
 // window's columns, dates and amounts shown and typed the desk's way, edits
 // accepted only while the member is being inserted or changed.
@@ -112,7 +99,7 @@ public:
                 stored = typed.toUpper();
                 break;
             case Kind::Date:
-                stored = parseShortDate(typed);
+                stored = parseTypedDate(typed);
                 ok = stored.toDate().isValid();
                 break;
             case Kind::Year: {

@@ -11,7 +11,7 @@ FrmAnnulla::FrmAnnulla(QWidget *owner, dmdServizi &dm)
       m_binder(new FieldBinder(dm.DataSetServizi, this))
 {
     m_ui->setupUi(this);
-    m_ui->lblNum->setText(QString::number(dm.num()));
+    m_ui->lblNum->setText(dm.sheetNumber());
     m_binder->lookup(m_ui->MOTIVO, QStringLiteral("tipo"), dm.TblMod_error, QStringLiteral("motivo"));
     m_binder->lookup(m_ui->CENTRALINO, QStringLiteral("centralino"), dm.qryVolActive, QStringLiteral("nominativo"));
     m_binder->memo(m_ui->Note, QStringLiteral("note"));

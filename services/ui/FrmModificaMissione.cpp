@@ -72,8 +72,8 @@ FrmModificaMissione::FrmModificaMissione(QWidget *owner, std::unique_ptr<Mission
     connect(m_ui->acnAnnulla, &QAction::triggered, this, [this] { guarded([this] { acnAnnullaExecute(); }); });
     connect(m_ui->acnExit, &QAction::triggered, this, &FrmModificaMissione::acnExitExecute);
 
-    setWindowTitle(QStringLiteral("Modifica Missione (%1)").arg(dm.num()));
-    m_ui->grpHeader->setTitle(QStringLiteral("Servizio Interno: ") + QString::number(dm.num()));
+    setWindowTitle(QStringLiteral("Modifica Missione (%1)").arg(dm.sheetNumber()));
+    m_ui->grpHeader->setTitle(QStringLiteral("Servizio Interno: ") + dm.sheetNumber());
     showMode();
     buildFrame(m_correction->frameCode());
     updateButtons();
@@ -209,7 +209,7 @@ void FrmModificaMissione::showHistory()
 {
     dmdServizi &dm = m_correction->dm();
     FrmStoricoModifiche history(this, dm.mod().connection(), dm.value(QStringLiteral("id_servizio")).toInt(),
-                                dm.value(QStringLiteral("num")).toString());
+                                dm.sheetNumber());
     history.exec();
 }
 

@@ -131,7 +131,7 @@ void FrmReport::saveAsPdf()
 {
     const QString path = chooseSavePath(
         QStringLiteral("Salva come PDF"),
-        QStringLiteral("servizio_%1.pdf").arg(m_sheet.service.value(QStringLiteral("num")).toString()),
+        QStringLiteral("servizio_%1.pdf").arg(m_sheet.service.value(QStringLiteral("num")).toString().replace(u' ', u'_')),
         QStringLiteral("Documenti PDF (*.pdf)"), QStringLiteral(".pdf"));
     if (path.isEmpty())
         return;

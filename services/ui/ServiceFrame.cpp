@@ -263,7 +263,7 @@ ServiceFrame::ServiceFrame(QWidget *owner, FrameHost &host, bool isLive, dmdServ
                        {m_panels.destination->destinaz_citta, QStringLiteral("destinaz_citta")},
                        {m_panels.destination->DESTINAZ, QStringLiteral("destinaz")}},
                       this);
-    m_panels.sheet->lblScheda->setText(QString::number(m_dm.num()));
+    m_panels.sheet->lblScheda->setText(m_dm.sheetNumber());
     updateTrasportButton();
     if (m_desc.priceOnBuild)
         CalcolaCosto();

@@ -61,7 +61,7 @@ FeedBand::FeedBand(ModServ &mod, const Widgets &widgets, QObject *parent)
         guarded([&] { downloaded(address, data); });
     });
     connect(&m_downloader, &FeedDownloader::failed, this,
-            [this](const QString &, const QString &text) { downloadError(text); });
+            [this](const QString &address, const QString &text) { feedFailed(address, text); });
 }
 
 FeedBand::~FeedBand()
@@ -96,6 +96,7 @@ void FeedBand::stop()
 void FeedBand::RefreshRss()
 {
     m_downloader.stop();   // replies of an earlier refresh never add a branch
+    m_failures.clear();
     if (!m_mod.settings.feedRss) {
         downloadError(QString::fromLatin1(FeedsOff));
         return;
@@ -110,7 +111,7 @@ void FeedBand::RefreshRss()
 void FeedBand::downloaded(const QString &address, const QByteArray &content)
 {
     if (content.isEmpty()) {
-        downloadError(QStringLiteral("FileSize is zero"));
+        feedFailed(address, QStringLiteral("FileSize is zero"));
         return;
     }
     const int icon = feedIconIndex(m_mod.settings, address);
@@ -120,18 +121,39 @@ void FeedBand::downloaded(const QString &address, const QByteArray &content)
         m_table.append(item);
         rows.append(m_table.all().constLast());
     }
-    addBranch(rows);
-    setStatus(QStringLiteral("Ultimo aggiornamento  ") + formatDate(QDate::currentDate()) + u' ' +
-              formatTime(QTime::currentTime()));
+    addBranch(feedOrder(address), rows);
+    // A feed that failed in this refresh keeps the error in the status,
+    // whichever answer came last.
+    if (m_failures.isEmpty())
+        setStatus(QStringLiteral("Ultimo aggiornamento  ") + formatDate(QDate::currentDate()) + u' ' +
+                  formatTime(QTime::currentTime()));
 }
 
-void FeedBand::addBranch(const QList<FeedItem> &rows)
+int FeedBand::feedOrder(const QString &address) const
 {
+    return int(feedAddresses(m_mod.settings).indexOf(address));
+}
+
+int FeedBand::insertionRow(int order) const
+{
+    int row = 0;
+    while (row < m_w.tree->topLevelItemCount() && m_w.tree->topLevelItem(row)->data(0, OrderRole).toInt() <= order)
+        ++row;
+    return row;
+}
+
+void FeedBand::addBranch(int order, const QList<FeedItem> &rows)
+{
+    // Branches stand in the order of the feeds, whatever the order of the
+    // answers; the error node stands above them.
+    int at = insertionRow(order);
     QTreeWidgetItem *branch = nullptr;
     QString previous;
     for (const FeedItem &row : rows) {
         if (!branch || row.tipo != previous) {
-            branch = new QTreeWidgetItem(m_w.tree, {row.tipo});
+            branch = new QTreeWidgetItem({row.tipo});
+            m_w.tree->insertTopLevelItem(at++, branch);
+            branch->setData(0, OrderRole, order);
             branch->setIcon(0, feedIcon(row.indeximg));
             branch->setData(0, HasRecordRole, true);
             branch->setData(0, LinkRole, QString());
@@ -155,20 +177,54 @@ void FeedBand::addBranch(const QList<FeedItem> &rows)
 void FeedBand::downloadError(const QString &text)
 {
     clearTree();
+    reportOnNode(errorNode(), text);
+}
+
+QTreeWidgetItem *FeedBand::errorNode()
+{
+    for (int row = 0; row < m_w.tree->topLevelItemCount(); ++row)
+        if (m_w.tree->topLevelItem(row)->data(0, ErrorRole).toBool())
+            return m_w.tree->topLevelItem(row);
+    auto *node = new QTreeWidgetItem({QString::fromLatin1(UpdateError)});
+    node->setData(0, ErrorRole, true);
+    node->setData(0, OrderRole, -1);
+    m_w.tree->insertTopLevelItem(0, node);
+    return node;
+}
+
+void FeedBand::reportOnNode(QTreeWidgetItem *node, const QString &text)
+{
+    node->setData(0, DescriptionRole, text);
     setStatus(QString::fromLatin1(UpdateError));
     m_w.title->setText(QStringLiteral("Error"));
     m_w.text->setPlainText(text);
-    new QTreeWidgetItem(m_w.tree, {QString::fromLatin1(UpdateError)});
     m_w.link->hide();
+}
+
+void FeedBand::feedFailed(const QString &address, const QString &text)
+{
+    // One error node for the refresh, listing each failed feed in the order
+    // of the feeds; the branches of the others stay.
+    m_failures.insert(feedOrder(address), text.contains(address) ? text : address + QStringLiteral(": ") + text);
+    reportOnNode(errorNode(), QStringList(m_failures.begin(), m_failures.end()).join(u'\n'));
 }
 
 void FeedBand::nodeSelected(QTreeWidgetItem *node)
 {
     if (!node)
         return;
-    m_w.title->setText(QStringLiteral("Titolo: ") + node->text(0));
-    if (!node->data(0, HasRecordRole).toBool())
+    if (node->data(0, ErrorRole).toBool()) {
+        m_w.title->setText(QStringLiteral("Error"));
+        m_w.text->setPlainText(node->data(0, DescriptionRole).toString());
+        m_w.link->hide();
         return;
+    }
+    m_w.title->setText(QStringLiteral("Titolo: ") + node->text(0));
+    if (!node->data(0, HasRecordRole).toBool()) {
+        m_w.link->hide();
+        return;
+    }
+    m_w.link->show();
     QString link = node->data(0, LinkRole).toString();
     if (link.isEmpty())
         link = node->data(0, AddressRole).toString();

@@ -5,6 +5,7 @@
 // link and text, and printed through a report template.
 #include "shell/LiveFeeds.h"
 
+#include <QMultiMap>
 #include <QObject>
 #include <QString>
 
@@ -40,6 +41,8 @@ public:
         DescriptionRole,
         AddressRole,
         DateRole,
+        OrderRole,   // the feed's place in OSPEDALI, TRAFFICO, NEWS; -1 the error node
+        ErrorRole,   // the node that reports the failed feeds
     };
 
     // The look before the first refresh: title and text "n/a", the single
@@ -69,8 +72,15 @@ signals:
 private:
     void setStatus(const QString &text);
     void downloaded(const QString &address, const QByteArray &content);
+    // The band's one error: the tree holds only the error node.
     void downloadError(const QString &text);
-    void addBranch(const QList<FeedItem> &rows);
+    // One feed failed: the error node lists it, the other branches stay.
+    void feedFailed(const QString &address, const QString &text);
+    QTreeWidgetItem *errorNode();
+    void reportOnNode(QTreeWidgetItem *node, const QString &text);
+    int feedOrder(const QString &address) const;
+    int insertionRow(int order) const;
+    void addBranch(int order, const QList<FeedItem> &rows);
     void nodeSelected(QTreeWidgetItem *node);
     void printSelected();
     void openLink(const QString &link);
@@ -83,6 +93,7 @@ private:
     QAction *m_print;
     QAction *m_reload;
     QString m_status;
+    QMultiMap<int, QString> m_failures;   // this refresh's failed feeds, by feed order
 };
 
 // Renders a filled report template on a printer (a PDF file included).

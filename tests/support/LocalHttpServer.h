@@ -1,11 +1,14 @@
 #pragma once
 // A tiny HTTP server on 127.0.0.1 for the tests, in the test's own event loop:
-// fixed answers by path, a path that never answers, and the requests it saw.
+// fixed answers by path (each after a delay of its own, if given), a path that
+// never answers, and the requests it saw.
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace quadrillo::test {
 
@@ -15,6 +18,7 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray contentType = "application/xml; charset=utf-8";
+        int delayMs = 0;   // the answer leaves this long after the request
     };
 
     LocalHttpServer()
@@ -55,10 +59,26 @@ private:
         Answer a = m_answers.value(path, m_fallback);
         if (!m_answers.contains(path) && !m_hasFallback)
             a = {404, "not found", "text/plain"};
-        socket->write("HTTP/1.0 " + QByteArray::number(a.status) + (a.status == 200 ? " OK" : a.status == 404 ? " Not Found" : " Error") +
-                      "\r\nContent-Type: " + a.contentType + "\r\nContent-Length: " +
-                      QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body);
-        socket->disconnectFromHost();
+        const QByteArray reply = "HTTP/1.0 " + QByteArray::number(a.status) + ' ' + reason(a.status) +
+                                 "\r\nContent-Type: " + a.contentType + "\r\nContent-Length: " +
+                                 QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body;
+        QPointer<QTcpSocket> alive(socket);
+        QTimer::singleShot(a.delayMs, this, [alive, reply] {
+            if (!alive)
+                return;
+            alive->write(reply);
+            alive->disconnectFromHost();
+        });
+    }
+    static QByteArray reason(int status)
+    {
+        switch (status) {
+        case 200: return "OK";
+        case 404: return "Not Found";
+        case 500: return "Internal Server Error";
+        case 503: return "Service Unavailable";
+        default: return "Error";
+        }
     }
 
     QHash<QByteArray, Answer> m_answers;
