@@ -32,7 +32,7 @@ cd "$BUILD"
 
 # The cluster tests (test_data_cluster) run on a three-node Galera cluster of
 # their own, started only when they are among the tests asked for.
-if ctest -N "$@" | grep -q 'test_data_cluster'; then
+if ctest -N "$@" | grep 'test_data_cluster' >/dev/null; then
     GALERA_DIR=$(mktemp -d /tmp/quadrillo-test-galera.XXXXXX)
     cleanup() {
         "$ROOT/scripts/galera.sh" stop "$GALERA_DIR" || true

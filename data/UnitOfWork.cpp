@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QUuid>
 #include <algorithm>
+#include <atomic>
 
 namespace quadrillo {
 
@@ -169,8 +170,18 @@ void UnitOfWork::runOnce()
     }
 }
 
+namespace {
+std::atomic<long long> s_refusedRunsRetried{0};
+}
+
+long long UnitOfWork::refusedRunsRetried()
+{
+    return s_refusedRunsRetried.load();
+}
+
 void UnitOfWork::pauseAfterRefusal(int refusals)
 {
+    ++s_refusedRunsRetried;
     // Random, so that two desks refused by the same conflict do not meet
     // again; growing, so that a busy row gets room: 5-20 ms, then up to 320.
     const int ceiling = 20 << std::min(refusals - 1, 4);

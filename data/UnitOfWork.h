@@ -77,6 +77,8 @@ public:
     static void retrying(const std::function<void()> &body, bool againWhenLost = false);
     // The pause before the run after `refusals` refused ones.
     static void pauseAfterRefusal(int refusals);
+    // Refused runs run again so far, in this process (for the benchmarks).
+    static long long refusedRunsRetried();
 
     // The texts the operator reads when the connection broke during a save.
     static const QString LostAndNotStored;
