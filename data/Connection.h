@@ -45,6 +45,10 @@ public:
     // Runs after every successful connect (and reconnect), after the session
     // mode and character set, before anything else uses the session.
     void setAfterConnect(std::function<void()> handler) { m_afterConnect = std::move(handler); }
+    // Runs after every save committed on this connection (UnitOfWork, once
+    // per outermost unit, after the unit's own after-commit steps). It must
+    // not throw: the save is done.
+    void setAfterCommit(std::function<void()> handler) { m_afterCommit = std::move(handler); }
 
     // The session mode set on every session.
     static QString sessionSqlMode();
@@ -116,6 +120,7 @@ private:
     ConnectionSettings m_settings;
     std::function<void()> m_afterConnect;
     std::function<void()> m_serverChanged;
+    std::function<void()> m_afterCommit;
     int m_server = 0;            // index in m_settings.servers() of the server in use
     int m_lastServer = -1;       // of the last session opened
     bool m_cluster = false;

@@ -423,8 +423,8 @@ private slots:
     // typed in the grid, found again, and exported behind the ADMIN password.
     void membersWindowThroughItsControls()
     {
-        test::execOnOtherDesk({"UPDATE password SET password = MD5('soci') WHERE app = 'SOCI'",
-                               "UPDATE password SET password = MD5('admin') WHERE app = 'ADMIN'"});
+        test::setSectionPassword(QStringLiteral("SOCI"), QStringLiteral("soci"));
+        test::setSectionPassword(QStringLiteral("ADMIN"), QStringLiteral("admin"));
         addMember(1, 1, "ROSSI MARIO", {kYear - 1});
         startDesk(false);
         QVERIFY(actionHandler("FrmAuto.acnAssociates"));
@@ -482,9 +482,11 @@ private slots:
         QCOMPARE(QFileInfo(u.edtFile->text()).fileName(), QString("soci.csv"));
         QVERIFY(!u.btnSalvaCsv->isEnabled());
         u.edtPassword->setText("soci");
+        QTest::qWait(600);   // checked once the typing pauses
         QVERIFY(!u.btnSalvaCsv->isEnabled());
         u.edtPassword->setText("admin");
-        QVERIFY(u.btnSalvaCsv->isEnabled());
+        QVERIFY(!u.btnSalvaCsv->isEnabled());
+        QTRY_VERIFY(u.btnSalvaCsv->isEnabled());
         QVERIFY(!u.edtAnno->isEnabled());
         u.rbAnno->click();
         QVERIFY(u.edtAnno->isEnabled());
