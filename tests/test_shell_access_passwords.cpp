@@ -302,11 +302,16 @@ private slots:
                                                   "WHERE table_schema = 'quadrillo_5' AND table_name LIKE 'password%'")).toInt(), 0);
         // The search window, on the same account.
         SqlSearch search(desk);
-        QueryRows rows;
+        SearchResult result;
+        connect(&search, &SqlSearch::finished, this, [&](const SearchResult &r) { result = r; });
         for (const QString &sql : {QStringLiteral("SELECT cod, password FROM password"),
                                    QStringLiteral("WITH p AS (SELECT * FROM password) SELECT * FROM p"),
-                                   QStringLiteral("SHOW CREATE TABLE password")})
-            QVERIFY_THROWS_EXCEPTION(DbError, search.run(sql, rows));
+                                   QStringLiteral("SHOW CREATE TABLE password")}) {
+            result = {};
+            search.start(sql);
+            QTRY_VERIFY_WITH_TIMEOUT(!search.isRunning(), 10000);
+            QVERIFY2(!result.error.isEmpty() && result.rows.isEmpty(), qPrintable(sql));
+        }
 
         // Daily work goes on, and the sections open and change through the routines.
         QCOMPARE(connection.scalar(QStringLiteral("SELECT COUNT(*) FROM servizi")).toInt(), 0);
