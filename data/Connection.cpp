@@ -28,17 +28,22 @@ bool isRepeatableRead(const QString &sql)
            !sql.contains(QLatin1String("FOUND_ROWS"), Qt::CaseInsensitive) && !sql.contains(u'@');
 }
 
-// Whether the server's port takes a connection within a quarter of a second.
-// A local socket ("localhost") fails at once anyway, so it is always tried.
+// Whether a server's port (any of those listed) takes a connection within a
+// quarter of a second. A local socket ("localhost") fails at once anyway, so
+// it is always tried.
 bool serverAnswers(const ConnectionSettings &settings)
 {
-    if (settings.host.isEmpty() || settings.host == QLatin1String("localhost"))
-        return true;
-    QTcpSocket probe;
-    probe.connectToHost(settings.host, quint16(settings.port));
-    const bool answers = probe.waitForConnected(250);
-    probe.abort();
-    return answers;
+    for (const ServerAddress &server : settings.servers()) {
+        if (server.host.isEmpty() || server.host == QLatin1String("localhost"))
+            return true;
+        QTcpSocket probe;
+        probe.connectToHost(server.host, quint16(server.port));
+        const bool answers = probe.waitForConnected(250);
+        probe.abort();
+        if (answers)
+            return true;
+    }
+    return false;
 }
 
 // Statements whose result is read at once (affected rows, insert id).
