@@ -341,6 +341,27 @@ std::vector<Figure> suggestionFocus(ModServ &mod, const RawClient &raw, int roun
             {QStringLiteral("  lettura della lista in background"), readPerson, rawPerson, ms, 0}};
 }
 
+// ---- closing with suggestion reads in flight
+// The eight lists of the boxes asked for at once (the first read under way
+// on the server, the others queued), then the time the lists take to stop,
+// as the program's exit runs it.
+Figure exitWithReads(ModServ &mod)
+{
+    Suggestions &lists = mod.suggestions();
+    lists.clear();
+    lists.setRefreshAge(0);
+    for (const char *column : {"motivo", "luogo_citta", "destinaz_citta", "destinaz"})
+        lists.values(QStringLiteral("servizi"), QLatin1String(column));
+    for (const char *column : {"nominativo", "indirizzo", "cap", "paese"})
+        lists.values(QStringLiteral("trasport"), QLatin1String(column));
+    QThread::msleep(200);   // the first read has reached the server
+    QElapsedTimer clock;
+    clock.start();
+    lists.stop();
+    return {QStringLiteral("Uscita con 8 letture di suggerimenti in corso"), clock.nsecsElapsed() / 1e6, 0,
+            QStringLiteral("ms"), 0, false, 200};
+}
+
 // ---- service list
 // A statement with its bound values written in, for the raw client.
 QString inlined(const BoundStatement &statement)
@@ -675,26 +696,22 @@ int run(int argc, char **argv)
 
         const QString program = folder.filePath(QStringLiteral("quadrillo"));
         QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/quadrillo"), program);
-        std::vector<double> starts, peaks;
-        for (int i = 0; i < 5; ++i) {
+        // Program and floor alternate, pair after pair, so that the load of
+        // the machine weighs on both alike.
+        std::vector<double> starts, peaks, floors, bare;
+        const QString floorProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/quadrillo-bench-floor");
+        const QStringList floorArguments{QStringLiteral("--host"), server.host, QStringLiteral("--port"),
+                                         QString::number(server.port), QStringLiteral("--user"), server.user,
+                                         QStringLiteral("--reads"), readsFile};
+        for (int i = 0; i < 15; ++i) {
             const StartupRun r = startProgram(program, folder.path());
             starts.push_back(r.ms);
             peaks.push_back(r.peakMb);
+            floors.push_back(startProcess(floorProgram, floorArguments, server.password.toUtf8()).ms);
         }
         // The same process that only brings up the toolkit and ends.
-        std::vector<double> bare;
         for (int i = 0; i < 5; ++i)
             bare.push_back(startProgram(program, folder.path(), "--version").ms);
-        // The toolkit's floor: Qt alone, the same driver, the same reads, one window with a table.
-        std::vector<double> floors;
-        const QString floorProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/quadrillo-bench-floor");
-        for (int i = 0; i < 5; ++i)
-            floors.push_back(startProcess(floorProgram,
-                                          {QStringLiteral("--host"), server.host, QStringLiteral("--port"),
-                                           QString::number(server.port), QStringLiteral("--user"), server.user,
-                                           QStringLiteral("--reads"), readsFile},
-                                          server.password.toUtf8())
-                                 .ms);
         const double rawStart = RawClient::best(5, [&] { return raw.time(startupReads); });
         figures.push_back({QStringLiteral("Avvio fino a \"pronto!\" / pavimento Qt"), medianOf(starts), medianOf(floors),
                            QStringLiteral("ms"), 1.5});
@@ -702,7 +719,7 @@ int run(int argc, char **argv)
                            QStringLiteral("ms"), 0.0});
         figures.push_back({QStringLiteral("Avvio al netto del toolkit grafico"), medianOf(starts) - medianOf(bare),
                            rawStart, QStringLiteral("ms"), 0.0});
-        figures.push_back({QStringLiteral("Memoria residente di picco"), *std::max_element(peaks.begin(), peaks.end()), 150.0,
+        figures.push_back({QStringLiteral("Memoria residente di picco"), *std::max_element(peaks.begin(), peaks.end()), 60.0,
                            QStringLiteral("MB"), 1.0});
     }
 
@@ -715,6 +732,11 @@ int run(int argc, char **argv)
         if (tableFile->open(QIODevice::WriteOnly | QIODevice::Truncate))
             table = std::make_unique<QTextStream>(tableFile.get());
     }
+    if (wanted("avvio")) {
+        ModServ mod(folder.path());
+        figures.push_back(exitWithReads(mod));
+    }
+
     out << Qt::endl;
     out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
                .arg(QStringLiteral("Misura"), -42)
