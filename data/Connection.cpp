@@ -261,7 +261,7 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantMap &binds)
     try {
         return execOnce(sql, binds);
     } catch (const DbError &e) {
-        if (!e.connectionLost() || m_depth > 0 || !isRepeatableRead(sql))
+        if (!e.connectionLost() || m_depth > 0 || !m_retryLostReads || !isRepeatableRead(sql))
             throw;
     }
     return execOnce(sql, binds);   // on the new session, once
@@ -272,7 +272,7 @@ QSqlQuery Connection::execText(const QString &sql)
     try {
         return execTextOnce(sql);
     } catch (const DbError &e) {
-        if (!e.connectionLost() || m_depth > 0 || !isRepeatableRead(sql))
+        if (!e.connectionLost() || m_depth > 0 || !m_retryLostReads || !isRepeatableRead(sql))
             throw;
     }
     return execTextOnce(sql);

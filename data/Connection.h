@@ -108,6 +108,10 @@ public:
     static bool isConnectionLost(const QSqlError &error);
     static bool isConnectionLost(int nativeCode);
 
+    // A read whose session was lost runs once more on a new session (the
+    // default); off for a reader that is stopped by ending its session.
+    void setRetryLostReads(bool retry) { m_retryLostReads = retry; }
+
     // The server of the session now open (or of the last one).
     ServerAddress currentServer() const;
     // True when the session's server is a node of a Galera cluster.
@@ -134,6 +138,7 @@ private:
     std::function<void()> m_afterConnect;
     std::function<void()> m_serverChanged;
     std::function<void()> m_afterCommit;
+    bool m_retryLostReads = true;
     int m_server = 0;            // index in m_settings.servers() of the server in use
     int m_lastServer = -1;       // of the last session opened
     bool m_cluster = false;

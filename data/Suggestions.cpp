@@ -37,7 +37,7 @@ bool sourceAllowed(const QString &column, const QString &table)
 struct Suggestions::Sessions {
     std::mutex mutex;
     bool stopping = false;
-    QSet<qint64> reading;   // CONNECTION_ID() of each session reading now
+    QList<QPair<ServerAddress, qint64>> reading;   // the server and CONNECTION_ID() of each session reading now
 };
 
 Suggestions::Suggestions(QObject *parent) : QObject(parent), m_sessions(std::make_shared<Sessions>())
@@ -52,28 +52,28 @@ Suggestions::~Suggestions()
 
 void Suggestions::stop()
 {
-    QSet<qint64> reading;
+    QList<QPair<ServerAddress, qint64>> reading;
     {
         std::lock_guard lock(m_sessions->mutex);
         m_sessions->stopping = true;
         reading = m_sessions->reading;
     }
     m_readers.clear();   // the reads not started
-    if (!reading.isEmpty()) {
+    for (const auto &[address, id] : std::as_const(reading)) {
         // The whole session, not only its statement: a read whose statement
         // has not reached the server yet would otherwise still run in full.
+        // Asked of the reader's own server (a session id is a server's own).
+        ConnectionSettings onReader = m_server;
+        onReader.host = address.host;
+        onReader.port = address.port;
+        onReader.otherServers.clear();
         try {
             Connection killer(QStringLiteral("suggestions-stop-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
-            killer.configure(m_server);
-            for (const qint64 id : std::as_const(reading)) {
-                try {
-                    killer.exec(QStringLiteral("KILL CONNECTION :id"), {{QStringLiteral("id"), id}});
-                } catch (const DbError &) {
-                    // the read has ended meanwhile (unknown thread id)
-                }
-            }
+            killer.configure(onReader);
+            killer.exec(QStringLiteral("KILL CONNECTION :id"), {{QStringLiteral("id"), id}});
         } catch (const Error &) {
-            // no server to ask: the read ends with its own session
+            // the read has ended meanwhile (unknown thread id), or no server
+            // to ask: the read ends with its own session
         }
     }
     m_readers.waitForDone();
@@ -144,16 +144,18 @@ void Suggestions::startRead(const QString &table, const QString &column)
         try {
             Connection session(QStringLiteral("suggestions-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
             session.configure(server);
+            session.setRetryLostReads(false);   // a session ended by stop() stays ended
             const qint64 id = session.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            const QPair<ServerAddress, qint64> reader{session.currentServer(), id};
             {
                 std::lock_guard lock(sessions->mutex);
                 if (sessions->stopping)
                     return;   // closing: nothing more is read
-                sessions->reading.insert(id);
+                sessions->reading << reader;
             }
             const auto done = qScopeGuard([&] {
                 std::lock_guard lock(sessions->mutex);
-                sessions->reading.remove(id);
+                sessions->reading.removeOne(reader);
             });
             QSqlQuery query = session.exec(sql);
             while (query.next())
