@@ -253,7 +253,7 @@ void FeedDownloader::finished(QNetworkReply *reply)
         return;
     }
     if (reply->error() == QNetworkReply::OperationCanceledError) {
-        emit failed(address, QStringLiteral("No answer from %1 within %2 seconds")
+        emit failed(address, QStringLiteral("Nessuna risposta da %1 entro %2 secondi")
                                  .arg(reply->url().toDisplayString())
                                  .arg(m_timeoutMs / 1000.0));
         return;

@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/Errors.h"
+#include "data/Formats.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -138,7 +139,14 @@ QVariant QueryRows::data(const QModelIndex &index, int role) const
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
     const QVariant value = m_rows.at(index.row()).value(index.column());
-    return value.isNull() ? QVariant() : value;
+    if (value.isNull())
+        return {};
+    // Dates as everywhere in the program (four-digit years), not the locale's short form.
+    if (value.typeId() == QMetaType::QDate)
+        return formatDate(value.toDate());
+    if (value.typeId() == QMetaType::QDateTime)
+        return formatDateTime(value.toDateTime());
+    return value;
 }
 
 QVariant QueryRows::headerData(int section, Qt::Orientation orientation, int role) const

@@ -471,6 +471,10 @@ private slots:
                  QString("GIALLI CARLA|1980-03-02|%1|25.5|%1-01-10").arg(kYear));
         QCOMPARE(u.lblTotali->text(), QString("2"));
         QCOMPARE(u.edtValidita->text(), QString::number(kYear));
+        // The saved member is shown, on "Generalità" rather than the last tab used.
+        QCOMPARE(u.tabsSocio->currentWidget()->objectName(), QString("tabGeneralita"));
+        QCOMPARE(u.NOMINATIVO->text(), QString("GIALLI CARLA"));
+        QCOMPARE(u.DATA_DI_NASCITA->text(), QString("02/03/1980"));
 
         // Found again by name.
         u.edtCerca->setText("GIALLI");

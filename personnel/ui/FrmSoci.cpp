@@ -267,7 +267,12 @@ FrmSoci::FrmSoci(QWidget *parent, ModServ &mod)
     connect(m_ui->acnModify, &QAction::triggered, this, [=] { startEditing(&MembersRegister::modifyMember); });
     connect(m_ui->acnSave, &QAction::triggered, this, [this] {
         commitTyping();
-        guarded([this] { m_members->save(); });
+        bool saved = false;
+        guarded([&] { saved = m_members->save(); });
+        if (saved) {   // the saved member in sight, not the grid of the last tab used
+            m_ui->pages->setCurrentWidget(m_ui->pgDettagli);
+            m_ui->tabsSocio->setCurrentWidget(m_ui->tabGeneralita);
+        }
     });
     connect(m_ui->acnUndo, &QAction::triggered, this, [this] { guarded([this] { m_members->undo(); }); });
     connect(m_ui->acnDelete, &QAction::triggered, this, [this] { guarded([this] { m_members->deleteMember(); }); });
