@@ -7,6 +7,7 @@
 // boxes ticked by the program or by assistive technology do what a click
 // does; status-bar messages are announced.
 #include "data/ui/Accessibility.h"
+#include "data/ui/ScreenFit.h"
 #include "personnel/ui/FrmInsertVol.h"
 #include "services/ui/FrmChiusuraMissione.h"
 #include "services/ui/Frame118.h"
@@ -16,6 +17,7 @@
 #include "shell/ui/FrmMain.h"
 #include "shell/ui/FrmPassword.h"
 #include "shell/ui/Startup.h"
+#include "tests/support/LaptopScreen.h"
 #include "tests/support/MainWindowDesk.h"
 #include "tests/support/TestSupport.h"
 
@@ -34,11 +36,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace quadrillo;
@@ -126,6 +130,21 @@ QStringList namingFaults(QWidget *window)
     return faults;
 }
 
+// A window outside the available screen of the laptop, or larger than it.
+QStringList placementFaults(QWidget *window)
+{
+    if (qEnvironmentVariableIsSet("QUADRILLO_TEST_GRABS"))
+        window->grab().save(qEnvironmentVariable("QUADRILLO_TEST_GRABS") + u'/' + className(window) + ".png");
+    const QRect available = window->screen()->availableGeometry();
+    const QRect frame = windowFrame(window);
+    if (available.contains(frame))
+        return {};
+    return {QStringLiteral("%1: placed at %2,%3 %4x%5 on a %6x%7 screen")
+                .arg(className(window))
+                .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                .arg(available.width()).arg(available.height())};
+}
+
 // The shared main-window desk, with a row chosen on the dashboard.
 struct Desk : test::MainWindowDesk {
     bool select(DashboardGrid grid, const QString &field, const QString &value) const
@@ -143,6 +162,7 @@ struct Desk : test::MainWindowDesk {
 class ModalWalker : public QObject {
 public:
     QStringList faults;
+    QStringList placement;
     QStringList seen;
 
     ModalWalker()
@@ -169,6 +189,7 @@ private:
             m_checked.insert(modal);
             seen << className(modal);
             faults << namingFaults(modal);
+            placement << placementFaults(modal);
         }
         // Closed as such, whatever the window would ask before closing.
         if (auto *dialog = qobject_cast<QDialog *>(modal))
@@ -263,6 +284,7 @@ private slots:
         Desk desk;
         QVERIFY(QTest::qWaitForWindowActive(desk.main.get()));
         QStringList faults = namingFaults(desk.main.get());
+        QStringList placement = placementFaults(desk.main.get());
 
         // Not opened here: the web views (map, manual), the calculator and
         // the printer dialogs are the platform's, and "Esci" ends the program.
@@ -280,10 +302,12 @@ private slots:
             action->trigger();
             QTest::qWait(20);
             faults << modals.faults;
+            placement << modals.placement;
             opened << modals.seen;
             for (QWidget *w : shownWindows() - before) {
                 opened << className(w);
                 faults << namingFaults(w);
+                placement << placementFaults(w);
                 w->close();
             }
             while (desk.tabs()->count() > tabs) {
@@ -336,6 +360,9 @@ private slots:
             QVERIFY2(opened.contains(QLatin1String(expected)), qPrintable(opened.join(", ")));
         faults.removeDuplicates();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        // On the laptop's screen, every window lies inside what it can show.
+        placement.removeDuplicates();
+        QVERIFY2(placement.isEmpty(), qPrintable(placement.join('\n')));
     }
 
     // The code drop-downs of a 118 record: words only, first letter, and a
@@ -385,19 +412,78 @@ private slots:
         delete desk.tabs()->currentWidget();
     }
 
-    // A complete 118 mission from the dashboard by keys alone: the key events
-    // go to the focused control, nothing is set directly, and no pop-up
-    // takes the focus.
+    // From start-up, Tab and Shift+Tab walk through the buttons, the tab
+    // strip and every list of the dashboard, and leave each grid and tree
+    // (the walk comes back round to where it started); each list also has
+    // its key.
+    void tabWalksTheDashboardFromStartUp()
+    {
+        putInService("A2");
+        Desk desk;
+        desk.main->showMaximized();
+        QVERIFY(QTest::qWaitForWindowActive(desk.main.get()));
+        FrmMain &dashboard = desk.dashboard();
+        QList<QWidget *> lists = {dashboard.grid(DashboardGrid::Personale), dashboard.grid(DashboardGrid::Mezzi),
+                                  dashboard.grid(DashboardGrid::Servizi)};
+        lists << dashboard.findChild<QWidget *>("TreeSegnalazioni");
+        QVERIFY(lists.last());
+        QList<QWidget *> stops = lists;
+        for (QToolButton *button : desk.main->findChild<QWidget *>("buttonColumn")->findChildren<QToolButton *>())
+            stops << button;
+        stops << desk.tabs()->tabBar();
+        for (const bool forward : {true, false}) {
+            KeyPad keys{desk.main.get()};
+            QWidget *start = keys.focused();
+            QSet<QWidget *> reached;
+            for (int i = 0; i < 80; ++i) {
+                keys.key(forward ? Qt::Key_Tab : Qt::Key_Backtab);
+                reached.insert(QApplication::focusWidget());
+                if (QApplication::focusWidget() == start)
+                    break;
+            }
+            QCOMPARE(QApplication::focusWidget(), start);   // round, never caught
+            for (QWidget *stop : stops)
+                QVERIFY2(reached.contains(stop), qPrintable(stop->objectName() + (forward ? " by Tab" : " by Shift+Tab")));
+        }
+        // Alt+P, Alt+M, Alt+S, Alt+Z: straight to a list.
+        const Qt::Key jumps[] = {Qt::Key_P, Qt::Key_M, Qt::Key_S, Qt::Key_Z};
+        KeyPad keys{desk.main.get()};
+        for (int i = 0; i < 4; ++i) {
+            keys.key(jumps[i], Qt::AltModifier);
+            QCOMPARE(QApplication::focusWidget(), lists.at(i));
+        }
+        // The grids' headers say what each column holds, blank titles too.
+        for (DashboardGrid g : {DashboardGrid::Personale, DashboardGrid::Mezzi, DashboardGrid::Servizi}) {
+            QAbstractItemModel *model = dashboard.grid(g)->model();
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QString spoken = model->headerData(column, Qt::Horizontal, Qt::AccessibleTextRole).toString();
+                QVERIFY2(spoken.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}|D\\.A"))),
+                         qPrintable(model->headerData(column, Qt::Horizontal).toString()));
+            }
+        }
+        QAbstractItemModel *services = dashboard.grid(DashboardGrid::Servizi)->model();
+        QStringList heard;
+        for (int column = 0; column < services->columnCount(); ++column)
+            heard << services->headerData(column, Qt::Horizontal, Qt::AccessibleTextRole).toString();
+        for (const char *word : {"D.A.E.", "Automedica", "Elisoccorso", "Note di servizio"})
+            QVERIFY2(heard.contains(QLatin1String(word)), qPrintable(heard.join(", ")));
+    }
+
+    // A complete 118 mission from start-up by keys alone: the key events go
+    // to the focused control, nothing is set directly, and no pop-up takes
+    // the focus.
     void mission118ByKeysAlone()
     {
         putInService("A2");
         Desk desk;
+        desk.main->showMaximized();
         QVERIFY(QTest::qWaitForWindowActive(desk.main.get()));
-        QVERIFY(desk.select(DashboardGrid::Mezzi, "mezzo", "A2"));
-        desk.dashboard().grid(DashboardGrid::Mezzi)->setFocus();
         const int a2 = number("SELECT MAX(id_orari) FROM orari_disponibilita_mezzi");
         KeyPad keys{desk.main.get()};
 
+        keys.key(Qt::Key_M, Qt::AltModifier);            // "Mezzi Operativi", on the vehicle in service
+        QCOMPARE(QApplication::focusWidget(), desk.dashboard().grid(DashboardGrid::Mezzi));
+        QCOMPARE(desk.dashboard().list(DashboardGrid::Mezzi)->value("mezzo").toString(), QStringLiteral("A2"));
         keys.key(Qt::Key_Insert);                         // "Nuova missione 118"
         QCOMPARE(desk.tabs()->count(), 2);
         auto *record = qobject_cast<frmServizi *>(desk.tabs()->currentWidget());
@@ -449,21 +535,47 @@ private slots:
         QVERIFY2(keys.count <= 25, qPrintable(keys.sequence.join(", ")));
     }
 
-    // The 118 record on a 1366x768 desk screen: no sideways scrolling.
+    // The 118 record on the laptop's screen, the main window maximized as at
+    // start-up: every box of the mission in sight without scrolling (the
+    // button column folds away while the record is in front), and the
+    // dashboard's lists without sideways scrolling.
     void recordFitsTheDeskScreen()
     {
         putInService("A2");
         Desk desk;
-        desk.main->setWindowState(Qt::WindowNoState);
-        desk.main->resize(1366, 768);
+        desk.main->showMaximized();
         QVERIFY(QTest::qWaitForWindowActive(desk.main.get()));
+        QTRY_VERIFY(desk.main->frameGeometry().width() >= test::LaptopWidth - 4);
+        for (DashboardGrid g : {DashboardGrid::Personale, DashboardGrid::Mezzi, DashboardGrid::Servizi})
+            QTRY_COMPARE(desk.dashboard().grid(g)->horizontalScrollBar()->maximum(), 0);
+
         Frame118 *frame = newMission(desk, "A2");
         QVERIFY(frame);
-        auto *area = desk.tabs()->currentWidget()->findChild<QScrollArea *>("CONTENITORE");
+        auto *record = desk.tabs()->currentWidget();
+        auto *area = record->findChild<QScrollArea *>("CONTENITORE");
         QVERIFY(area);
+        QVERIFY(!desk.main->findChild<QWidget *>("leftColumn")->isVisible());
+        // An outcome with a transport shows the most boxes.
+        auto *outcome = frame->findChild<QComboBox *>("STATO");
+        outcome->setCurrentIndex(outcome->findText("REGOLARE"));
+        emit outcome->activated(outcome->currentIndex());
         QTest::qWait(50);
+        placementFaults(desk.main.get());
         QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
-        delete desk.tabs()->currentWidget();
+        QStringList hidden;
+        const QRect view = area->viewport()->rect();
+        for (QWidget *w : frame->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(frame) || !(isInput(w) || qobject_cast<QAbstractButton *>(w)))
+                continue;
+            const QRect at(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+            if (!view.contains(at))
+                hidden << w->objectName();
+        }
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(", ")));
+        QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+        desk.tabs()->setCurrentIndex(0);
+        QVERIFY(desk.main->findChild<QWidget *>("leftColumn")->isVisible());
+        delete record;
     }
 
     // The dashboard: pictures with words, menus and entries by keyboard.
@@ -537,5 +649,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AccessibilityTest)
+QUADRILLO_TEST_LAPTOP_MAIN(AccessibilityTest)
 #include "test_shell_accessibility.moc"

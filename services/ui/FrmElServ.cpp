@@ -105,7 +105,9 @@ FrmElServ::FrmElServ(QWidget *parent, ModServ &mod)
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &FrmElServ::updateActions);
 
     // The pop-up of the grid; the Menu key opens it too, Enter shows the summary.
-    auto *popup = new QMenu(this);
+    auto *popup = new QMenu(grid);
+    popup->setTitle(QStringLiteral("Menu Elenco Servizi"));
+    popup->setAccessibleName(popup->title());
     popup->addAction(m_ui->mnuVisualizzaMissione);
     popup->addAction(m_ui->mnuModificaMissione);
     popup->setDefaultAction(m_ui->mnuVisualizzaMissione);
