@@ -469,6 +469,65 @@ private slots:
             QVERIFY2(heard.contains(QLatin1String(word)), qPrintable(heard.join(", ")));
     }
 
+    // In a 118 record Tab follows the reading order, column by column, top
+    // to bottom; the notes take Tab as a move and Ctrl+Tab types one.
+    void recordTabFollowsReadingOrder()
+    {
+        putInService("A2");
+        Desk desk;
+        desk.main->showMaximized();
+        QVERIFY(QTest::qWaitForWindowActive(desk.main.get()));
+        Frame118 *frame = newMission(desk, "A2");
+        QVERIFY(frame);
+        QTest::qWait(20);
+        const QList<QWidget *> columns = {frame->findChild<QWidget *>("col118a"), frame->findChild<QWidget *>("col118b"),
+                                          frame->findChild<QWidget *>("col118c")};
+        auto columnOf = [&](QWidget *w) {
+            for (int i = 0; i < columns.size(); ++i)
+                if (columns.at(i)->isAncestorOf(w))
+                    return i;
+            return -1;
+        };
+        KeyPad keys{desk.main.get()};
+        auto *first = frame->findChild<QWidget *>("MEZZIATTIVI");
+        QVERIFY(first);
+        first->setFocus();
+        QList<QWidget *> walk;
+        for (int i = 0; i < 120 && (walk.isEmpty() || QApplication::focusWidget() != first); ++i) {
+            if (frame->isAncestorOf(QApplication::focusWidget()))
+                walk << QApplication::focusWidget();
+            keys.key(Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), first);
+        QStringList faults;
+        for (int i = 1; i < walk.size(); ++i) {
+            QWidget *a = walk.at(i - 1), *b = walk.at(i);
+            const QPoint pa = a->mapTo(frame, QPoint(0, a->height() / 2)), pb = b->mapTo(frame, QPoint(0, b->height() / 2));
+            const int ca = columnOf(a), cb = columnOf(b);
+            const bool inOrder = ca < cb || (ca == cb && (pb.y() > pa.y() + 4 || (std::abs(pb.y() - pa.y()) <= 4 && pb.x() > pa.x())));
+            if (!inOrder)
+                faults << a->objectName() + " -> " + b->objectName();
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
+        for (const char *name : {"ORA_POSTO", "GetMap", "NUM118", "KM", "ORA_FINE", "Note"}) {
+            bool found = false;
+            for (QWidget *w : walk)
+                found = found || w->objectName() == QLatin1String(name);
+            QVERIFY2(found, name);
+        }
+        // The notes: Tab moves on, Ctrl+Tab types a tab.
+        auto *notes = frame->findChild<QPlainTextEdit *>("Note");
+        notes->setFocus();
+        keys.type("a");
+        keys.key(Qt::Key_Tab, Qt::ControlModifier);
+        keys.type("b");
+        QCOMPARE(notes->toPlainText(), QStringLiteral("a\tb"));
+        keys.key(Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != notes);
+        QCOMPARE(notes->toPlainText(), QStringLiteral("a\tb"));
+        delete desk.tabs()->currentWidget();
+    }
+
     // A complete 118 mission from start-up by keys alone: the key events go
     // to the focused control, nothing is set directly, and no pop-up takes
     // the focus.
@@ -594,6 +653,28 @@ private slots:
         QCOMPARE(state.data(Qt::ToolTipRole).toString(), QStringLiteral("LIBERO"));
         QCOMPARE(crew.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Equipaggio"));
         QCOMPARE(crew.data(Qt::ToolTipRole).toString(), QStringLiteral("Equipaggio"));
+
+        // The grids' menus are read by a screen reader: a named pop-up menu
+        // whose entries say their words.
+        auto spokenMenu = [](QMenu *menu) {
+            QStringList faults;
+            QAccessibleInterface *ai = QAccessible::queryAccessibleInterface(menu);
+            if (!ai || ai->role() != QAccessible::PopupMenu || ai->text(QAccessible::Name).isEmpty())
+                return QStringList{QStringLiteral("menu without a name")};
+            const QList<QAction *> entries = menu->actions();
+            if (ai->childCount() != entries.size())
+                faults << QStringLiteral("%1 entries heard of %2").arg(ai->childCount()).arg(entries.size());
+            for (int i = 0; i < ai->childCount() && i < entries.size(); ++i)
+                if (ai->child(i)->text(QAccessible::Name) != spokenCaption(entries.at(i)->text()).remove(u'&'))
+                    faults << ai->child(i)->text(QAccessible::Name);
+            return faults;
+        };
+        for (DashboardGrid g : {DashboardGrid::Personale, DashboardGrid::Mezzi, DashboardGrid::Servizi}) {
+            QMenu *menu = desk.dashboard().popupMenu(g);
+            QStringList faults = spokenMenu(menu);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
+            QVERIFY(QAccessible::queryAccessibleInterface(menu)->text(QAccessible::Name).startsWith(QLatin1String("Menu ")));
+        }
 
         // Every entry of every grid menu has a shortcut shown in the menu.
         for (DashboardGrid g : {DashboardGrid::Personale, DashboardGrid::Mezzi, DashboardGrid::Servizi})
