@@ -9,25 +9,12 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
-#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTextStream>
 #include <cstdio>
 
 using namespace quadrillo;
-
-namespace {
-QString randomPassword()
-{
-    static const char alphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-    QString out;
-    for (int i = 0; i < 10; ++i)
-        out += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof(alphabet) - 1))]);
-    return out;
-}
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -50,17 +37,16 @@ int main(int argc, char **argv)
         for (const QString &file : options.values(demo))
             runSqlScript(db, readScriptFile(file));
         if (options.isSet(passwords)) {
-            QFile file(options.value(passwords));
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                throw Error(file.errorString());
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            QTextStream out(&file);
-            out << "# Password delle sezioni protette di quadrillo_5\n";
-            for (const QString &section : sectionCodes()) {
-                const QString password = randomPassword();
-                storeSectionPassword(db, section, password);
-                out << section << '=' << password << '\n';
+            // The file is written before the passwords are set, so that a
+            // file that cannot be written leaves no section locked unknown.
+            QHash<QString, QString> chosen;
+            QList<SectionPassword> list;
+            for (const QString &code : sectionCodes()) {
+                chosen.insert(code, randomSectionPassword());
+                list.append({code, chosen.value(code)});
             }
+            writeSectionPasswordsFile(options.value(passwords), QStringLiteral("quadrillo_5"), list);
+            setSectionPasswords(db, chosen);
         }
     } catch (const DbError &e) {
         err << e.message() << Qt::endl << e.statement().left(300) << Qt::endl;

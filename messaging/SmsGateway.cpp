@@ -142,8 +142,36 @@ bool SmsGateway::restoreFromTrash(qint64 id)
     return restored;
 }
 
-QString smsExportText(const SmsExport &m)
+namespace {
+// A header value on one line: every line break or other control character
+// (a run of them) becomes one blank, so a number can never add header lines
+// of its own nor start the body early.
+QString headerValue(const QString &value)
 {
+    QString out;
+    out.reserve(value.size());
+    bool gap = false;
+    for (const QChar c : value) {
+        const bool breaks = c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+                            c == QChar::ParagraphSeparator || c == QChar(0x85);
+        if (breaks) {
+            gap = true;
+            continue;
+        }
+        if (gap && !out.isEmpty())
+            out += u' ';
+        gap = false;
+        out += c;
+    }
+    return out.trimmed();
+}
+} // namespace
+
+QString smsExportText(const SmsExport &raw)
+{
+    SmsExport m = raw;
+    m.number = headerValue(m.number);
+    m.phone = headerValue(m.phone);
     const QString date = QLocale::c().toString(m.date, QStringLiteral("ddd, d MMM yyyy HH:mm:ss"));
     QStringList lines;
     if (m.outgoing)

@@ -63,7 +63,9 @@ private:
     Connection &m_db;
 };
 
-// An exported message: six lines as a mail message would read.
+// An exported message: six lines as a mail message would read. Number and
+// phone go into header lines, each kept on its line (a line break inside
+// them becomes a blank); the text is the body, as it is.
 struct SmsExport {
     bool outgoing = false;
     QString number, phone, text;

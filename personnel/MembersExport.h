@@ -6,6 +6,8 @@
 // separated by commas, then one line per member in which every value is
 // enclosed in double quotation marks (inner ones doubled) and followed by a
 // comma, an empty value written as nothing; dates as dd/mm/yyyy; UTF-8.
+// A value that would start a formula in a spreadsheet is written behind an
+// apostrophe.
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -45,7 +47,12 @@ public:
     // renewals it has for the year. Empty sql when no column is ticked.
     static ExportStatement statement(const MembersExportRequest &request, int currentYear);
     // One value as written: quoted, inner quotes doubled; nothing when empty.
+    // A value a spreadsheet would take for a formula gets a leading
+    // apostrophe, so it is shown as text and never run.
     static QString csvValue(const QVariant &value);
+    // True for a text starting with =, @, tab or carriage return, or with +
+    // or - unless it is a plain number (a phone number, an amount).
+    static bool startsLikeFormula(const QString &text);
 
     enum class Outcome { Exported, YearMissing, NoColumns, Failed };
     // Writes the file and tells the operator the result ("Esportati N

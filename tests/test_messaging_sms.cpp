@@ -240,6 +240,49 @@ private slots:
         QVERIFY(prompts->texts().isEmpty());
     }
 
+    // A hostile number or sender cannot add header lines (a Bcc: of its own)
+    // nor start the body early: every line break in them becomes a blank.
+    // The body is written as it was received.
+    void exportKeepsHeadersOnTheirLines()
+    {
+        const QDateTime date(QDate(2026, 12, 15), QTime(9, 5));
+        const struct {
+            const char *name;
+            bool outgoing;
+            QString number, phone, text, written;
+        } cases[] = {
+            {"crlf in the number", true, "3401120001\r\nBcc: spia@example.org", "+390331000000", "Rientrate",
+             "To: 3401120001 Bcc: spia@example.org\nFrom: +390331000000\nSubject: S.M.S Inviato\n"
+             "Date: Tue, 15 Dec 2026 09:05:00\n\nRientrate\n"},
+            {"lf in the sender", false, "+393331112222\nBcc: spia@example.org", "+390331000000", "Ciao",
+             "From: +393331112222 Bcc: spia@example.org\nTo: +390331000000\nSubject: S.M.S Ricevuto\n"
+             "Date: Tue, 15 Dec 2026 09:05:00\n\nCiao\n"},
+            {"lone cr, tab", true, "340\r\tBcc: x@example.org", "+39\t0331", "T",
+             "To: 340 Bcc: x@example.org\nFrom: +39 0331\nSubject: S.M.S Inviato\n"
+             "Date: Tue, 15 Dec 2026 09:05:00\n\nT\n"},
+            {"an early body", false, "340\r\n\r\nCorpo falso", "\n+390331000000\n", "Vero",
+             "From: 340 Corpo falso\nTo: +390331000000\nSubject: S.M.S Ricevuto\n"
+             "Date: Tue, 15 Dec 2026 09:05:00\n\nVero\n"},
+            {"unicode line separators", true, QString("340") + QChar(0x2028) + "Bcc: a@b" + QChar(0x85) + "Cc: c@d",
+             QString("+39") + QChar(0x2029) + "0331", "T",
+             "To: 340 Bcc: a@b Cc: c@d\nFrom: +39 0331\nSubject: S.M.S Inviato\n"
+             "Date: Tue, 15 Dec 2026 09:05:00\n\nT\n"},
+            {"body kept as it is", true, "340", "+390331000000", "Riga uno\r\nBcc: corpo@example.org\n\nFine",
+             "To: 340\nFrom: +390331000000\nSubject: S.M.S Inviato\n"
+             "Date: Tue, 15 Dec 2026 09:05:00\n\nRiga uno\r\nBcc: corpo@example.org\n\nFine\n"},
+        };
+        for (const auto &c : cases) {
+            SmsExport message;
+            message.outgoing = c.outgoing;
+            message.number = c.number;
+            message.phone = c.phone;
+            message.text = c.text;
+            message.date = date;
+            const QString written = smsExportText(message);
+            QVERIFY2(written == c.written, qPrintable(QString("%1:\n%2").arg(c.name, written)));
+        }
+    }
+
     // End to end with the daemon: a message queued from the window is sent
     // exactly once and shown as handled; messages dropped into the phone's
     // folder arrive unread, a two-part one joined.

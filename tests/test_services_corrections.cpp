@@ -170,6 +170,61 @@ private slots:
         QCOMPARE(look.style, TextStyle::StruckGray);
     }
 
+    // A correction writes what the operator typed and what the correction
+    // rules derive from it, nothing else: every column of the row is read
+    // before and after. The crew chief of the fixture carries a
+    // defibrillator number, yet the stored "DAE a bordo" stays False; a
+    // reason stored in small letters and an old time "9.5" stay as they are.
+    void onlyTypedFieldsAreWritten_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QStringList>("changed");   // column=value after the save
+        QTest::newRow("km only") << false << QStringList{"km=25"};
+        QTest::newRow("cancellation") << true
+                                      << QStringList{"deleted=1", "tipo=SCHEDA DUPLICATA", "autista=n/a", "km=0"};
+    }
+    void onlyTypedFieldsAreWritten()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(QStringList, changed);
+        const int id = storeMission(520);
+        test::execOnOtherDesk({cancel ? "UPDATE servizi SET dae='False', autista=NULL, km=NULL, motivo='malore', ora_posto='9.5' WHERE num=520"
+                                      : "UPDATE servizi SET dae='False', motivo='malore', ora_posto='9.5' WHERE num=520",
+                               QString("INSERT INTO trasport (id_servizio, num, nominativo, indirizzo, paese, socio) "
+                                       "VALUES (%1, 520, 'NERI ADA', 'VIA MANZONI 3', 'TRADATE', 0)").arg(id)});
+        auto columns = [&] {
+            QMap<QString, QString> values;
+            const QStringList names = text("SELECT GROUP_CONCAT(column_name ORDER BY ordinal_position SEPARATOR '|') "
+                                           "FROM information_schema.columns WHERE table_schema=DATABASE() "
+                                           "AND table_name='servizi'").split('|');
+            for (const QString &name : names)
+                values[name] = text(QString("SELECT IFNULL(CAST(`%1` AS CHAR), '<NULL>') FROM servizi "
+                                            "WHERE id_servizio=%2").arg(name).arg(id));
+            return values;
+        };
+        QMap<QString, QString> expected = columns();
+        QCOMPARE(expected.value("dae"), QString("False"));
+
+        auto window = openCorrection(id);
+        if (cancel) {
+            child<QCheckBox>(window.get(), "deleted")->click();
+            choose(child<QComboBox>(window.get(), "TIPO"), "SCHEDA DUPLICATA");
+        } else {
+            QLineEdit *km = child<QLineEdit>(window->CurrentFrame(), "KM");
+            km->setFocus();
+            km->clear();
+            QTest::keyClicks(km, "25");
+        }
+        window->acnSalvaExecute();
+        QVERIFY2(prompts->messages.isEmpty(), qPrintable(prompts->texts().join('\n')));
+        for (const QString &change : changed)
+            expected[change.section('=', 0, 0)] = change.section('=', 1);
+        const QMap<QString, QString> stored = columns();
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QVERIFY2(stored.value(it.key()) == it.value(),
+                     qPrintable(QString("%1: %2 -> %3").arg(it.key(), it.value(), stored.value(it.key()))));
+    }
+
     // Every correction leaves its trail in its own transaction: where, who,
     // each field before and after, for the service and its persons. A
     // refused save leaves none, nobody can change or remove the trail, and

@@ -406,8 +406,9 @@ private slots:
         QCOMPARE(f->colourShown(find<QComboBox>(f.get(), "TRASP_R")), QColor(255, 0, 0));
         QCOMPARE(data.value("trasp_r").toString(), QString("ROSSO"));
         QVERIFY(shown(f.get(), "DESTINAZ"));
-        // The crew leader's own qualification: no defibrillator operator.
-        QCOMPARE(data.value("dae").toString(), QString("False"));
+        // Nothing the operator did not change is recomputed: the stored
+        // "DAE a bordo" stays, although the crew leader has no defibrillator.
+        QCOMPARE(data.value("dae").toString(), QString("True"));
         // No menu, no vehicle list toggle, no vehicle after the mission.
         for (QMenu &menu : correction.menus)
             QVERIFY(menu.actions().isEmpty());

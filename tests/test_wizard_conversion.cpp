@@ -2,8 +2,10 @@
 // catalog from the creation script, every table's rule checked in the new
 // catalog, refused rows logged, bounded batches, and a rerun that doubles
 // nothing.
+#include "data/Connection.h"
 #include "data/Errors.h"
 #include "data/ScriptRunner.h"
+#include "data/SectionPasswords.h"
 #include "tests/support/TestSupport.h"
 #include "wizard/Catalog.h"
 #include "wizard/ImportSession.h"
@@ -69,7 +71,19 @@ class WizardConversionTest : public QObject {
     CatalogConnection m_new{QStringLiteral("new")};
     QStringList m_log;
     QStringList m_asked;
-    ConversionResult m_first;
+    ImportResult m_first;
+
+    // Whether every section opens with its password, checked as the desk
+    // checks it, on a desk session of the catalog.
+    bool sectionsOpen(const QString &catalog, const QList<SectionPassword> &passwords)
+    {
+        Connection desk(QStringLiteral("desk-check"));
+        desk.configure(login(catalog));
+        bool open = passwords.size() == sectionCodes().size();
+        for (const SectionPassword &p : passwords)
+            open = open && CheckSectionPassword(desk, p.password, p.code);
+        return open;
+    }
 
     ConversionHooks hooks()
     {
@@ -136,6 +150,53 @@ private slots:
             QVERIFY2(m_log.contains(line), qPrintable(line));
         QCOMPARE(m_asked, (QStringList{QStringLiteral("GIULIA D'ARCO"), QStringLiteral("FABBRI LUCA")}));
         QVERIFY(m_log.contains(QStringLiteral("Scelta qualifica INFERMIERE per GIULIA D'ARCO")));
+    }
+
+    // A created catalog gets a random password for each section, set through
+    // the desk's own routine, and the desk's check opens each section with
+    // it; a conversion into an existing catalog leaves them; passwords chosen
+    // in the wizard are the ones set. (The desk works on quadrillo_5.)
+    void sectionPasswordsOfACreatedCatalog()
+    {
+        QVERIFY(m_first.catalogCreated && m_first.passwordsGenerated);
+        QCOMPARE(m_first.passwords.size(), 4);
+        QVERIFY(m_log.contains(QStringLiteral("Password delle sezioni impostate: generate a caso")));
+        for (const SectionPassword &p : m_first.passwords)
+            QVERIFY2(m_log.filter(p.password).isEmpty(), "a password reached the log");
+
+        const QString desk = QStringLiteral("quadrillo_5");
+        QSqlQuery(m_new.database()).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + desk);
+        ImportRequest created = request(true);
+        created.newLogin.catalog = desk;
+        created.tables = {TableBox::Clienti};
+        const ImportResult generated = runImport(created, m_old, m_new, hooks());
+        QVERIFY(generated.passwordsGenerated);
+        QVERIFY(generated.passwords.at(0).password.size() >= 10);
+        QVERIFY(generated.passwords.at(0).password != generated.passwords.at(1).password);
+        QVERIFY(sectionsOpen(desk, generated.passwords));
+
+        ImportRequest existing = created;
+        existing.createCatalog = false;
+        existing.sectionPasswords.insert(QStringLiteral("ADMIN"), QStringLiteral("ignorata"));
+        QCOMPARE(passwordPlanLine(existing), QStringLiteral("Password delle sezioni: database esistente, restano come sono"));
+        const ImportResult kept = runImport(existing, m_old, m_new, hooks());
+        QVERIFY(!kept.catalogCreated && kept.passwords.isEmpty());
+        QVERIFY(sectionsOpen(desk, generated.passwords));
+
+        const QList<SectionPassword> wanted{{QStringLiteral("GESTVOL"), QStringLiteral("Personale è 1")},
+                                            {QStringLiteral("ELSERV"), QStringLiteral("servizi-2")},
+                                            {QStringLiteral("ADMIN"), QStringLiteral("Ammin#3")},
+                                            {QStringLiteral("SOCI"), QStringLiteral("soci 4")}};
+        ImportRequest chosen = created;
+        for (const SectionPassword &p : wanted)
+            chosen.sectionPasswords.insert(p.code, p.password);
+        QSqlQuery(m_new.database()).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + desk);
+        const ImportResult set = runImport(chosen, m_old, m_new, hooks());
+        QVERIFY(set.catalogCreated && !set.passwordsGenerated);
+        QVERIFY(sectionsOpen(desk, wanted));
+        QVERIFY(!sectionsOpen(desk, generated.passwords));
+        test::recreateDatabase();
+        m_new.open(login(NewCatalog));
     }
 
     void rulesPerTable_data()

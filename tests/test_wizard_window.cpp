@@ -2,6 +2,7 @@
 // the check-box rules, the summary, Import with the "Seleziona qualifica"
 // questions, the log saved on the desktop, and the desk opening the result.
 #include "data/ScriptRunner.h"
+#include "data/SectionPasswords.h"
 #include "tests/support/Modal.h"
 #include "tests/support/TestSupport.h"
 #include "wizard/Catalog.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -26,6 +28,7 @@ class WizardWindowTest : public QObject, public test::Desk {
 
     QTemporaryDir m_home;
     std::unique_ptr<mainForm> m_form;
+    QList<SectionPassword> m_shown;   // the passwords the wizard showed
 
     template <typename T>
     T *child(const char *name) const
@@ -100,6 +103,27 @@ private slots:
         prompts->clear();
         child<QPushButton>("btnTestNew")->click();
         QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Connection succefuly")});
+
+        // Chosen section passwords must be typed twice alike; generated is the default.
+        QVERIFY(child<QWidget>("grpSectionPasswords")->isEnabled());
+        QVERIFY(child<QRadioButton>("rbGeneratePasswords")->isChecked() && !child<QLineEdit>("edPwdADMIN")->isEnabled());
+        child<QRadioButton>("rbChoosePasswords")->setChecked(true);
+        for (const char *name : {"edPwdGESTVOL", "edPwdGESTVOLAgain", "edPwdELSERV", "edPwdELSERVAgain", "edPwdADMIN",
+                                 "edPwdSOCI", "edPwdSOCIAgain"})
+            child<QLineEdit>(name)->setText(QStringLiteral("uguale"));
+        child<QLineEdit>("edPwdADMINAgain")->setText(QStringLiteral("diversa"));
+        prompts->clear();
+        m_form->next();
+        QCOMPARE(m_form->currentId(), 2);
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Scrivere la password di ogni sezione due volte, uguale nelle due caselle.")});
+        child<QRadioButton>("rbGeneratePasswords")->setChecked(true);
+        // Converting into an existing database: its passwords are not asked.
+        box("chkCreateDatabase")->setChecked(false);
+        QVERIFY(!child<QWidget>("grpSectionPasswords")->isEnabled());
+        box("chkCreateDatabase")->setChecked(true);
+        // The fullest page still fits a laptop screen.
+        QVERIFY2(m_form->sizeHint().height() <= 740 && m_form->sizeHint().width() <= 1366,
+                 qPrintable(QStringLiteral("%1x%2").arg(m_form->sizeHint().width()).arg(m_form->sizeHint().height())));
     }
 
     void tableBoxes()
@@ -129,7 +153,8 @@ private slots:
                                              "Trasportati (trasport), Squadre feriali (sq_fer), Squadre festivi (sq_fes), "
                                              "Autoparco (park), Clienti (clienti), Ospedali (ospedali), Colonnine (colonnine), "
                                              "Modelli (modelli), Ortelio (ortelio), Progressivo missioni (sequence), "),
-                              QStringLiteral("============================================")}));
+                              QStringLiteral("============================================"),
+                              QStringLiteral("Password delle sezioni: generate a caso, mostrate una sola volta al termine")}));
         QCOMPARE(child<QLabel>("lblStatus")->text(), QStringLiteral("Wating..."));
         QVERIFY(m_form->button(QWizard::FinishButton)->isVisible());
         QCOMPARE(m_form->button(QWizard::FinishButton)->text(), QStringLiteral("&Import"));
@@ -148,6 +173,10 @@ private slots:
     {
         prompts->clear();
         answerQualifications(2);
+        const QString passwordsFile = m_home.path() + QStringLiteral("/password-sezioni.txt");
+        for (PromptAnswer answer : {PromptAnswer::Ok, PromptAnswer::Ok, PromptAnswer::Yes, PromptAnswer::Ok})
+            prompts->queue(answer);
+        prompts->queueFile(passwordsFile);
         m_form->button(QWizard::FinishButton)->click();
         const QString log = m_form->logText();
         QVERIFY2(log.contains(QStringLiteral("Creating database catalog and structures quadrillo_5")), qPrintable(log));
@@ -159,8 +188,30 @@ private slots:
                                               QRegularExpression::MultilineOption)),
                  16);
         // Two rows were refused: a warning with the counts, never "done" alone.
-        QCOMPARE(prompts->messages.size(), 1);
+        QCOMPARE(prompts->messages.size(), 4);
         QCOMPARE(prompts->messages.first().kind, PromptKind::Warning);
+        // Then the generated section passwords, once, and the file offered.
+        const QString shown = prompts->messages.at(1).text;
+        QVERIFY2(shown.startsWith(QStringLiteral("Password delle sezioni protette di quadrillo_5")), qPrintable(shown));
+        m_shown.clear();
+        static const QRegularExpression line(QStringLiteral("\\((GESTVOL|ELSERV|ADMIN|SOCI)\\): (\\S+)"));
+        for (auto match = line.globalMatch(shown); match.hasNext();) {
+            const auto m = match.next();
+            m_shown.append({m.captured(1), m.captured(2)});
+        }
+        QCOMPARE(m_shown.size(), 4);
+        QCOMPARE(prompts->messages.at(2).text, QStringLiteral("Salvare le password delle sezioni in un file leggibile solo dal proprietario?"));
+        QCOMPARE(prompts->messages.at(3).text,
+                 QStringLiteral("Password salvate in %1 (leggibile solo dal proprietario).").arg(passwordsFile));
+        QFile kept(passwordsFile);
+        QCOMPARE(kept.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        const QString keptText = QString::fromUtf8(kept.readAll());
+        for (const SectionPassword &p : m_shown)
+            QVERIFY(keptText.contains(p.code + u'=' + p.password + u'\n'));
+        QVERIFY(!log.contains(m_shown.first().password));
+        QVERIFY(log.contains(QStringLiteral("Password delle sezioni impostate: generate a caso")));
         QVERIFY2(prompts->messages.first().text.contains(QStringLiteral("2 rows skipped")), qPrintable(prompts->messages.first().text));
         QVERIFY(child<QLabel>("lblStatus")->text().startsWith(QStringLiteral("Import finished with errors")));
         QVERIFY(!m_form->button(QWizard::FinishButton)->isEnabled());
@@ -175,10 +226,14 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Table trasport imported 5 records")));
     }
 
-    // The desk starts on the converted register and reads its lists.
+    // The desk starts on the converted register and reads its lists; the
+    // passwords the wizard gave open their sections there.
     void deskOpensTheConvertedRegister()
     {
         startDesk(true);
+        for (const SectionPassword &p : m_shown)
+            QVERIFY2(CheckSectionPassword(mod->connection(), p.password, p.code), qPrintable(p.code));
+        QVERIFY(!CheckSectionPassword(mod->connection(), QString(), QStringLiteral("ADMIN")));
         QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT nominativo FROM personale WHERE id_qualifica = 7 ORDER BY id_volontario LIMIT 1"))
                      .toString(),
                  QStringLiteral("GIULIA D'ARCO"));

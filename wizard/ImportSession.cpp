@@ -11,13 +11,25 @@ QStringList summaryLog(const ImportRequest &request)
     if (request.createCatalog)
         lines << QStringLiteral("Cration table structure for new database: ") + request.newLogin.catalog;
     lines << QStringLiteral("Tables to import: ") << tablesToImportLine(request.tables)
-          << QStringLiteral("============================================");
+          << QStringLiteral("============================================") << passwordPlanLine(request);
     return lines;
 }
 
-ConversionResult runImport(const ImportRequest &request, CatalogConnection &oldDb, CatalogConnection &newDb,
-                           const ConversionHooks &hooks)
+QString passwordPlanLine(const ImportRequest &request)
 {
+    if (!request.createCatalog)
+        return QStringLiteral("Password delle sezioni: database esistente, restano come sono");
+    bool chosen = true;
+    for (const QString &code : sectionCodes())
+        chosen = chosen && !request.sectionPasswords.value(code).isEmpty();
+    return chosen ? QStringLiteral("Password delle sezioni: quelle scelte nella pagina \"Nuovo database\"")
+                  : QStringLiteral("Password delle sezioni: generate a caso, mostrate una sola volta al termine");
+}
+
+ImportResult runImport(const ImportRequest &request, CatalogConnection &oldDb, CatalogConnection &newDb,
+                       const ConversionHooks &hooks)
+{
+    ImportResult result;
     const auto log = [&](const QString &line) {
         if (hooks.log)
             hooks.log(line);
@@ -37,10 +49,33 @@ ConversionResult runImport(const ImportRequest &request, CatalogConnection &oldD
     }
     log(QStringLiteral("Importing and converting from %1 to %2").arg(request.oldLogin.catalog, newName));
     newDb.open(request.newLogin);
-    oldDb.open(request.oldLogin);
+    if (request.createCatalog) {
+        // Without them the protected sections of the new desk open for nobody.
+        result.catalogCreated = true;
+        result.passwords = setSectionPasswords(newDb.database(), request.sectionPasswords);
+        result.passwordsGenerated = false;
+        for (const SectionPassword &p : std::as_const(result.passwords))
+            result.passwordsGenerated = result.passwordsGenerated || request.sectionPasswords.value(p.code) != p.password;
+        log(result.passwordsGenerated ? QStringLiteral("Password delle sezioni impostate: generate a caso")
+                                      : QStringLiteral("Password delle sezioni impostate: quelle scelte"));
+    } else {
+        log(QStringLiteral("Password delle sezioni lasciate come sono nel database esistente"));
+    }
+    try {
+        oldDb.open(request.oldLogin);
+    } catch (const Error &e) {
+        // The passwords just set must still reach the administrator.
+        if (!result.catalogCreated)
+            throw;
+        result.stopped = true;
+        result.stopMessage = QStringLiteral("Import stopped: ") + e.message();
+        log(result.stopMessage);
+        return result;
+    }
     Converter converter(oldDb.database(), newDb.database(), hooks);
     converter.setBatchRows(request.batchRows);
-    return converter.run(request.tables);
+    static_cast<ConversionResult &>(result) = converter.run(request.tables);
+    return result;
 }
 
 ImportOutcome describeOutcome(const ConversionResult &result)

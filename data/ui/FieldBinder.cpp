@@ -134,6 +134,8 @@ void FieldBinder::text(QLineEdit *edit, const QString &field, bool upper, int ma
     b.field = field;
     b.load = [this, edit, field] { showText(edit, shown(current(field))); };
     b.store = [this, edit, field, upper] {
+        if (edit->text() == shown(current(field)))
+            return;   // shown as stored: nothing typed, nothing written (not even in capitals)
         const QString t = upper ? edit->text().trimmed().toUpper() : edit->text().trimmed();
         if (t == shown(current(field))) {
             showText(edit, t);
@@ -162,6 +164,8 @@ void FieldBinder::time(QLineEdit *edit, const QString &field)
     b.canClear = [edit] { return !hasDigit(edit->text()); };
     b.load = [this, edit, field] { showText(edit, shown(current(field))); };
     b.store = [this, edit, field, load = b.load] {
+        if (edit->text() == shown(current(field)))
+            return;   // shown as stored: an old "9.5" stays as it is
         bool valid = false;
         const QString t = normaliseTimeText(edit->text(), &valid);
         if (valid && t != shown(current(field)))

@@ -241,8 +241,8 @@ void Frame118::buildForCorrection()
     p.end->COLONNINA->setEnabled(false);
     hideStandbyAndReason();
     setInterruptedShown(false);
-    // The crew leader's defibrillator qualification, as when he is chosen.
-    emit binder().edited(QStringLiteral("cs"));
+    // The stored flags stay as they are: "DAE a bordo" follows the crew
+    // leader only when the operator chooses another one here.
     // A stored outcome shows its form; the values stored with it are kept
     // (the rules would clear the transport code of an outcome 2 or 3).
     if (dm().value(QStringLiteral("stato")).toString() != OutcomeRegolare)

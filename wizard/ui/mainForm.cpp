@@ -2,6 +2,7 @@
 
 #include "data/Errors.h"
 #include "data/Prompt.h"
+#include "data/SectionPasswords.h"
 #include "data/Utils.h"
 #include "wizard/ui/SelectQual.h"
 
@@ -11,11 +12,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRadioButton>
 #include <QStandardPaths>
 
 namespace quadrillo::wizard {
 
 namespace {
+constexpr int NewDatabasePage = 2;
 constexpr int SummaryPage = 4;
 
 QString connectionName(const char *role)
@@ -76,6 +79,8 @@ mainForm::mainForm(QWidget *parent)
     for (QCheckBox *box : {ui->chkTurniFeriali, ui->chkTurniFestivi, ui->chkTrasportati})
         connect(box, &QCheckBox::toggled, this, &mainForm::applyLocks);
     connect(ui->btnSaveLog, &QPushButton::clicked, this, &mainForm::saveLog);
+    connect(ui->rbChoosePasswords, &QRadioButton::toggled, this, &mainForm::applyPasswordChoice);
+    applyPasswordChoice();
 }
 
 mainForm::~mainForm() = default;
@@ -132,6 +137,12 @@ ImportRequest mainForm::request() const
     r.newLogin = newLogin();
     r.createCatalog = ui->chkCreateDatabase->isChecked();
     r.tables = checkedTables();
+    if (r.createCatalog && ui->rbChoosePasswords->isChecked()) {
+        const QStringList codes = sectionCodes();
+        const auto edits = passwordEdits();
+        for (int i = 0; i < codes.size() && i < edits.size(); ++i)
+            r.sectionPasswords.insert(codes.at(i), edits.at(i).first->text());
+    }
     return r;
 }
 
@@ -179,6 +190,40 @@ void mainForm::createNewDatabase(bool on)
     ui->edNewDatabase->setEnabled(!on);
     if (on)
         ui->edNewDatabase->setText(QStringLiteral("quadrillo_5"));
+    applyPasswordChoice();
+}
+
+QList<QPair<QLineEdit *, QLineEdit *>> mainForm::passwordEdits() const
+{
+    // In the order of sectionCodes().
+    return {{ui->edPwdGESTVOL, ui->edPwdGESTVOLAgain},
+            {ui->edPwdELSERV, ui->edPwdELSERVAgain},
+            {ui->edPwdADMIN, ui->edPwdADMINAgain},
+            {ui->edPwdSOCI, ui->edPwdSOCIAgain}};
+}
+
+void mainForm::applyPasswordChoice()
+{
+    // An existing database keeps its passwords: the choice is for a new one.
+    ui->grpSectionPasswords->setEnabled(ui->chkCreateDatabase->isChecked());
+    for (const auto &[edit, again] : passwordEdits()) {
+        edit->setEnabled(ui->rbChoosePasswords->isChecked());
+        again->setEnabled(ui->rbChoosePasswords->isChecked());
+    }
+}
+
+bool mainForm::validateCurrentPage()
+{
+    if (currentId() != NewDatabasePage || !ui->chkCreateDatabase->isChecked() || !ui->rbChoosePasswords->isChecked())
+        return true;
+    for (const auto &[edit, again] : passwordEdits()) {
+        if (edit->text().isEmpty() || edit->text() != again->text()) {
+            showWarning(QStringLiteral("Scrivere la password di ogni sezione due volte, uguale nelle due caselle."));
+            edit->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 void mainForm::checkAll(bool on)
@@ -252,16 +297,53 @@ void mainForm::accept()
         return SelectQual::choose(this, nominativo, grades);
     };
     try {
-        const ImportOutcome outcome = describeOutcome(runImport(r, m_vecchioDB, m_NuovoDB, hooks));
+        const ImportResult result = runImport(r, m_vecchioDB, m_NuovoDB, hooks);
+        const ImportOutcome outcome = describeOutcome(result);
         ui->lblStatus->setText(outcome.status);
         if (outcome.complete)
             showInformation(outcome.message);
         else
             showWarning(outcome.message);
+        handOverPasswords(result);
     } catch (const Error &e) {
         appendLog(e.message());
         ui->lblStatus->setText(QStringLiteral("Import stopped"));
         showError(e.message());
+    }
+}
+
+void mainForm::handOverPasswords(const ImportResult &result)
+{
+    // Passwords drawn at random are shown here once, never logged; the
+    // administrator may keep them in a file only its owner reads.
+    if (!result.passwordsGenerated)
+        return;
+    const QString catalog = newLogin().catalog;
+    const QStringList titles = sectionTitles();
+    QStringList lines;
+    for (int i = 0; i < result.passwords.size(); ++i)
+        lines << QStringLiteral("%1 (%2): %3").arg(titles.value(i), result.passwords.at(i).code, result.passwords.at(i).password);
+    showInformation(QStringLiteral("Password delle sezioni protette di %1 (sono mostrate solo ora: annotarle o "
+                                   "salvarle in un file):\n%2")
+                        .arg(catalog, lines.join(u'\n')));
+    if (!AskYesNo(QStringLiteral("Salvare le password delle sezioni in un file leggibile solo dal proprietario?")))
+        return;
+    FilePrompt prompt;
+    prompt.mode = FilePrompt::Mode::Save;
+    prompt.caption = QStringLiteral("Salva le password delle sezioni");
+    prompt.folder = SpecialFolderPath(SpecialFolder::Desktop);
+    if (prompt.folder.isEmpty())
+        prompt.folder = QDir::homePath();
+    prompt.fileName = QStringLiteral("password-sezioni-%1.txt").arg(catalog);
+    prompt.filter = QStringLiteral("Testo (*.txt)");
+    const QString path = chooseFile(prompt);
+    if (path.isEmpty())
+        return;
+    try {
+        writeSectionPasswordsFile(path, catalog, result.passwords);
+        showInformation(QStringLiteral("Password salvate in %1 (leggibile solo dal proprietario).").arg(path));
+    } catch (const Error &e) {
+        showError(QStringLiteral("Impossibile salvare il file.\n") + e.message());
     }
 }
 

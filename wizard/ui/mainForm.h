@@ -30,6 +30,9 @@ public:
     void accept() override;
     // "Cancel" and closing the window: asks first.
     void reject() override;
+    // "Next >" from the new database's page: chosen section passwords must be
+    // typed twice alike.
+    bool validateCurrentPage() override;
 
 private:
     void testOldConnection();
@@ -41,6 +44,9 @@ private:
     void pageChanged(int id);
     void goToLastPage();
     void saveLog();
+    void applyPasswordChoice();
+    QList<QPair<QLineEdit *, QLineEdit *>> passwordEdits() const;
+    void handOverPasswords(const ImportResult &result);
     void appendLog(const QString &line);
 
     ConnectionSettings oldLogin() const;
