@@ -5,7 +5,10 @@
 // forbidden code only when it is committed; the dashboard's pictures have
 // words; the grids' menus open from the keyboard at the current row; check
 // boxes ticked by the program or by assistive technology do what a click
-// does; status-bar messages are announced.
+// does; status-bar messages are announced. It runs on a 1366x768 screen:
+// every window lies inside it, the 118 record shows every box without
+// scrolling; Tab walks round the dashboard from start-up and leaves every
+// grid, and the 118 mission is run from start-up by keys alone.
 #include "data/SectionPasswords.h"
 #include "data/ui/Accessibility.h"
 #include "data/ui/ScreenFit.h"
@@ -26,6 +29,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -146,6 +150,16 @@ QStringList placementFaults(QWidget *window)
                 .arg(available.width()).arg(available.height())};
 }
 
+// A date box that would take a typed date section by section.
+QStringList untypedDates(QWidget *window)
+{
+    QStringList faults;
+    for (QDateEdit *date : window->findChildren<QDateEdit *>())
+        if (!date->property("quadrilloTypedDates").toBool())
+            faults << className(window) + QLatin1Char('/') + date->objectName() + QStringLiteral(": date box without typed dates");
+    return faults;
+}
+
 // The shared main-window desk, with a row chosen on the dashboard.
 struct Desk : test::MainWindowDesk {
     bool select(DashboardGrid grid, const QString &field, const QString &value) const
@@ -189,7 +203,7 @@ private:
         if (!m_checked.contains(modal)) {
             m_checked.insert(modal);
             seen << className(modal);
-            faults << namingFaults(modal);
+            faults << namingFaults(modal) << untypedDates(modal);
             placement << placementFaults(modal);
         }
         // Closed as such, whatever the window would ask before closing.
@@ -308,14 +322,14 @@ private slots:
             opened << modals.seen;
             for (QWidget *w : shownWindows() - before) {
                 opened << className(w);
-                faults << namingFaults(w);
+                faults << namingFaults(w) << untypedDates(w);
                 placement << placementFaults(w);
                 w->close();
             }
             while (desk.tabs()->count() > tabs) {
                 QWidget *page = desk.tabs()->widget(desk.tabs()->count() - 1);
                 opened << className(page);
-                faults << namingFaults(page);
+                faults << namingFaults(page) << untypedDates(page);
                 delete page;
             }
         };

@@ -74,6 +74,12 @@ FrmElServ::FrmElServ(QWidget *parent, ModServ &mod)
     layout()->setMenuBar(m_ui->menuBar);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
 
+    // The crew filters are wide enough for a full name.
+    for (QComboBox *combo : {m_ui->CS, m_ui->AUTISTA, m_ui->MILITE, m_ui->MILITE2, m_ui->CENTRALINO, m_ui->MEZZO}) {
+        combo->setMinimumContentsLength(combo == m_ui->MEZZO ? 8 : 24);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    }
+
     m_model = new ServiceListModel(m_result, this);
     QTableView *grid = m_ui->grdServizi;
     grid->setModel(m_model);
