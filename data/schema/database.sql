@@ -134,8 +134,11 @@ INSERT INTO change_counter (list) VALUES ('services'), ('vehicles'), ('crews'), 
 -- the same transaction as the change: one row per changed field of the
 -- service (record servizi) or of a transported person (record trasport,
 -- record_id = trasport.id), with the workstation, the system user and the
--- old and new value as shown. Rows are never changed nor removed: the
--- triggers below refuse it to every account.
+-- old and new value as shown. db_account and db_host are the database
+-- account and the client host of the session that wrote the row, stamped by
+-- the server (service_history_stamp) whatever the insert says, so a desk
+-- cannot write a row under another's name. Rows are never changed nor
+-- removed: the triggers below refuse it to every account.
 CREATE TABLE service_history (
   id BIGINT NOT NULL AUTO_INCREMENT,
   id_servizio INT NOT NULL,
@@ -143,6 +146,8 @@ CREATE TABLE service_history (
   changed_at DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP,
   host VARCHAR(255) NOT NULL,
   os_user VARCHAR(255) NOT NULL,
+  db_account VARCHAR(80) NULL,
+  db_host VARCHAR(255) NULL,
   record VARCHAR(10) NOT NULL,
   record_id INT NULL,
   field VARCHAR(64) NOT NULL,
@@ -151,6 +156,13 @@ CREATE TABLE service_history (
   PRIMARY KEY (id),
   KEY idx_service_history_servizio (id_servizio, changed_at)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TRIGGER service_history_stamp BEFORE INSERT ON service_history
+FOR EACH ROW
+BEGIN
+  SET NEW.db_account = SUBSTRING_INDEX(USER(), '@', 1),
+      NEW.db_host = SUBSTRING(USER(), CHAR_LENGTH(SUBSTRING_INDEX(USER(), '@', 1)) + 2);
+END;
 
 CREATE TRIGGER service_history_no_update BEFORE UPDATE ON service_history
 FOR EACH ROW
