@@ -12,7 +12,6 @@
 #include "data/Prompt.h"
 #include "data/ServerOptions.h"
 #include "data/UnitOfWork.h"
-#include "shell/LiveRefresh.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -67,19 +66,16 @@ void writeIni(const QString &folder, const ConnectionSettings &server)
 int observe(const QString &folder)
 {
     ModServ mod(folder);
-    mod.qryLast10Service->open();
-    LiveRefresh refresh([&](DashboardGrid grid) {
-        if (grid != DashboardGrid::Servizi)
+    LiveLists &live = mod.liveLists();
+    live.readNow({LiveLists::List::Last10Service});
+    QObject::connect(&live, &LiveLists::refreshed, &mod, [&](LiveLists::List list) {
+        if (list != LiveLists::List::Last10Service)
             return;
-        mod.qryLast10Service->refresh();
         qint64 top = 0;
         for (int row = 0; row < mod.qryLast10Service->count(); ++row)
             top = std::max(top, mod.qryLast10Service->value(row, QStringLiteral("num")).toLongLong());
         out << "seen " << top << ' ' << nowUs() << Qt::endl;
-    },
-                        [] { return false; });
-    QObject::connect(&mod.changes(), &ChangePoller::changed, &mod,
-                     [&](const QStringList &lists) { refresh.listsChanged(lists); });
+    });
     mod.startLiveUpdates();
     QTimer::singleShot(1500, [] { out << "ready" << Qt::endl; });
     // Ends when the measuring process closes our standard input.

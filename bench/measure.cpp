@@ -586,7 +586,7 @@ int run(int argc, char **argv)
                 startupReads += withNullParams(ds->sql()) + QStringLiteral(";\n");
                 floorReads << withNullParams(ds->sql()).replace(u'\n', u' ');
             }
-        floorReads << ModServ::mezziActiveSql();   // the floor's window shows it
+        floorReads << LiveLists::mezziActiveSql();   // the floor's window shows it
         const QString readsFile = folder.filePath(QStringLiteral("startup-reads.sql"));
         {
             QFile file(readsFile);

@@ -4,6 +4,7 @@
 #include "data/UnitOfWork.h"
 
 #include <QSqlError>
+#include <QTcpSocket>
 
 namespace quadrillo {
 
@@ -12,6 +13,19 @@ namespace {
 // server gone away, connection lost (also during the handshake), killed,
 // server shutting down, closed for inactivity.
 constexpr int kLostCodes[] = {2002, 2003, 2006, 2013, 2055, 1053, 1927, 4031};
+
+// Whether the server's port takes a connection within a quarter of a second.
+// A local socket ("localhost") fails at once anyway, so it is always tried.
+bool serverAnswers(const ConnectionSettings &settings)
+{
+    if (settings.host.isEmpty() || settings.host == QLatin1String("localhost"))
+        return true;
+    QTcpSocket probe;
+    probe.connectToHost(settings.host, quint16(settings.port));
+    const bool answers = probe.waitForConnected(250);
+    probe.abort();
+    return answers;
+}
 
 // Statements whose result is read at once (affected rows, insert id).
 bool isWrite(const QString &sql)
@@ -118,8 +132,10 @@ void Connection::ensureConnected()
     if (m_depth > 0)   // a new session would run the rest of the transaction outside it
         throw DbError(QStringLiteral("Connessione al database persa durante la registrazione"), {}, true);
     // Right after the server could not be reached, the steps that follow
-    // (start-up reads, menus) get the same answer without waiting again.
-    if (m_unreachable.isValid() && m_unreachable.elapsed() < 3000)
+    // (start-up reads, menus) get the same answer without waiting for the
+    // client's connect timeout again, unless a quick look finds the server
+    // answering once more (it was restarted): then it is tried at once.
+    if (m_unreachable.isValid() && m_unreachable.elapsed() < 3000 && !serverAnswers(m_settings))
         throw DbError(m_unreachableMessage, {}, true);
     open();
 }

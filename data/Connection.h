@@ -38,6 +38,10 @@ public:
     // Runs after every successful connect (and reconnect), after the session
     // mode and character set, before anything else uses the session.
     void setAfterConnect(std::function<void()> handler) { m_afterConnect = std::move(handler); }
+    // Runs after every save committed on this connection (UnitOfWork, once
+    // per outermost unit, after the unit's own after-commit steps). It must
+    // not throw: the save is done.
+    void setAfterCommit(std::function<void()> handler) { m_afterCommit = std::move(handler); }
 
     // The session mode set on every session.
     static QString sessionSqlMode();
@@ -98,6 +102,7 @@ private:
     QString m_name;
     ConnectionSettings m_settings;
     std::function<void()> m_afterConnect;
+    std::function<void()> m_afterCommit;
     int m_depth = 0;
     int m_idleCheckMs = 30000;
     QElapsedTimer m_lastUse;

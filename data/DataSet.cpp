@@ -82,6 +82,11 @@ void DataSet::syncDetailParam()
 
 void DataSet::open()
 {
+    refreshAt({});
+}
+
+void DataSet::refreshAt(const std::function<int(const DataSet &)> &chooseRow)
+{
     syncDetailParam();
     // A statement without parameters goes as plain text: one round trip
     // instead of prepare and execute.
@@ -109,6 +114,10 @@ void DataSet::open()
     m_snapshot = m_rows;
     m_open = true;
     m_current = m_rows.isEmpty() ? -1 : 0;
+    if (chooseRow) {
+        const int row = chooseRow(*this);
+        m_current = row >= 0 && row < m_rows.size() ? row : m_current;
+    }
     endResetModel();
     emit opened();
     emit currentRowChanged(m_current);

@@ -63,6 +63,11 @@ public:
     void open();   // reads; throws DbError
     void close();
     void refresh() { open(); }
+    // Reads again and makes current the row `chooseRow` picks among the rows
+    // read, before anyone is told: a detail follows only the
+    // row it ends on. A row out of range leaves the first row current, as a
+    // plain read does.
+    void refreshAt(const std::function<int(const DataSet &)> &chooseRow);
     bool isOpen() const { return m_open; }
 
     // ---- rows and fields

@@ -43,40 +43,9 @@ void offerToProtectConfig(const IniFile &ini)
 }
 } // namespace
 
-QString ModServ::mezziActiveSql()
-{
-    return QStringLiteral(
-        "SELECT p.id AS id_park, e.id_equipaggio, o.id_orari, o.mezzo, o.inizio, o.tipo, o.convenzione, "
-        "o.posizione, o.stato, e.id_orari AS equipaggio, e.inizio AS inizio_equipaggio "
-        "FROM park p JOIN orari_disponibilita_mezzi o ON o.mezzo = p.cod_auto "
-        "LEFT JOIN (SELECT id_orari,id_equipaggio,inizio FROM orari_disponibilita_equipaggio WHERE fine IS NULL) e "
-        "ON e.id_orari = o.id_orari "
-        "WHERE o.fine IS NULL");
-}
-
-QString ModServ::last10ServiceSql()
-{
-    return QStringLiteral(
-        "SELECT id_servizio, num, data_serv, ora_serv, tipo, cliente, num118, motivo, trasp_a, stato, trasp_r, "
-        "deleted, dae, msa, msaonb, eli, vvf, poliz, msb, vnote, ora_fine "
-        "FROM quadrillo_5.servizi ORDER BY num DESC LIMIT 0, 15");
-}
-
-QString ModServ::personaleDisponibileSql()
-{
-    return QStringLiteral(
-        "SELECT p.id_presenza, v.matricola, pos.posizione, v.nominativo, p.ingresso, v.sede, "
-        "qs.grado AS soccorritore, qa.grado AS autista, v.dae, v.ecg, v.tipo_cert "
-        "FROM personale v JOIN orari_presenza_personale p ON p.matricola = v.matricola "
-        "LEFT JOIN qualifiche_soccorritori qs ON qs.id_qualifica = v.id_qualifica "
-        "LEFT JOIN qualifiche_autisti qa ON qa.id_autista = v.id_autista "
-        "LEFT JOIN posizione pos ON pos.id_posizione = v.id_posizione "
-        "WHERE p.uscita IS NULL");
-}
-
 ModServ::ModServ(const QString &programFolder, std::function<void()> onUnsupportedSchema, QObject *parent)
     : QObject(parent), m_programFolder(programFolder),
-      m_configPlaces(ConfigPlaces::standard(programFolder)),
+      m_configPlaces(ConfigPlaces::standard(programFolder)), m_live(m_connection),
       m_onUnsupportedSchema(onUnsupportedSchema ? std::move(onUnsupportedSchema) : [] { std::exit(EXIT_FAILURE); })
 {
     s_instance = this;
@@ -88,7 +57,6 @@ ModServ::ModServ(const QString &programFolder, std::function<void()> onUnsupport
     TblSq_feriale = table(QStringLiteral("TblSq_feriale"), QStringLiteral("sq_feriale"), QStringLiteral("id_feriale"));
     TblSq_festivi = table(QStringLiteral("TblSq_festivi"), QStringLiteral("sq_festivi"), QStringLiteral("id_festivo"));
     TblStudio = table(QStringLiteral("TblStudio"), QStringLiteral("studio"), QStringLiteral("id_studio"));
-    TblPassword = table(QStringLiteral("TblPassword"), QStringLiteral("password"), QStringLiteral("id"));
     TblPark = table(QStringLiteral("TblPark"), QStringLiteral("park"), QStringLiteral("id"));
     TblColonnine = table(QStringLiteral("TblColonnine"), QStringLiteral("colonnine"), QStringLiteral("id"));
     tblOspedali = table(QStringLiteral("tblOspedali"), QStringLiteral("ospedali"), QStringLiteral("id"));
@@ -145,23 +113,16 @@ ModServ::ModServ(const QString &programFolder, std::function<void()> onUnsupport
                             QStringLiteral("SELECT * FROM quadrillo_5.cliente WHERE cod = :id_cliente"),
                             QStringLiteral("quadrillo_5.cliente"), QStringLiteral("cod"));
 
-    qryMezziActive = query(QStringLiteral("qryMezziActive"), mezziActiveSql());
-    qryLast10Service = query(QStringLiteral("qryLast10Service"), last10ServiceSql());
-    QryPersonaleiDisponibile = query(QStringLiteral("QryPersonaleiDisponibile"), personaleDisponibileSql());
+    // The live lists belong to their owner; these names forward to it.
+    qryMezziActive = m_live.dataset(LiveLists::List::MezziActive);
+    qryLast10Service = m_live.dataset(LiveLists::List::Last10Service);
+    QryPersonaleiDisponibile = m_live.dataset(LiveLists::List::PersonaleDisponibile);
+    DataSetOrariDispo = m_live.dataset(LiveLists::List::OrariDispo);
+    DataSetDispoEquipaggi = m_live.dataset(LiveLists::List::DispoEquipaggi);
     QryVolActive = query(QStringLiteral("QryVolActive"),
                          QStringLiteral("SELECT id_volontario, matricola, nominativo, dae FROM personale "
                                         "WHERE dimiss = 0 AND aspett = 0 ORDER BY nominativo"));
-    DataSetOrariDispo = editor(QStringLiteral("DataSetOrariDispo"),
-                               QStringLiteral("SELECT * FROM orari_disponibilita_mezzi WHERE fine IS NULL ORDER BY id_orari"),
-                               QStringLiteral("orari_disponibilita_mezzi"), QStringLiteral("id_orari"),
-                               DataSet::LocateBy::AllOriginalValues);
-    DataSetDispoEquipaggi = editor(QStringLiteral("DataSetDispoEquipaggi"),
-                                   QStringLiteral("SELECT * FROM orari_disponibilita_equipaggio "
-                                                  "WHERE fine IS NULL AND id_orari = :id_orari"),
-                                   QStringLiteral("orari_disponibilita_equipaggio"), QStringLiteral("id_equipaggio"));
-    DataSetDispoEquipaggi->setMaster(qryMezziActive, QStringLiteral("id_orari"), QStringLiteral("id_orari"),
-                                     QStringLiteral("id_orari"));
-    DataSetDispoEquipaggi->setFieldDefault(QStringLiteral("id_equipaggio"), 0);
+    m_live.follow(m_changes);
 
     struct Sms { DataSet **target; const char *name; const char *sql; const char *order; Qt::SortOrder direction; };
     const Sms sms[] = {
@@ -294,7 +255,6 @@ void ModServ::OpenDatasets(StartupReporter *reporter)
         {"Squadre feriali", TblSq_feriale},
         {"Squadre festivi", TblSq_festivi},
         {"Titoli di studio", TblStudio},
-        {"Password", TblPassword},
         {"Autparco", TblPark},
         {"Colonnine", TblColonnine},
         {"Modelli servizi", DataSetModelli},
@@ -325,7 +285,8 @@ void ModServ::OpenDatasets(StartupReporter *reporter)
         status(QString::fromUtf8(title));
         if (unreachable)
             continue;
-        if (!guarded([dataset] { dataset->open(); }))
+        const auto live = m_live.listOf(dataset);
+        if (!guarded([&] { live ? m_live.readNow({*live}) : dataset->open(); }))
             unreachable = !m_connection.isConnected();   // one report for a server that cannot be reached
     }
     if (settings.smsd) {
@@ -360,7 +321,7 @@ void ModServ::CloseDatasets()
 {
     DataSet *const order[] = {
         DataSetServizi, DataSetTrasport, DataSetPersonale, TblPosizione, TblSq_feriale, TblSq_festivi, TblStudio,
-        TblPassword, TblPark, TblColonnine, DataSetModelli, tblOspedali, TblCosto, DataSetSoci, DataSetSociRinnovi,
+        TblPark, TblColonnine, DataSetModelli, tblOspedali, TblCosto, DataSetSoci, DataSetSociRinnovi,
         DataSetSociFamiliari, TblQualSocc, TblQualAut, TblOrtelio, DataSetCorsi, DataSetVestiario,
         DataSetVaccinazioni, DataSetRubrica, qryClienteList, QryPersonaleiDisponibile, DataSetOrariDispo,
         DataSetDispoEquipaggi,

@@ -5,6 +5,7 @@
 #include "data/ConfigLocation.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
+#include "data/LiveLists.h"
 #include "data/Settings.h"
 #include "data/Suggestions.h"
 
@@ -59,6 +60,8 @@ public:
     // What other desks (and this one) changed in the live lists; reads
     // nothing until startLiveUpdates().
     ChangePoller &changes() { return m_changes; }
+    // The owner of the live lists (qryMezziActive and the others below forward to it).
+    LiveLists &liveLists() { return m_live; }
     // Starts reading the change counters every second on a session of its own.
     void startLiveUpdates(int intervalMs = ChangePoller::IntervalMs);
 
@@ -79,23 +82,18 @@ public:
 
     // ---- shared datasets
     // Code tables and registries
-    DataSet *TblPosizione, *TblSq_feriale, *TblSq_festivi, *TblStudio, *TblPassword, *TblPark, *TblColonnine,
+    DataSet *TblPosizione, *TblSq_feriale, *TblSq_festivi, *TblStudio, *TblPark, *TblColonnine,
         *tblOspedali, *TblCosto, *TblQualSocc, *TblQualAut, *TblOrtelio, *qryClienteList, *tblVersione;
     // Editors
     DataSet *DataSetServizi, *DataSetTrasport, *DataSetPersonale, *DataSetVaccinazioni, *DataSetVestiario,
         *DataSetCorsi, *DataSetRubrica, *DataSetSoci, *DataSetSociRinnovi, *DataSetSociFamiliari, *DataSetModelli,
         *DataSetcliente;
-    // Live lists
+    // Live lists (held by liveLists(), which alone re-reads them)
     DataSet *qryMezziActive, *qryLast10Service, *QryPersonaleiDisponibile, *QryVolActive, *DataSetOrariDispo,
         *DataSetDispoEquipaggi;
     // SMS
     DataSet *qrySmsInbox, *qrySmsInboxUnread, *qrySMSInboxMultipart, *qrySmsOutbox, *qrySmsOutboxUnsend,
         *qrySmsTrash, *qrySmsDraft;
-
-    // The statements of the live lists, for those that run them elsewhere.
-    static QString mezziActiveSql();
-    static QString last10ServiceSql();
-    static QString personaleDisponibileSql();
 
     // Applies the client editor and re-reads the client list.
     void applyClienti();
@@ -119,6 +117,7 @@ private:
     Connection m_connection;
     Suggestions m_suggestions;
     ChangePoller m_changes;
+    LiveLists m_live;
     std::function<void()> m_onUnsupportedSchema;
     bool m_unreachableAtStart = false;
 };

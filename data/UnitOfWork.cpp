@@ -217,6 +217,9 @@ void UnitOfWork::acceptAll()
         done();
     for (const auto &done : m_done)
         done();
+    // The live lists learn that something was stored (see LiveLists.h).
+    if (m_connection.m_afterCommit)
+        m_connection.m_afterCommit();
 }
 
 } // namespace quadrillo

@@ -144,14 +144,7 @@ bool AvailabilityRow::write(const QVariantMap &values, const std::function<void(
         return false;
     }
     locate(m_id);
-    // The lists that show the period follow at once.
-    DataSet *list = orari();
-    if (list->isOpen() && !list->hasPendingChanges())
-        refreshKeeping(list, kIdOrari);
-    if (m_mod.qryMezziActive->isOpen())
-        refreshKeeping(m_mod.qryMezziActive, kIdOrari);
-    if (m_mod.DataSetDispoEquipaggi->isOpen())
-        m_mod.DataSetDispoEquipaggi->refresh();
+    // The lists that show the period followed the commit (data/LiveLists.h).
     return true;
 }
 

@@ -78,8 +78,7 @@ DataSet *Crews::vehicles() const
 
 void Crews::openLists()
 {
-    if (!vehicles()->isOpen())
-        vehicles()->open();
+    m_mod.liveLists().ensureOpen(LiveLists::List::MezziActive);
     if (!isPending())
         m_crew->refresh();   // the crew as stored now
 }
@@ -226,19 +225,14 @@ void Crews::Annulla()
 
 void Crews::afterWrite()
 {
-    refresh();
-    if (m_mod.DataSetDispoEquipaggi->isOpen())
-        m_mod.DataSetDispoEquipaggi->refresh();
+    refresh();   // the vehicles and the open crews followed the commit (data/LiveLists.h)
 }
 
 void Crews::refresh()
 {
     if (isPending())
         return;
-    if (vehicles()->isOpen())
-        refreshKeeping(vehicles(), kIdOrari);
-    else
-        vehicles()->open();
+    m_mod.liveLists().ensureOpen(LiveLists::List::MezziActive);
     m_crew->refresh();
     emit changed();
 }

@@ -39,14 +39,6 @@ public:
 
 } // namespace
 
-void refreshKeeping(DataSet *dataset, const QString &field)
-{
-    const QVariant key = dataset->currentRow() >= 0 ? dataset->value(field) : QVariant();
-    dataset->refresh();
-    if (!key.isNull())
-        dataset->locate(field, key);
-}
-
 VehicleAvailability::VehicleAvailability(ModServ &mod, QObject *parent) : QObject(parent), m_mod(mod)
 {
     m_tipoServ = new DataSet(mod.connection(), QStringLiteral("qryTipoServ"), this);
@@ -106,7 +98,7 @@ bool VehicleAvailability::RefreshPeriod(bool specificWeek, const QDate &weekDate
     ds->clearParams();
     ds->setParam(QStringLiteral("dal"), QDateTime(period.first, QTime(0, 0, 0)));
     ds->setParam(QStringLiteral("al"), QDateTime(period.last, QTime(23, 59, 59)));
-    refreshKeeping(ds, QStringLiteral("id_orari"));
+    m_mod.liveLists().readNow({LiveLists::List::OrariDispo});
     m_period = period;
     return true;
 }
@@ -230,11 +222,8 @@ VehicleAvailability::SaveResult VehicleAvailability::Salva(const QDate &giorno, 
         showInformation(e.message());
         return SaveResult::Failed;
     }
-    emit editingChanged();
-    if (m_mod.qryMezziActive->isOpen())
-        refreshKeeping(m_mod.qryMezziActive, QStringLiteral("id_orari"));
-    else
-        m_mod.qryMezziActive->open();
+    emit editingChanged();   // the lists that show the periods followed the commit
+    m_mod.liveLists().ensureOpen(LiveLists::List::MezziActive);
     return SaveResult::Saved;
 }
 

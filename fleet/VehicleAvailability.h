@@ -27,10 +27,6 @@ Period PeriodFor(bool specificWeek, const QDate &picked, const QDate &today);
 // "Dal dd/mm/yyyy al dd/mm/yyyy".
 QString PeriodLabel(const Period &period);
 
-// Re-reads a dataset and puts it back on the row that had the same value in
-// `field` (the first row when that row is gone).
-void refreshKeeping(DataSet *dataset, const QString &field);
-
 class VehicleAvailability : public QObject {
     Q_OBJECT
 public:

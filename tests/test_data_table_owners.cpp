@@ -1,12 +1,15 @@
 // Every table's statements stand in its owner file: the program's sources are
 // read and each statement naming a table (FROM/JOIN/INTO/UPDATE/TABLE, or a
 // dataset's update table) is placed. The shared datasets of the main data
-// module and the tools that name every table are the known exceptions.
+// module and of the live lists' owner, and the tools that name every table,
+// are the known exceptions. The live lists have an owner too: no other file
+// re-reads them.
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -19,17 +22,16 @@ const QStringList Folders = {QStringLiteral("admin"),     QStringLiteral("app"),
 bool isException(const QString &file)
 {
     return file == QLatin1String("data/ModServ.cpp")            // the shared datasets
+           || file == QLatin1String("data/LiveLists.cpp")        // the live lists among them
            || file == QLatin1String("admin/DatabaseExport.cpp")  // mariadb-dump of every table
            || file.startsWith(QLatin1String("wizard/"));        // the conversion of every table
 }
 
-// The source files (relative to the checkout) holding a statement on `table`.
-QSet<QString> filesWithStatementsOn(const QString &table)
+// The program's source files (relative to the checkout) with a line of code
+// that `matches`, outside the exceptions.
+QSet<QString> filesWhere(const std::function<bool(const QString &code)> &matches,
+                         const std::function<bool(const QString &file)> &skip)
 {
-    const QString name = QStringLiteral("(quadrillo_5\\.)?") + QRegularExpression::escape(table) + QStringLiteral("\\b");
-    const QRegularExpression statement(QStringLiteral("\\b(FROM|JOIN|INTO|UPDATE|TABLE)\\s+") + name,
-                                       QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpression updateTable(QStringLiteral("setUpdateTable\\(\\s*QStringLiteral\\(\"") + name);
     QSet<QString> files;
     for (const QString &folder : Folders) {
         QDirIterator it(SourceDir + u'/' + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
@@ -37,7 +39,7 @@ QSet<QString> filesWithStatementsOn(const QString &table)
         while (it.hasNext()) {
             const QString path = it.next();
             const QString relative = path.mid(SourceDir.size() + 1);
-            if (isException(relative))
+            if (skip(relative))
                 continue;
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -47,7 +49,7 @@ QSet<QString> filesWithStatementsOn(const QString &table)
                 const QString code = line.trimmed();
                 if (code.startsWith(QLatin1String("//")) || code.startsWith(u'*'))
                     continue;
-                if (statement.match(code).hasMatch() || updateTable.match(code).hasMatch()) {
+                if (matches(code)) {
                     files.insert(relative);
                     break;
                 }
@@ -55,6 +57,35 @@ QSet<QString> filesWithStatementsOn(const QString &table)
         }
     }
     return files;
+}
+
+// The files that re-read a live list of the main data module (by its name or
+// by the accessors the fleet gives it), keep a re-read's row by themselves,
+// or ask the dashboard to re-read.
+QSet<QString> filesRereadingLiveLists()
+{
+    static const QRegularExpression reread(
+        QStringLiteral("\\b(qryMezziActive|qryLast10Service|QryPersonaleiDisponibile|DataSetOrariDispo|"
+                       "DataSetDispoEquipaggi|orari\\(\\)|vehicles\\(\\))\\s*->\\s*(refresh|open|refreshAt)\\s*\\(|"
+                       "\\b(refreshKeeping|refreshDashboard|registerDashboardRefresh)\\s*\\("));
+    return filesWhere([](const QString &code) { return reread.match(code).hasMatch(); },
+                      [](const QString &file) {
+                          return file == QLatin1String("data/LiveLists.cpp")   // the owner
+                                 // the service record's own editors, named as the lists they load from
+                                 || file == QLatin1String("services/dmdServizi.cpp");
+                      });
+}
+
+// The source files (relative to the checkout) holding a statement on `table`.
+QSet<QString> filesWithStatementsOn(const QString &table)
+{
+    const QString name = QStringLiteral("(quadrillo_5\\.)?") + QRegularExpression::escape(table) + QStringLiteral("\\b");
+    const QRegularExpression statement(QStringLiteral("\\b(FROM|JOIN|INTO|UPDATE|TABLE)\\s+") + name,
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression updateTable(QStringLiteral("setUpdateTable\\(\\s*QStringLiteral\\(\"") + name);
+    return filesWhere([&](const QString &code) {
+        return statement.match(code).hasMatch() || updateTable.match(code).hasMatch();
+    }, isException);
 }
 
 } // namespace
@@ -126,6 +157,24 @@ private slots:
         sorted.sort();
         QVERIFY2(sorted.isEmpty(), qPrintable(QStringLiteral("statements on %1 outside %2: %3")
                                                   .arg(table, owner, sorted.join(QStringLiteral(", ")))));
+    }
+
+    // Only the owner re-reads a live list; windows and core files ask it.
+    void liveListsAreReReadByTheirOwnerOnly()
+    {
+        const QSet<QString> stray = filesRereadingLiveLists();
+        QStringList sorted(stray.cbegin(), stray.cend());
+        sorted.sort();
+        QVERIFY2(sorted.isEmpty(), qPrintable(QStringLiteral("live lists re-read outside data/LiveLists.cpp: ") +
+                                              sorted.join(QStringLiteral(", "))));
+        // Not blind: the owner's own re-read, and a stray one, are seen.
+        const QSet<QString> owner = filesWhere([](const QString &code) { return code.contains(QLatin1String("refreshAt(")); },
+                                               [](const QString &) { return false; });
+        QVERIFY(owner.contains(QStringLiteral("data/LiveLists.cpp")));
+        const QSet<QString> record = filesWhere(
+            [](const QString &code) { return code.contains(QLatin1String("DataSetOrariDispo->refresh(")); },
+            [](const QString &) { return false; });
+        QVERIFY(record.contains(QStringLiteral("services/dmdServizi.cpp")));
     }
 
     // The scan is not blind: it finds the owners' own statements (a join, a

@@ -35,8 +35,6 @@ QString text(const QString &sql) { return test::scalarOnOtherDesk(sql).toString(
 int number(const QString &sql) { return test::scalarOnOtherDesk(sql).toInt(); }
 double decimal(const QString &sql) { return test::scalarOnOtherDesk(sql).toDouble(); }
 
-int refreshes = 0;
-const bool hooks = registerDashboardRefresh([] { ++refreshes; });
 
 template <typename T = QWidget>
 T *child(QWidget *parent, const QString &name)
@@ -164,12 +162,15 @@ class FramesTest : public QObject, test::Desk {
         return period;
     }
 
+    int serviceListReads() const { return mod->liveLists().reads(LiveLists::List::Last10Service); }
+
     // "Registra": refused with `message`, or saved (empty `message`): the
-    // tab closed and the dashboard refreshed.
+    // tab closed and the dashboard's list of services shows it.
     void registra(frmServizi *window, const QString &message = {})
     {
         prompts->clear();
-        const int before = refreshes;
+        const int before = serviceListReads();
+        const int num = window->getNumeroScheda();
         window->Registra();
         if (!message.isEmpty()) {
             QCOMPARE(prompts->texts(), QStringList{message});
@@ -178,7 +179,10 @@ class FramesTest : public QObject, test::Desk {
             return;
         }
         QVERIFY2(prompts->messages.isEmpty(), qPrintable(prompts->texts().join('\n')));
-        QCOMPARE(refreshes, before + 1);
+        // The dashboard's list shows it, read once at most (not at all when an
+        // earlier phase key already stored everything).
+        QVERIFY(serviceListReads() <= before + 1);
+        QVERIFY(mod->qryLast10Service->locate("num", num));
         QCOMPARE(tabs()->count(), 1);
     }
 
@@ -194,7 +198,7 @@ private slots:
         startDesk(false, "[OPTIONS]\nSIGLA ASSOCIAZIONE=CRV\n");
         main = std::make_unique<FrmAuto>(*mod);
         tabs()->addTab(new QWidget, "Principale");
-        refreshes = 0;
+        mod->liveLists().readNow({LiveLists::List::Last10Service});
     }
     void cleanup()
     {

@@ -32,10 +32,8 @@ namespace {
 QString text(const QString &sql) { return test::scalarOnOtherDesk(sql).toString(); }
 int number(const QString &sql) { return test::scalarOnOtherDesk(sql).toInt(); }
 
-int refreshes = 0;
 int availabilityOpened = 0;
-const bool hooks = registerDashboardRefresh([] { ++refreshes; }) &&
-                   registerAction("FrmAuto.acnDispoMezzi", [](QWidget &) { ++availabilityOpened; });
+const bool hooks = registerAction("FrmAuto.acnDispoMezzi", [](QWidget &) { ++availabilityOpened; });
 
 void type(QWidget *parent, const QString &name, const QString &value)
 {
@@ -91,8 +89,11 @@ private slots:
         startDesk(false, "[OPTIONS]\nSIGLA ASSOCIAZIONE=CRV\n");
         main = std::make_unique<FrmAuto>(*mod);
         tabs()->addTab(new QWidget, "Principale");   // the dashboard's place
-        refreshes = availabilityOpened = 0;
+        availabilityOpened = 0;
+        // The dashboard's list of services, read again by its owner after each save.
+        mod->liveLists().readNow({LiveLists::List::Last10Service});
     }
+    int serviceListReads() const { return mod->liveLists().reads(LiveLists::List::Last10Service); }
     void cleanup()
     {
         while (tabs()->count() > 1)
@@ -256,9 +257,11 @@ private slots:
         frame->CalcolaCosto();
         QCOMPARE(window->dm().value("costo").toDouble(), 60 + 5 * 0.9);
 
+        const int reads = serviceListReads();
         window->Registra();
         QVERIFY2(prompts->messages.isEmpty(), qPrintable(prompts->texts().join('\n')));
-        QCOMPARE(refreshes, 1);
+        QCOMPARE(serviceListReads(), reads + 1);
+        QVERIFY(mod->qryLast10Service->locate("num", num));
         QCOMPARE(tabs()->count(), 1);
         QCOMPARE(tabs()->currentIndex(), 0);
         QCOMPARE(text(QString("SELECT CONCAT_WS('|', tipo, mezzo, cliente, stato, trasp_a, trasp_r, destinaz, km, costo) "
@@ -309,10 +312,11 @@ private slots:
             choose(&dialog, "MOTIVO", "ERRORE DI INSERIMENTO");
             dialog.findChild<QPushButton *>("btnSi")->click();
         });
+        const int reads = serviceListReads();
         window->Annulla();
         QCOMPARE(prompts->texts(), QStringList{"Specificare il motivo."});
         QCOMPARE(tabs()->count(), 1);
-        QCOMPARE(refreshes, 1);
+        QCOMPARE(serviceListReads(), reads + 1);
         QCOMPARE(text(QString("SELECT CONCAT(deleted, '|', tipo) FROM servizi WHERE num=%1").arg(num)),
                  QString("1|ERRORE DI INSERIMENTO"));
     }

@@ -329,8 +329,8 @@ private slots:
         QCOMPARE(desk.dashboard().popupMenu(DashboardGrid::Servizi)->actions().size(), 3);
     }
 
-    // A handler reads the selected row from the list, and the lists are read
-    // again once it returns.
+    // A handler reads the selected row from the list, and what it stores is
+    // read again, once, as it commits, keeping the selected vehicle.
     void handlerSeesTheSelectedRowAndListsRefreshAfter()
     {
         test::execOnOtherDesk({QStringLiteral(
@@ -339,8 +339,11 @@ private slots:
         QVariant seen;
         registerAction(QStringLiteral("FrmMain.mnuModificaStato"), [&](QWidget &) {
             seen = ModServ::instance().qryMezziActive->value(QStringLiteral("id_orari"));
-            test::execOnOtherDesk({QStringLiteral("UPDATE orari_disponibilita_mezzi SET stato = 'PARTITO' WHERE id_orari = 12"),
-                                   QStringLiteral("INSERT INTO servizi (num, tipo) VALUES (40, '118')")});
+            Connection &connection = ModServ::instance().connection();
+            connection.transaction([&] {
+                connection.exec(QStringLiteral("UPDATE orari_disponibilita_mezzi SET stato = 'PARTITO' WHERE id_orari = 12"));
+                connection.exec(QStringLiteral("INSERT INTO servizi (num, tipo) VALUES (40, '118')"));
+            });
         });
         Desk desk;
         DashboardModel &model = desk.model(DashboardGrid::Mezzi);
@@ -351,8 +354,13 @@ private slots:
         desk.view(DashboardGrid::Mezzi).selectRow(a2);
         QCOMPARE(desk.mod->qryMezziActive->currentRow(), a2);
 
+        LiveLists &live = desk.mod->liveLists();
+        const int vehicleReads = live.reads(LiveLists::List::MezziActive);
+        const int personnelReads = live.reads(LiveLists::List::PersonaleDisponibile);
         desk.dashboard().entry(QStringLiteral("mnuModificaStato"))->trigger();
         QCOMPARE(seen.toInt(), 12);
+        QCOMPARE(live.reads(LiveLists::List::MezziActive), vehicleReads + 1);
+        QCOMPARE(live.reads(LiveLists::List::PersonaleDisponibile), personnelReads);
         // Re-read after the handler, still on the same vehicle.
         QCOMPARE(desk.model(DashboardGrid::Servizi).rowCount(), 1);
         const int row = desk.view(DashboardGrid::Mezzi).currentIndex().row();
@@ -429,9 +437,9 @@ private slots:
         QFETCH(bool, opens);
         test::execOnOtherDesk({
             insertService(1),
-            QStringLiteral("UPDATE password SET password = '%1' WHERE app = 'ELSERV'").arg(sectionDigest("elenco-servizi")),
-            QStringLiteral("UPDATE password SET password = '%1' WHERE app = 'ADMIN'").arg(sectionDigest("amministrazione")),
         });
+        test::setSectionPassword(QStringLiteral("ELSERV"), QStringLiteral("elenco-servizi"));
+        test::setSectionPassword(QStringLiteral("ADMIN"), QStringLiteral("amministrazione"));
         int opened = 0;
         registerAction(QStringLiteral("FrmMain.mnuModificaMissione"), [&](QWidget &) { ++opened; });
         Desk desk;

@@ -1,10 +1,13 @@
-// Live lists across desks: two data modules on two connections; what one
-// stores reaches the other's dashboard refresh within the poll interval, only
-// the changed lists are re-read, a re-read due under a modal window waits for
-// its closing, and a lost connection is reported and caught up.
+// Live lists across desks: two data modules on two connections. What one
+// stores reaches the other's lists within the poll interval; each change is
+// read once by the lists' owner, only in the lists that show it, whether it
+// was stored at this desk (at once, on commit) or at another (through the
+// poller); what other desks change waits while a modal window is open; a lost
+// connection is reported and caught up.
 #include "data/ChangeCounters.h"
 #include "data/Errors.h"
-#include "shell/LiveRefresh.h"
+#include "data/LiveLists.h"
+#include "data/UnitOfWork.h"
 #include "tests/support/CutProxy.h"
 #include "tests/support/TestSupport.h"
 
@@ -13,35 +16,27 @@
 #include <map>
 
 using namespace quadrillo;
+using List = LiveLists::List;
 
 namespace {
 constexpr int kWithin = 2000;   // what an operator may wait for another desk's change
 
-// The dashboard's refresh logic on desk `mod`, counting the reads per grid.
-struct Dashboard {
-    ModServ &mod;
-    std::map<DashboardGrid, int> reads;
-    bool modal = false;
-    LiveRefresh refresh{[this](DashboardGrid grid) {
-                            ++reads[grid];
-                            (grid == DashboardGrid::Mezzi       ? mod.qryMezziActive
-                             : grid == DashboardGrid::Servizi   ? mod.qryLast10Service
-                                                                : mod.QryPersonaleiDisponibile)
-                                ->refresh();
-                        },
-                        [this] { return modal; }};
-
-    explicit Dashboard(ModServ &desk) : mod(desk)
+// The reads of every live list since it was taken.
+struct Reads {
+    const LiveLists &live;
+    std::map<List, int> start;
+    explicit Reads(const LiveLists &lists) : live(lists)
     {
-        QObject::connect(&mod.changes(), &ChangePoller::changed, &mod,
-                         [this](const QStringList &lists) { refresh.listsChanged(lists); });
+        for (List list : LiveLists::all())
+            start[list] = live.reads(list);
     }
-    int total() const
+    std::map<List, int> since() const
     {
-        int n = 0;
-        for (const auto &[grid, count] : reads)
-            n += count;
-        return n;
+        std::map<List, int> moved;
+        for (List list : LiveLists::all())
+            if (live.reads(list) != start.at(list))
+                moved[list] = live.reads(list) - start.at(list);
+        return moved;
     }
 };
 } // namespace
@@ -56,12 +51,26 @@ class LiveTest : public QObject, public test::Desk {
     {
         other->connection().transaction([&] { other->connection().exec(sql); });
     }
+    // The desk with every live list open, following the other desks.
+    LiveLists &liveDesk()
+    {
+        LiveLists &live = mod->liveLists();
+        live.readNow(LiveLists::all());
+        mod->startLiveUpdates();
+        QTest::qWait(1300);   // the first read only takes the counters in
+        return live;
+    }
 
 private slots:
     void init()
     {
         test::recreateDatabase(true);
         startDesk();
+        // A period with a crew, so that the crews' list has a master row.
+        test::execOnOtherDesk({"INSERT INTO orari_disponibilita_mezzi (inizio, tipo, convenzione, mezzo, stato, "
+                               "posizione) VALUES (NOW(), '118', 'H24', 'A1', 'LIBERO', 'SEDE')",
+                               "INSERT INTO orari_disponibilita_equipaggio (id_orari, autista, inizio) "
+                               "SELECT MAX(id_orari), 'ROSSI MARIO', NOW() FROM orari_disponibilita_mezzi"});
         otherFolder = std::make_unique<test::ProgramFolder>();
         other = test::makeModServ(*otherFolder);
     }
@@ -71,69 +80,135 @@ private slots:
         stopDesk();
     }
 
-    void otherDesksChangeReachesOnlyItsList_data()
+    // Each list that shows the change is read once; the others not at all.
+    void otherDesksChangeIsReadOnceWhereItShows_data()
     {
         QTest::addColumn<QString>("change");
-        QTest::addColumn<int>("grid");
+        QTest::addColumn<QList<int>>("lists");
         QTest::newRow("service") << "INSERT INTO servizi (num, tipo, data_serv) VALUES (9001, '118', CURDATE())"
-                                 << int(DashboardGrid::Servizi);
+                                 << QList<int>{int(List::Last10Service)};
         QTest::newRow("vehicle") << "INSERT INTO orari_disponibilita_mezzi (inizio, tipo, convenzione, mezzo, stato, "
-                                    "posizione) VALUES (NOW(), '118', 'H24', 'A1', 'LIBERO', 'SEDE')"
-                                 << int(DashboardGrid::Mezzi);
-        QTest::newRow("crew") << "INSERT INTO orari_disponibilita_equipaggio (id_orari, autista, inizio) VALUES "
-                                 "(1, 'ROSSI MARIO', NOW())"
-                              << int(DashboardGrid::Mezzi);
+                                    "posizione) VALUES (NOW(), '118', 'H24', 'A2', 'LIBERO', 'SEDE')"
+                                 << QList<int>{int(List::MezziActive), int(List::OrariDispo), int(List::DispoEquipaggi)};
+        QTest::newRow("state") << "UPDATE orari_disponibilita_mezzi SET stato = 'PARTITO' WHERE mezzo = 'A1'"
+                               << QList<int>{int(List::MezziActive), int(List::OrariDispo), int(List::DispoEquipaggi)};
+        QTest::newRow("crew") << "UPDATE orari_disponibilita_equipaggio SET milite = 'BIANCHI LUCA'"
+                              << QList<int>{int(List::MezziActive), int(List::DispoEquipaggi)};
         QTest::newRow("attendance") << "INSERT INTO orari_presenza_personale (matricola, ingresso) "
                                        "SELECT MIN(matricola), NOW() FROM personale"
-                                    << int(DashboardGrid::Personale);
+                                    << QList<int>{int(List::PersonaleDisponibile)};
     }
-    void otherDesksChangeReachesOnlyItsList()
+    void otherDesksChangeIsReadOnceWhereItShows()
     {
         QFETCH(QString, change);
-        QFETCH(int, grid);
-        Dashboard dashboard(*mod);
+        QFETCH(QList<int>, lists);
+        LiveLists &live = liveDesk();
         QSignalSpy connection(&mod->changes(), &ChangePoller::connectionChanged);
-        mod->startLiveUpdates();
-        QTest::qWait(1300);   // the first read only takes the counters in
-        QCOMPARE(dashboard.total(), 0);
-        QVERIFY(connection.isEmpty());
+        Reads reads(live);
 
         QElapsedTimer clock;
         clock.start();
         storeOnOtherDesk(change);
-        QTRY_VERIFY_WITH_TIMEOUT(dashboard.total() > 0, kWithin);
+        QTRY_VERIFY_WITH_TIMEOUT(!reads.since().empty(), kWithin);
         QVERIFY(clock.elapsed() <= kWithin);
         QTest::qWait(1200);   // and nothing else comes
-        QCOMPARE(dashboard.reads, (std::map<DashboardGrid, int>{{DashboardGrid(grid), 1}}));
-        if (DashboardGrid(grid) == DashboardGrid::Servizi)
+        std::map<List, int> expected;
+        for (int list : lists)
+            expected[List(list)] = 1;
+        QCOMPARE(reads.since(), expected);
+        QVERIFY(connection.isEmpty());
+        if (lists.contains(int(List::Last10Service)))
             QVERIFY(mod->qryLast10Service->locate("num", 9001));
     }
 
-    // A change while a modal window is open waits for it; the five-minute
-    // timer's re-read too. Neither is dropped, and each list is read once.
-    void dueReadsWaitForTheModalWindow()
+    // A save of this desk: the lists that show it are read once, before the
+    // save returns, with the current row kept; the poller's report of the
+    // same change a second later reads nothing more.
+    void ownSaveIsReadOnceAtCommit()
     {
-        Dashboard dashboard(*mod);
-        mod->startLiveUpdates();
-        QTest::qWait(1300);
-        dashboard.modal = true;
+        LiveLists &live = liveDesk();
+        DataSet *vehicles = mod->qryMezziActive;
+        test::execOnOtherDesk({"INSERT INTO orari_disponibilita_mezzi (inizio, tipo, convenzione, mezzo, stato, "
+                               "posizione) VALUES (NOW(), '118', 'H24', 'A2', 'LIBERO', 'SEDE')"});
+        QTRY_COMPARE_WITH_TIMEOUT(vehicles->count(), 2, kWithin);
+        QVERIFY(vehicles->locate("mezzo", "A2"));
+        const QVariant selected = vehicles->value("id_orari");
+        QTest::qWait(1200);
+        Reads reads(live);
+        QSignalSpy told(&live, &LiveLists::refreshed);
+
+        UnitOfWork(mod->connection())
+            .addStep([&] {
+                mod->connection().exec("UPDATE orari_disponibilita_mezzi SET stato = 'POSTO' WHERE mezzo = 'A1'");
+            })
+            .commit();
+        const std::map<List, int> atCommit{{List::MezziActive, 1}, {List::OrariDispo, 1}, {List::DispoEquipaggi, 1}};
+        QCOMPARE(reads.since(), atCommit);
+        QCOMPARE(told.size(), 3);
+        QCOMPARE(vehicles->value("id_orari"), selected);   // still on A2
+        QVERIFY(vehicles->locate("mezzo", "A1"));   // (the crews' list follows the selection)
+        QCOMPARE(vehicles->value("stato").toString(), QString("POSTO"));
+
+        Reads later(live);
+        QTest::qWait(1500);   // the poller sees the counter move: already read
+        QVERIFY(later.since().empty());
+
+        // A save that touches no live list reads none.
+        UnitOfWork(mod->connection())
+            .addStep([&] { mod->connection().exec("UPDATE park SET telefono = '0331 1' WHERE cod_auto = 'A1'"); })
+            .commit();
+        QTest::qWait(1500);
+        QVERIFY(later.since().empty());
+    }
+
+    // A change while a modal window is open waits for it; the five-minute
+    // safety net too. Neither is dropped, and each list is read once.
+    void otherDesksChangesWaitForTheHold()
+    {
+        LiveLists &live = liveDesk();
+        bool modal = true;
+        live.setHold([&] { return modal; });
+        Reads reads(live);
         storeOnOtherDesk("INSERT INTO servizi (num, tipo) VALUES (9002, '118')");
-        QTRY_VERIFY_WITH_TIMEOUT(!dashboard.refresh.due().empty(), kWithin);
+        QTRY_VERIFY_WITH_TIMEOUT(live.hasDue(), kWithin);
         storeOnOtherDesk("INSERT INTO servizi (num, tipo) VALUES (9003, '118')");
         QTest::qWait(1200);
-        QCOMPARE(dashboard.total(), 0);
-        QCOMPARE(dashboard.refresh.due(), std::set<DashboardGrid>{DashboardGrid::Servizi});
+        QVERIFY(reads.since().empty());
 
-        dashboard.modal = false;
-        dashboard.refresh.flush();
-        QCOMPARE(dashboard.reads, (std::map<DashboardGrid, int>{{DashboardGrid::Servizi, 1}}));
+        modal = false;   // the window closed: read by the owner's own retry
+        QTRY_VERIFY_WITH_TIMEOUT(!reads.since().empty(), 1000);
+        QCOMPARE(reads.since(), (std::map<List, int>{{List::Last10Service, 1}}));
         QVERIFY(mod->qryLast10Service->locate("num", 9003));
 
-        dashboard.modal = true;
-        dashboard.refresh.allDue();
-        QCOMPARE(dashboard.total(), 1);
-        dashboard.modal = false;
-        QCOMPARE(dashboard.refresh.flush().size(), size_t(3));
+        modal = true;
+        Reads again(live);
+        live.markAllDue();
+        QVERIFY(again.since().empty());
+        modal = false;
+        QVERIFY(!live.flush().isEmpty());
+        std::map<List, int> once;
+        for (List list : LiveLists::all())
+            once[list] = 1;
+        QCOMPARE(again.since(), once);
+        live.setHold({});
+    }
+
+    // An editor with unsaved changes is not read under the operator's hands:
+    // it stays due and is read once its changes are cancelled.
+    void editorBeingEditedWaits()
+    {
+        LiveLists &live = liveDesk();
+        DataSet *periods = mod->DataSetOrariDispo;
+        periods->setValue("posizione", "COLONNINA 1");
+        Reads reads(live);
+        storeOnOtherDesk("UPDATE orari_disponibilita_mezzi SET stato = 'PARTITO' WHERE mezzo = 'A1'");
+        QTRY_VERIFY_WITH_TIMEOUT(reads.since().count(List::MezziActive), kWithin);
+        QTest::qWait(500);
+        QVERIFY(!reads.since().count(List::OrariDispo));
+        QCOMPARE(periods->value("posizione").toString(), QString("COLONNINA 1"));
+        periods->cancelUpdates();
+        QTRY_COMPARE_WITH_TIMEOUT(reads.since().count(List::OrariDispo), size_t(1), 1000);
+        QCOMPARE(periods->value("stato").toString(), QString("PARTITO"));
     }
 
     // The poller's session cut: the desk is told, and when the server answers

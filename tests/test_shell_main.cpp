@@ -200,8 +200,10 @@ private slots:
             throw Error(QStringLiteral("finestra non disponibile"));
         });
         registerAction(QStringLiteral("FrmAuto.acnDispoMezzi"), [&](QWidget &) {
-            test::execOnOtherDesk({QStringLiteral(
-                "INSERT INTO orari_disponibilita_mezzi (mezzo, inizio, stato) VALUES ('A1', NOW(), 'LIBERO')")});
+            ModServ::instance().connection().transaction([] {
+                ModServ::instance().connection().exec(QStringLiteral(
+                    "INSERT INTO orari_disponibilita_mezzi (mezzo, inizio, stato) VALUES ('A1', NOW(), 'LIBERO')"));
+            });
         });
         Desk desk;
         QVERIFY(desk.main->action("acnServiceList")->isEnabled());
@@ -217,7 +219,7 @@ private slots:
         desk.main->action("mnuImpostazioni")->trigger();
         QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("finestra non disponibile")});
 
-        // The availability window is followed by a re-read of the dashboard.
+        // What the availability window stores reaches the dashboard as it commits.
         QCOMPARE(FrmMain::instance()->model(DashboardGrid::Mezzi)->rowCount(), 0);
         desk.main->action("acnDispoMezzi")->trigger();
         QCOMPARE(FrmMain::instance()->model(DashboardGrid::Mezzi)->rowCount(), 1);

@@ -62,7 +62,6 @@ const bool registered = [] {
                           [](QWidget &mainWindow) { frmDispoMezzi::ensureInstance(ModServ::instance(), &mainWindow); });
     registerAction(MainAction::DispoMezzi, [](QWidget &origin) {
         frmDispoMezzi::ensureInstance(ModServ::instance(), origin.window()).showPage(frmDispoMezzi::Page::Mezzi);
-        refreshDashboard();
     });
     registerAction(DashboardEntry::DispoMezzi, [](QWidget &origin) {
         frmDispoMezzi::ensureInstance(ModServ::instance(), origin.window()).showPage(frmDispoMezzi::Page::Mezzi);

@@ -776,15 +776,11 @@ ClockOut frmDispoMezzi::TimbraturaUscita(int idPresenza, const QDateTime &time)
 
 void frmDispoMezzi::AggiornaElenco()
 {
-    ModServ &mod = m_mod;
-    if (mod.QryPersonaleiDisponibile->isOpen())
-        refreshKeeping(mod.QryPersonaleiDisponibile, QStringLiteral("id_presenza"));
-    else
-        mod.QryPersonaleiDisponibile->open();
+    // The live lists through their owner (the periods only when not being edited).
+    m_mod.liveLists().readNow({LiveLists::List::PersonaleDisponibile, LiveLists::List::MezziActive,
+                               LiveLists::List::OrariDispo});
     m_attendance->refreshLists();
-    m_crews->refresh();   // vehicles and crew, unless a crew change is pending
-    if (!m_availability->isEditing())
-        refreshKeeping(m_availability->orari(), kIdOrari);
+    m_crews->refresh();   // the crew, unless a crew change is pending
     updateCrewState();
 }
 

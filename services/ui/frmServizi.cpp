@@ -129,8 +129,7 @@ bool frmServizi::Save()
 void frmServizi::Registra()
 {
     commitEdits();
-    if (m_record->registra() == ServiceRecord::Outcome::Saved)
-        refreshDashboard();
+    m_record->registra();   // the dashboard's lists follow the commit by themselves
     if (!dm().isEditing())
         close();
 }
@@ -145,7 +144,6 @@ void frmServizi::Annulla()
     m_ui->data_serv->setFocus();
     if (outcome != ServiceRecord::Outcome::Saved)
         return;
-    refreshDashboard();
     close();
 }
 

@@ -30,26 +30,6 @@ ActionHandler actionHandler(const QString &key)
 }
 
 namespace {
-DashboardRefresh &dashboardRefresh()
-{
-    static DashboardRefresh registered;
-    return registered;
-}
-} // namespace
-
-bool registerDashboardRefresh(DashboardRefresh refresh)
-{
-    dashboardRefresh() = std::move(refresh);
-    return true;
-}
-
-void refreshDashboard()
-{
-    if (const DashboardRefresh &refresh = dashboardRefresh())
-        refresh();
-}
-
-namespace {
 void runIfRegistered(const QString &key)
 {
     if (ActionHandler handler = actionHandler(key)) {

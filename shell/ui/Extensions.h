@@ -14,8 +14,6 @@
 // entry's whole behaviour, its questions included; the shell only adds:
 //  - every handler runs guarded: an error it lets escape reaches the
 //    program-wide error handler;
-//  - "FrmAuto.acnDispoMezzi", "FrmAuto.acnMissioneMancante" and every
-//    "FrmMain.*" entry are followed by a re-read of the dashboard lists;
 //  - "FrmAuto.AcnSMS" is not called while SMS handling is off ("SMS
 //    Disabilitati" is shown instead);
 //  - "FrmMain.mnuNuovaMissione118" is not called while the vehicle list is
@@ -23,7 +21,9 @@
 //  - "FrmMain.mnuModificaMissione" is called only after the "ELSERV"
 //    section password was given.
 // The dashboard keeps each live list's current row on the selected grid row,
-// so a handler reads the selected row from the dataset.
+// so a handler reads the selected row from the dataset. No handler re-reads
+// a live list: what it stores is read again by the lists' owner
+// (data/LiveLists.h) when it commits.
 // The main menu's feed prints use "FrmAuto.mnuStampaOspedali",
 // "FrmAuto.mnuStampaNews" and "FrmAuto.mnuStampaTraffico".
 #include "shell/ui/ActionKeys.h"
@@ -39,12 +39,6 @@ using ActionHandler = std::function<void(QWidget &origin)>;
 bool registerAction(const QString &key, ActionHandler handler);
 // Empty when nothing is registered under the key.
 ActionHandler actionHandler(const QString &key);
-
-// Re-reads the dashboard's live lists; the dashboard registers how, and
-// until it exists refreshDashboard() does nothing.
-using DashboardRefresh = std::function<void()>;
-bool registerDashboardRefresh(DashboardRefresh refresh);
-void refreshDashboard();
 
 // Refills the "Trova Colonnina" and "Trova Ospedale" menus of the main window
 // and of the street window from the standby points and hospitals stored now

@@ -32,8 +32,6 @@ const char *const KeyedActions[] = {
     "mnuCambioPassword", "mnuGestioneClienti", "mnuOpzioni",        "mnuAbout",        "mnuStampaOspedali",
     "mnuStampaNews",  "mnuStampaTraffico",
 };
-// Actions after which the dashboard lists are re-read.
-const char *const RefreshingActions[] = {"acnDispoMezzi", "acnMissioneMancante"};
 
 const bool registered = registerAction(Hook::RefreshMainMapMenus, [](QWidget &) {
     if (FrmAuto *main = FrmAuto::instance())
@@ -164,18 +162,13 @@ void FrmAuto::bindToHandler(QAction *action)
     action->setEnabled(bool(handler));
     if (!handler)
         return;
-    bool refreshes = false;
-    for (const char *refreshing : RefreshingActions)
-        refreshes = refreshes || name == QLatin1String(refreshing);
     const bool sms = name == QLatin1String("AcnSMS");
-    connect(action, &QAction::triggered, this, [this, handler, refreshes, sms] {
+    connect(action, &QAction::triggered, this, [this, handler, sms] {
         if (sms && !m_mod.settings.smsd) {
             showInformation(QStringLiteral("SMS Disabilitati"));
             return;
         }
         guarded([&] { handler(*this); });
-        if (refreshes)
-            guarded([] { refreshDashboard(); });
     });
 }
 

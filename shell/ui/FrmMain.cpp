@@ -44,16 +44,15 @@ FrmMain::FrmMain(ModServ &mod, QWidget *parent)
     m_ui->setupUi(this);
     s_instance = this;
 
-    setUpGrid(DashboardGrid::Personale, m_ui->grdPersonale, mod.QryPersonaleiDisponibile, {QStringLiteral("id_presenza")},
+    setUpGrid(DashboardGrid::Personale, m_ui->grdPersonale, mod.QryPersonaleiDisponibile,
               {m_ui->mnuDispoPersonale, m_ui->mnuAggiornaPersonale, m_ui->mnuNuovoIngresso, m_ui->mnuUscitaSelezionato,
                m_ui->mnuUscitaTutti},
               m_ui->mnuDispoPersonale);
     setUpGrid(DashboardGrid::Mezzi, m_ui->grdMezzi, mod.qryMezziActive,
-              {QStringLiteral("id_orari"), QStringLiteral("id_equipaggio")},
               {m_ui->mnuDispoMezzi, m_ui->mnuAggiornaMezzi, m_ui->mnuNuovaMissione118, m_ui->mnuModificaEquipaggio,
                m_ui->mnuCambiaColonnina, m_ui->mnuModificaStato, m_ui->mnuFineDisponibilita},
               m_ui->mnuDispoMezzi);
-    setUpGrid(DashboardGrid::Servizi, m_ui->grdServizi, mod.qryLast10Service, {QStringLiteral("id_servizio")},
+    setUpGrid(DashboardGrid::Servizi, m_ui->grdServizi, mod.qryLast10Service,
               {m_ui->mnuAggiornaServizi, m_ui->mnuVisualizzaMissione, m_ui->mnuModificaMissione},
               m_ui->mnuVisualizzaMissione);
     m_ui->grdPersonale->setIconSize(QSize(30, 18));
@@ -74,15 +73,9 @@ FrmMain::FrmMain(ModServ &mod, QWidget *parent)
         }
     });
 
-    m_live = std::make_unique<LiveRefresh>([this](DashboardGrid grid) { refreshGrid(grid); },
-                                           [] { return QApplication::activeModalWidget() != nullptr; });
-    m_waitModal.setInterval(200);
-    connect(&m_waitModal, &QTimer::timeout, this, [this] {
-        guarded([this] { m_live->flush(); });
-        if (m_live->due().empty())
-            m_waitModal.stop();
-    });
-    connect(&mod.changes(), &ChangePoller::changed, this, &FrmMain::listsChanged);
+    // What other desks change waits while a modal window is open: the
+    // window may be working on a list's current row.
+    mod.liveLists().setHold([] { return QApplication::activeModalWidget() != nullptr; });
     connect(&mod.changes(), &ChangePoller::connectionChanged, this, &FrmMain::showConnection);
 
     m_timer.setInterval(RefreshIntervalMs);
@@ -117,13 +110,12 @@ QAction *FrmMain::entry(const QString &objectName) const
     return findChild<QAction *>(objectName);
 }
 
-void FrmMain::setUpGrid(DashboardGrid grid, QTableView *view, DataSet *list, const QStringList &keyFields,
-                        const QList<QAction *> &entries, QAction *defaultEntry)
+void FrmMain::setUpGrid(DashboardGrid grid, QTableView *view, DataSet *list, const QList<QAction *> &entries,
+                        QAction *defaultEntry)
 {
     GridParts &p = parts(grid);
     p.view = view;
     p.list = list;
-    p.keyFields = keyFields;
     p.defaultEntry = defaultEntry;
     p.model = new DashboardModel(grid, list, this);
     view->setModel(p.model);
@@ -186,7 +178,7 @@ void FrmMain::runEntry(QAction *entry)
 {
     if (ActionHandler handler = actionHandler(dashboardEntryKey(entry->objectName())))
         guarded([&] { handler(*this); });
-    guarded([this] { RefreshQuery(); });
+    // What the entry stored is read again by the lists' owner when it commits.
 }
 
 void FrmMain::newMissionFromVehicle(QAction *entry)
@@ -219,44 +211,13 @@ void FrmMain::editMission(QAction *entry)
 
 void FrmMain::RefreshQuery()
 {
-    for (DashboardGrid grid : {DashboardGrid::Mezzi, DashboardGrid::Servizi, DashboardGrid::Personale})
-        refreshGrid(grid);
-}
-
-void FrmMain::refreshGrid(DashboardGrid grid)
-{
-    GridParts &p = parts(grid);
-    QVariantList key;
-    if (p.list->isOpen() && p.list->currentRow() >= 0)
-        for (const QString &field : p.keyFields)
-            key << p.list->value(field);
-    p.list->refresh();
-    if (key.isEmpty())
-        return;
-    for (int row = 0; row < p.list->count(); ++row) {
-        bool same = true;
-        for (int i = 0; i < p.keyFields.size() && same; ++i)
-            same = p.list->value(row, p.keyFields.at(i)) == key.at(i);
-        if (same) {
-            p.list->setCurrentRow(row);
-            break;
-        }
-    }
+    m_mod.liveLists().readNow(LiveLists::dashboard());
 }
 
 void FrmMain::timedRefresh()
 {
     guarded([this] { m_feeds->RefreshRss(); });
-    guarded([this] { m_live->allDue(); });
-    if (!m_live->due().empty())
-        m_waitModal.start();
-}
-
-void FrmMain::listsChanged(const QStringList &lists)
-{
-    guarded([&] { m_live->listsChanged(lists); });
-    if (!m_live->due().empty())
-        m_waitModal.start();
+    m_mod.liveLists().markAllDue();
 }
 
 QString FrmMain::connectionText(bool connected, const QString &reason)

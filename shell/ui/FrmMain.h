@@ -1,10 +1,11 @@
 #pragma once
 // The dashboard shown in the main window's first tab: the personnel present,
 // the vehicles in service and the last fifteen services, with their pop-up
-// menus, re-read when another desk changed them (within two seconds), every
-// five minutes and after every action on them.
+// menus. The lists are the live lists of data/LiveLists.h: their owner
+// re-reads them when this or another desk changed them (within two seconds)
+// and every five minutes, and holds what other desks changed while a modal
+// window is open; the grids follow the lists.
 #include "shell/DashboardRules.h"
-#include "shell/LiveRefresh.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -35,19 +36,14 @@ public:
 
     static constexpr int RefreshIntervalMs = 300000;
 
-    // Re-reads the vehicles, the last services and the personnel present, in
-    // that order, keeping the selected row of each grid where it can.
-    // Statement errors are thrown to the caller.
+    // "Aggiorna Elenco": opens or re-reads the vehicles, the last services and
+    // the personnel present, in that order, through the lists' owner, keeping
+    // the selected row of each grid where it can.
     void RefreshQuery();
 
-    // The five-minute refresh: the feeds, then the lists. While a modal
-    // window is open the lists wait for its closing.
+    // The five-minute refresh: the feeds, then every list falls due (while a
+    // modal window is open the lists wait for its closing).
     void timedRefresh();
-    // Other desks' changes: the grids whose lists moved are re-read (after
-    // the modal window open now, if any); `lists` are change_counter names.
-    void listsChanged(const QStringList &lists);
-    // The grids due for a re-read that wait for a modal window to close.
-    const LiveRefresh &liveRefresh() const { return *m_live; }
     // The text of the database connection's status panel.
     static QString connectionText(bool connected, const QString &reason);
     QTimer &refreshTimer() { return m_timer; }
@@ -73,16 +69,14 @@ private:
         DataSet *list = nullptr;
         QMenu *menu = nullptr;
         QAction *defaultEntry = nullptr;
-        QStringList keyFields;
     };
 
-    void setUpGrid(DashboardGrid grid, QTableView *view, DataSet *list, const QStringList &keyFields,
-                   const QList<QAction *> &entries, QAction *defaultEntry);
+    void setUpGrid(DashboardGrid grid, QTableView *view, DataSet *list, const QList<QAction *> &entries,
+                   QAction *defaultEntry);
     void bindEntries();
     void runEntry(QAction *entry);
     void newMissionFromVehicle(QAction *entry);
     void editMission(QAction *entry);
-    void refreshGrid(DashboardGrid grid);
     void showConnection(bool connected, const QString &reason);
     GridParts &parts(DashboardGrid grid);
     const GridParts &parts(DashboardGrid grid) const;
@@ -92,8 +86,6 @@ private:
     GridParts m_parts[3];
     FeedBand *m_feeds = nullptr;
     QTimer m_timer;
-    std::unique_ptr<LiveRefresh> m_live;
-    QTimer m_waitModal;   // while grids are due and a modal window is open
     bool m_shown = false;
     static QPointer<FrmMain> s_instance;
 };

@@ -43,10 +43,6 @@ const bool registered =
                               auto *dashboard = new FrmMain(ModServ::instance(), &mainWindow);
                               dashboard->hide();
                           }) &&
-    registerDashboardRefresh([] {
-        if (FrmMain *dashboard = FrmMain::instance())
-            dashboard->RefreshQuery();
-    }) &&
     registerStartupWindow(StartupWindow::FrmPassword,
                           [](QWidget &mainWindow) { FrmPassword::ensureInstance(ModServ::instance(), &mainWindow); }) &&
     registerStartupWindow(StartupWindow::FrmChangePassword,
