@@ -140,6 +140,10 @@ ModServ::ModServ(const QString &programFolder, std::function<void()> onUnsupport
     }
 
     m_connection.setAfterConnect([this] { DatabaseAfterConnect(); });
+    m_connection.setServerChanged([this] {
+        if (!serverInUse().isEmpty())
+            emit serverChanged(serverInUse());
+    });
     ModServCreate();
 }
 
@@ -211,6 +215,13 @@ void ModServ::ModServCreate()
     } catch (...) {
         reportUnhandled(std::current_exception());
     }
+}
+
+QString ModServ::serverInUse() const
+{
+    if (m_connection.settings().otherServers.isEmpty())
+        return {};
+    return m_connection.currentServer().text();
 }
 
 void ModServ::startLiveUpdates(int intervalMs)
@@ -353,11 +364,24 @@ void ModServ::CloseSMS()
 
 int ModServ::drawSequenceNumber()
 {
-    m_connection.execText(QStringLiteral("call generate_sequence_number(@num)"));
-    QSqlQuery last = m_connection.execText(QStringLiteral("SELECT LAST_INSERT_ID();"));
-    if (!last.next() || last.value(0).toInt() <= 0)
-        throw DbError(QStringLiteral("Numero di scheda non assegnato"), QStringLiteral("SELECT LAST_INSERT_ID();"));
-    return last.value(0).toInt();
+    // Desks on several servers of a cluster draw from the one row at once:
+    // a draw refused for that (a certification conflict) is drawn again, and
+    // so is one whose session was lost (at worst a number is skipped, never
+    // handed out twice).
+    // Inside a save the save's own retry runs it again.
+    int number = 0;
+    const auto draw = [&] {
+        m_connection.execText(QStringLiteral("call generate_sequence_number(@num)"));
+        QSqlQuery last = m_connection.execText(QStringLiteral("SELECT LAST_INSERT_ID();"));
+        if (!last.next() || last.value(0).toInt() <= 0)
+            throw DbError(QStringLiteral("Numero di scheda non assegnato"), QStringLiteral("SELECT LAST_INSERT_ID();"));
+        number = last.value(0).toInt();
+    };
+    if (m_connection.inTransaction())
+        draw();
+    else
+        UnitOfWork::retrying(draw, true);
+    return number;
 }
 
 void ModServ::applyClienti()

@@ -117,18 +117,36 @@ CREATE TABLE save_token (
 
 INSERT INTO sequence (id) VALUES (0);
 
--- One row per kind of live list, bumped by the triggers below in the same
--- transaction as every change to the tables of the list, whoever writes them
--- (the desks, the SMS daemon). Each desk reads the rows every second by primary
--- key and re-reads only the lists whose counter moved. A bulk load (the
--- conversion) sets @quadrillo_bulk_load in its session to skip the bumps.
+-- The change counters of the live lists: one row per kind of list and
+-- database server that wrote the change, bumped by the triggers below (through
+-- bump_change_counter) in the same transaction as every change to the tables
+-- of the list, whoever writes them (the desks, the SMS daemon). Desks writing
+-- through different servers of a cluster never update the same row, so the
+-- counters cause no certification conflict. Each desk sums the rows of each
+-- list every second and re-reads only the lists whose sum moved. The rows of
+-- server '' hold the lists before any change. A bulk load (the conversion)
+-- sets @quadrillo_bulk_load in its session to skip the bumps.
 CREATE TABLE change_counter (
   list VARCHAR(20) NOT NULL,
+  server VARCHAR(100) NOT NULL DEFAULT '',
   counter BIGINT UNSIGNED NOT NULL DEFAULT 0,
-  PRIMARY KEY (list)
+  PRIMARY KEY (list, server)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 INSERT INTO change_counter (list) VALUES ('services'), ('vehicles'), ('crews'), ('attendance'), ('sms');
+
+-- The row of this server: its host name and port tell apart the servers of a
+-- cluster, on several machines or on one.
+CREATE PROCEDURE bump_change_counter(IN which VARCHAR(20))
+MODIFIES SQL DATA
+BEGIN
+  DECLARE here VARCHAR(100) DEFAULT LEFT(CONCAT(@@hostname, ':', @@port), 100);
+  UPDATE change_counter SET counter = counter + 1 WHERE list = which AND server = here;
+  IF ROW_COUNT() = 0 THEN
+    INSERT INTO change_counter (list, server, counter) VALUES (which, here, 1)
+      ON DUPLICATE KEY UPDATE counter = counter + 1;
+  END IF;
+END;
 
 -- History of the changes to stored services, written by the correction in
 -- the same transaction as the change: one row per changed field of the
@@ -236,9 +254,13 @@ CREATE TABLE orari_presenza_personale (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Schema version: the program refuses to run on anything but 5.0.
+-- The key (last, so that the version stays the first two columns) lets a
+-- cluster that requires a primary key on every table replicate it.
 CREATE TABLE versione (
   majorRelease INT NULL,
-  minorRelease INT NULL
+  minorRelease INT NULL,
+  id INT NOT NULL AUTO_INCREMENT,
+  PRIMARY KEY (id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 INSERT INTO versione (majorRelease, minorRelease) VALUES (5, 0);
@@ -975,7 +997,7 @@ CREATE TRIGGER cc_servizi_insert AFTER INSERT ON servizi
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'services';
+    CALL bump_change_counter('services');
   END IF;
 END;
 
@@ -983,7 +1005,7 @@ CREATE TRIGGER cc_servizi_update AFTER UPDATE ON servizi
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'services';
+    CALL bump_change_counter('services');
   END IF;
 END;
 
@@ -991,7 +1013,7 @@ CREATE TRIGGER cc_servizi_delete AFTER DELETE ON servizi
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'services';
+    CALL bump_change_counter('services');
   END IF;
 END;
 
@@ -999,7 +1021,7 @@ CREATE TRIGGER cc_trasport_insert AFTER INSERT ON trasport
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'services';
+    CALL bump_change_counter('services');
   END IF;
 END;
 
@@ -1007,7 +1029,7 @@ CREATE TRIGGER cc_trasport_update AFTER UPDATE ON trasport
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'services';
+    CALL bump_change_counter('services');
   END IF;
 END;
 
@@ -1015,7 +1037,7 @@ CREATE TRIGGER cc_trasport_delete AFTER DELETE ON trasport
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'services';
+    CALL bump_change_counter('services');
   END IF;
 END;
 
@@ -1023,7 +1045,7 @@ CREATE TRIGGER cc_odm_insert AFTER INSERT ON orari_disponibilita_mezzi
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'vehicles';
+    CALL bump_change_counter('vehicles');
   END IF;
 END;
 
@@ -1031,7 +1053,7 @@ CREATE TRIGGER cc_odm_update AFTER UPDATE ON orari_disponibilita_mezzi
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'vehicles';
+    CALL bump_change_counter('vehicles');
   END IF;
 END;
 
@@ -1039,7 +1061,7 @@ CREATE TRIGGER cc_odm_delete AFTER DELETE ON orari_disponibilita_mezzi
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'vehicles';
+    CALL bump_change_counter('vehicles');
   END IF;
 END;
 
@@ -1047,7 +1069,7 @@ CREATE TRIGGER cc_ode_insert AFTER INSERT ON orari_disponibilita_equipaggio
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'crews';
+    CALL bump_change_counter('crews');
   END IF;
 END;
 
@@ -1055,7 +1077,7 @@ CREATE TRIGGER cc_ode_update AFTER UPDATE ON orari_disponibilita_equipaggio
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'crews';
+    CALL bump_change_counter('crews');
   END IF;
 END;
 
@@ -1063,7 +1085,7 @@ CREATE TRIGGER cc_ode_delete AFTER DELETE ON orari_disponibilita_equipaggio
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'crews';
+    CALL bump_change_counter('crews');
   END IF;
 END;
 
@@ -1071,7 +1093,7 @@ CREATE TRIGGER cc_opp_insert AFTER INSERT ON orari_presenza_personale
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'attendance';
+    CALL bump_change_counter('attendance');
   END IF;
 END;
 
@@ -1079,7 +1101,7 @@ CREATE TRIGGER cc_opp_update AFTER UPDATE ON orari_presenza_personale
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'attendance';
+    CALL bump_change_counter('attendance');
   END IF;
 END;
 
@@ -1087,7 +1109,7 @@ CREATE TRIGGER cc_opp_delete AFTER DELETE ON orari_presenza_personale
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'attendance';
+    CALL bump_change_counter('attendance');
   END IF;
 END;
 
@@ -1095,7 +1117,7 @@ CREATE TRIGGER cc_inbox_insert AFTER INSERT ON inbox
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'sms';
+    CALL bump_change_counter('sms');
   END IF;
 END;
 
@@ -1103,7 +1125,7 @@ CREATE TRIGGER cc_inbox_update AFTER UPDATE ON inbox
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'sms';
+    CALL bump_change_counter('sms');
   END IF;
 END;
 
@@ -1111,6 +1133,6 @@ CREATE TRIGGER cc_inbox_delete AFTER DELETE ON inbox
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'sms';
+    CALL bump_change_counter('sms');
   END IF;
 END;
