@@ -80,18 +80,6 @@ struct Band {
     }
 };
 
-// A figure of /proc/self/status, in kB.
-qint64 procStatus(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 const QStringList AllBranches = {QStringLiteral("Info Traffico:1"), QStringLiteral("News 118:3"),
                                  QStringLiteral("Segnalazioni Ospedali:2")};
 
@@ -351,16 +339,13 @@ private slots:
         answer.withLength = withLength;
         server->set("/rss/grande.xml", answer);
         useFeeds(QStringLiteral("/rss/118Ospedali.xml"), QStringLiteral("/rss/grande.xml"), QStringLiteral("/rss/118News.xml"));
-        const bool peakReset = [] {
-            QFile clear(QStringLiteral("/proc/self/clear_refs"));
-            return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-        }();
-        const qint64 before = procStatus(peakReset ? "VmRSS:" : "VmHWM:");
+        const bool peakReset = test::resetPeakResident();
+        const qint64 before = peakReset ? test::residentKb() : test::peakResidentKb();
         Band b(*mod);
         b.band.RefreshRss();
         QTRY_VERIFY_WITH_TIMEOUT(!b.band.downloader().running(), 20000);
         QTRY_COMPARE(b.branches().size(), 3);
-        const qint64 peak = procStatus("VmHWM:");
+        const qint64 peak = test::peakResidentKb();
         qInfo("%s: peak resident size %lld MB, %lld MB before (the test's own server holds the body)",
               QTest::currentDataTag(), peak / 1024, before / 1024);
         QCOMPARE(b.band.status(), QStringLiteral("Errore durante l'aggiornamento delle segnalazioni: "

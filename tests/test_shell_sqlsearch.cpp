@@ -24,18 +24,6 @@ T *C(QObject &window, const char *name)
     return found;
 }
 
-// A figure of /proc/self/status, in kB.
-qint64 procStatus(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 // Statements of the search's own sessions still on the server.
 int running(const QString &like)
 {
@@ -174,16 +162,13 @@ private slots:
     {
         QFETCH(QString, statement);
         QCOMPARE(rows(QStringLiteral("trasport")), 3004);
-        const bool peakReset = [] {
-            QFile clear(QStringLiteral("/proc/self/clear_refs"));
-            return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-        }();
-        const qint64 before = procStatus(peakReset ? "VmRSS:" : "VmHWM:");
+        const bool peakReset = test::resetPeakResident();
+        const qint64 before = peakReset ? test::residentKb() : test::peakResidentKb();
         QElapsedTimer clock;
         clock.start();
         run(statement);
         const qint64 took = clock.elapsed();
-        const qint64 peak = procStatus("VmHWM:");
+        const qint64 peak = test::peakResidentKb();
         qInfo("cross join: %lld ms, peak resident size %lld MB (%lld MB before, peak reset: %s)", took,
               peak / 1024, before / 1024, peakReset ? "yes" : "no");
         QCOMPARE(prompts->texts(), QStringList());
