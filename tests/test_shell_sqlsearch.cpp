@@ -4,6 +4,7 @@
 // measured, and a long statement is stopped from the window.
 #include "shell/SqlSearch.h"
 #include "shell/ui/FrmFind.h"
+#include "tests/support/CutProxy.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -218,6 +219,31 @@ private slots:
         C<QPushButton>(*window, "btnChiudi")->click();
         QTRY_COMPARE_WITH_TIMEOUT(running(QStringLiteral("SELECT SLEEP(600)%")), 0, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!window->isSearching(), 5000);
+    }
+
+    // A server that takes no new session while a statement runs (nothing
+    // can stop it there): closing the window still ends at once, the search
+    // session given up on the program's side.
+    void closingWhileTheServerCannotStopIt()
+    {
+        test::CutProxy proxy(test::serverSettings().host, test::serverSettings().port);
+        ConnectionSettings viaProxy = mod->connection().settings();
+        viaProxy.host = QStringLiteral("127.0.0.1");
+        viaProxy.port = proxy.port();
+        auto lonely = std::make_unique<FrmFind>(viaProxy);
+        C<QPlainTextEdit>(*lonely, "edtSql")->setPlainText(QStringLiteral("SELECT SLEEP(601) AS attesa"));
+        C<QPushButton>(*lonely, "btnRicerca")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(running(QStringLiteral("SELECT SLEEP(601)%")), 1, 5000);
+        proxy.setDown(true);
+        QElapsedTimer clock;
+        clock.start();
+        lonely.reset();
+        qInfo("closed after %lld ms", clock.elapsed());
+        QVERIFY2(clock.elapsed() < 9000, qPrintable(QString::number(clock.elapsed())));
+        const QVariant left = test::scalarOnOtherDesk(QStringLiteral(
+            "SELECT id FROM information_schema.processlist WHERE info LIKE 'SELECT SLEEP(601)%'"));
+        if (left.isValid())
+            test::execOnOtherDesk({QStringLiteral("KILL %1").arg(left.toLongLong())});
     }
 
     void serverErrorsKeepThePartsText()
