@@ -329,6 +329,13 @@ private slots:
         entities += QByteArray("&e;").repeated(50000 - 4);
         entities += "</description></item></channel></rss>";
         QTest::newRow("entity expansion") << entities << true << "entità espanse";
+        // Entities of entities: each a few characters, together 3,000.
+        QByteArray nested = "<?xml version=\"1.0\"?>\n<!DOCTYPE rss [<!ENTITY a \"xxx\">"
+                            "<!ENTITY b \"" + QByteArray("&a;").repeated(10) + "\"><!ENTITY c \"" +
+                            QByteArray("&b;").repeated(10) + "\"><!ENTITY d \"" + QByteArray("&c;").repeated(10) +
+                            "\">]>\n<rss version=\"2.0\"><channel><title>Annidata</title><item><title>T</title>"
+                            "<description>" + QByteArray("&d;").repeated(40000) + "</description></item></channel></rss>";
+        QTest::newRow("nested entities") << nested << true << "entità espanse";
     }
     void oversizedFeedsAreStopped()
     {
@@ -361,6 +368,18 @@ private slots:
         // take three times its size).
         QVERIFY2(peak - before < qint64(body.size()) * 2 / 1024 + 16 * 1024,
                  qPrintable(QStringLiteral("%1 MB more").arg((peak - before) / 1024)));
+    }
+
+    // Entities within the limit are read as ever.
+    void declaredEntitiesWithinTheLimitAreRead()
+    {
+        const QByteArray feed = "<?xml version=\"1.0\"?>\n<!DOCTYPE rss [<!ENTITY centrale \"Centrale 118\">]>\n"
+                                "<rss version=\"2.0\"><channel><title>&centrale;</title><item><title>Avviso &centrale;"
+                                "</title><description>Dalla &centrale;: tutto regolare</description></item></channel></rss>";
+        const ParsedFeed parsed = parseRss(feed, QStringLiteral("http://x.invalid/a.xml"), 0, false);
+        QCOMPARE(parsed.channelTitle, QStringLiteral("Centrale 118"));
+        QCOMPARE(parsed.items.value(0).titolo, QStringLiteral("Avviso Centrale 118"));
+        QCOMPARE(parsed.items.value(0).corpo, QStringLiteral("Dalla Centrale 118: tutto regolare"));
     }
 
     void brokenXmlIsReportedAndTheOthersStay()
