@@ -7,6 +7,7 @@
 #include "shell/ui/Application.h"
 #include "shell/ui/DialogPrompter.h"
 #include "shell/ui/FrmAuto.h"
+#include "shell/ui/FrmTabellone.h"
 #include "data/LoggingPrompter.h"
 #include "messaging/CrashReport.h"
 #include "messaging/ErrorReport.h"
@@ -20,6 +21,37 @@
 #include <cstdio>
 
 using namespace quadrillo;
+
+namespace {
+// `quadrillo --board`: the wall board alone, one copy per user beside a desk.
+// No window but the board: messages go to the log (or the standard error),
+// only a refused account is said on screen too.
+int runBoardOnly(const QString &programFolder, const QString &log, bool allowWriting, bool quitWhenReady)
+{
+    SingleInstance instance{QString::fromLatin1(ApplicationTitle) + QStringLiteral(" Tabellone")};
+    if (instance.raiseRunningCopy())
+        return 0;
+    installAccessibilityConventions();
+    auto logging = std::make_shared<LoggingPrompter>(log.isEmpty() ? QStringLiteral("/dev/stderr") : log);
+    setPrompter(logging);
+    instance.listen();
+    ModServ modServ(programFolder);
+    if (log.isEmpty())   // the refusal is said on screen (scripted runs: in the log)
+        setPrompter(std::make_shared<DialogPrompter>());
+    FrmTabellone *board = startBoardOnly(modServ, allowWriting);
+    setPrompter(logging);
+    if (!board)
+        return 3;
+    modServ.startLiveUpdates();
+    QObject::connect(&instance, &SingleInstance::raiseRequested, board, [board] { board->raise(); });
+    board->showFullScreen();
+    if (quitWhenReady)
+        QTimer::singleShot(0, board, [board] { board->close(); });
+    const int result = QCoreApplication::exec();
+    delete board;
+    return result;
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -39,8 +71,15 @@ int main(int argc, char **argv)
         QStringLiteral("file"));
     const QCommandLineOption quitWhenReady(QStringLiteral("quit-when-ready"),
                                            QStringLiteral("Scripted runs: end as soon as start-up is complete."));
+    const QCommandLineOption board(QStringLiteral("board"),
+                                   QStringLiteral("Shows only the wall board \"Tabellone\" (needs only SELECT)."));
+    const QCommandLineOption boardWriting(
+        QStringLiteral("board-allow-writing"),
+        QStringLiteral("With --board: accept a database account that could also change the register."));
     options.addOption(promptLog);
     options.addOption(quitWhenReady);
+    options.addOption(board);
+    options.addOption(boardWriting);
     options.process(app);
     const QString programFolder = QCoreApplication::applicationDirPath();
     if (options.isSet(versionOption)) {
@@ -49,6 +88,9 @@ int main(int argc, char **argv)
                     qPrintable(describeConfigFile(places, findConfigFile(places))));
         return 0;
     }
+    if (options.isSet(board))
+        return runBoardOnly(programFolder, options.isSet(promptLog) ? options.value(promptLog) : QString(),
+                            options.isSet(boardWriting), options.isSet(quitWhenReady));
     SingleInstance instance{QString::fromLatin1(ApplicationTitle)};
     if (instance.raiseRunningCopy())
         return 0;   // the running copy comes forward; this one creates nothing
