@@ -13,6 +13,14 @@ if [ "${1:-}" = "--with-sms" ]; then
     WITH_SMS=1
     shift
 fi
+# --cluster: the demo on a three-node Galera cluster of this user on 127.0.0.1
+# (scripts/galera.sh, in the data folder's galera/), with two desks on
+# different nodes; the cluster is left running.
+CLUSTER=0
+if [ "${1:-}" = "--cluster" ]; then
+    CLUSTER=1
+    shift
+fi
 
 install_missing
 BUILD=${BUILD_DIR:-$ROOT/build}
@@ -28,6 +36,52 @@ DEMO_PORT=${QUADRILLO_DEMO_PORT:-8118}
 if ! python3 -c "import socket,sys; s=socket.socket(); sys.exit(s.connect_ex(('127.0.0.1', $DEMO_PORT)) != 0)"; then
     mkdir -p "$DATA_HOME"
     setsid nohup python3 "$ROOT/scripts/demoserver.py" "$DEMO_PORT" >/dev/null 2>&1 < /dev/null &
+fi
+
+if [ "$CLUSTER" = 1 ]; then
+    # Each desk is a copy of the program in a folder of its own, beside its
+    # servizi.ini, with its own runtime folder (one running copy per folder).
+    DBLINES=$(DEMO_CLUSTER=1 "$ROOT/scripts/demodb.sh" "$DATA_HOME" 0 "$BIN/quadrillo-createdb" "$ROOT/data/schema")
+    HOSTS=$(echo "$DBLINES" | sed -n 's/^HOSTNAME=//p')
+    IFS=, read -r N1 N2 N3 <<<"$HOSTS"
+    PIDS=()
+    for desk in 1 2; do
+        DESK="$DATA_HOME/cluster-desk$desk"
+        install -d -m 700 "$DESK" "$DESK/run"
+        cp "$BIN/quadrillo" "$DESK/"
+        # The first desk starts on node 1, the second on node 2.
+        [ "$desk" = 1 ] && ORDER="$N1,$N2,$N3" || ORDER="$N2,$N3,$N1"
+        (umask 077; cat > "$DESK/servizi.ini" <<INI
+[DATABASE]
+$(echo "$DBLINES" | grep -v '^HOSTNAME=')
+HOSTNAME=$ORDER
+
+[FEED]
+FEEDRSS=True
+OSPEDALI=http://127.0.0.1:$DEMO_PORT/rss/118Ospedali.xml
+TRAFFICO=http://127.0.0.1:$DEMO_PORT/rss/118Traffico.xml
+NEWS=http://127.0.0.1:$DEMO_PORT/rss/118News.xml
+
+[OPTIONS]
+AUTOCOMPLETE=True
+MOTIVI=SQL
+OSPEDALI=SQL
+COMUNI=SQL
+TRASPORTATI=SQL
+NOME ASSOCIAZIONE=Croce Demo (postazione $desk)
+SIGLA ASSOCIAZIONE=CD
+SMSD=False
+INI
+)
+        if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
+        XDG_RUNTIME_DIR="$DESK/run" "$DESK/quadrillo" "$@" &
+        PIDS+=($!)
+    done
+    echo "Cluster: nodi $HOSTS; postazione 1 sul nodo 1, postazione 2 sul nodo 2."
+    echo "Spegnere un nodo: scripts/galera.sh kill 1 $DATA_HOME/galera (riavvio: restart 1; fermare tutto: stop)"
+    status=0
+    for pid in "${PIDS[@]}"; do wait "$pid" || status=$?; done
+    exit $status
 fi
 
 if [ -d "$DBDIR/data" ]; then

@@ -5,6 +5,7 @@
 #include "data/ui/Accessibility.h"
 #include "shell/SingleInstance.h"
 #include "shell/ui/Application.h"
+#include "shell/ui/DeskTexts.h"
 #include "shell/ui/DialogPrompter.h"
 #include "shell/ui/FrmAuto.h"
 #include "shell/ui/FrmTabellone.h"
@@ -81,6 +82,8 @@ int main(int argc, char **argv)
     options.addOption(board);
     options.addOption(boardWriting);
     options.process(app);
+    loadQtTranslations(app);           // Qt's dialogs and context menus in Italian
+    installDesktopWindowTitles(app);   // "Quadrillo — Elenco Servizi" in the window list
     const QString programFolder = QCoreApplication::applicationDirPath();
     if (options.isSet(versionOption)) {
         const ConfigPlaces places = ConfigPlaces::standard(programFolder);

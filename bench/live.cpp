@@ -102,11 +102,13 @@ double percentile(std::vector<double> values, double p)
     return values.at(std::min(values.size() - 1, size_t(p * (values.size() - 1) + 0.5)));
 }
 
-void latency(const QString &folder, int changes)
+// `observerFolder`: the observing desk's servizi.ini (another server of a
+// cluster, or the same as the writer's).
+void latency(const QString &folder, const QString &observerFolder, int changes)
 {
     QProcess desk;
     desk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    desk.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--observe"), folder});
+    desk.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--observe"), observerFolder});
     qint64 seenNum = 0, seenAt = 0;
     auto readLine = [&](int timeoutMs) -> QByteArray {
         while (!desk.canReadLine())
@@ -368,24 +370,41 @@ int main(int argc, char **argv)
                                    QStringLiteral("50"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Length of each load window."),
                                      QStringLiteral("s"), QStringLiteral("20"));
+    const QCommandLineOption observerHost(QStringLiteral("observer-host"),
+                                          QStringLiteral("The observing desk's server (host:port; default: the writer's)."),
+                                          QStringLiteral("host"));
     const QCommandLineOption boards(QStringLiteral("boards"), QStringLiteral("Wall boards."), QStringLiteral("n"),
                                     QStringLiteral("5"));
     const QCommandLineOption only(QStringLiteral("boards-only"), QStringLiteral("Measure the wall boards alone."));
-    options.addOptions({changes, desks, seconds, boards, only});
+    options.addOptions({changes, desks, seconds, observerHost, boards, only});
     options.process(app);
     const ConnectionSettings server = serverOptions.settings(options);
 
-    QTemporaryDir folder;
+    QTemporaryDir folder, observerFolder;
     writeIni(folder.path(), server);
+    ConnectionSettings observed = server;
+    if (options.isSet(observerHost)) {
+        const QList<ServerAddress> given = parseServerList(options.value(observerHost), server.port);
+        if (!given.isEmpty()) {
+            observed.host = given.first().host;
+            observed.port = given.first().port;
+        }
+    }
+    writeIni(observerFolder.path(), observed);
     {
         ModServ mod(folder.path());
         out << "Registro: " << mod.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM servizi")).toLongLong()
             << " servizi" << Qt::endl;
     }
     if (!options.isSet(only)) {
-        latency(folder.path(), options.value(changes).toInt());
-        pollingCost(server, options.value(desks).toInt(), options.value(seconds).toInt());
+        if (observed.host != server.host || observed.port != server.port)
+            out << "Postazione che osserva su " << ServerAddress{observed.host, observed.port}.text()
+                << ", quella che scrive su " << ServerAddress{server.host, server.port}.text() << Qt::endl;
+        latency(folder.path(), observerFolder.path(), options.value(changes).toInt());
+        if (options.value(desks).toInt() > 0)
+            pollingCost(server, options.value(desks).toInt(), options.value(seconds).toInt());
     }
-    boardCost(folder.path(), server, options.value(boards).toInt(), options.value(seconds).toInt());
+    if (options.value(boards).toInt() > 0)
+        boardCost(folder.path(), server, options.value(boards).toInt(), options.value(seconds).toInt());
     return 0;
 }

@@ -1,8 +1,10 @@
 #include "bench/measure.h"
 
+#include "data/Errors.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "data/Suggestions.h"
+#include "data/UnitOfWork.h"
 #include "data/Utils.h"
 #include "data/ui/Utils.h"
 #include "data/ServerOptions.h"
@@ -29,6 +31,7 @@
 #include <QTextStream>
 #include <QThread>
 #include <QUuid>
+#include <atomic>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <functional>
@@ -432,6 +435,9 @@ double serviceListPeakMb(const ConnectionSettings &server)
 }
 
 // ---- sheet numbers
+// Draws that failed even after their retries (shown, not fatal).
+std::atomic<int> drawErrors{0};
+
 double drawNumbersProgram(const ConnectionSettings &server, int connections, int perConnection)
 {
     std::vector<std::thread> threads;
@@ -445,9 +451,17 @@ double drawNumbersProgram(const ConnectionSettings &server, int connections, int
                 connection.configure(server);
                 connection.ensureConnected();
                 for (int i = 0; i < perConnection; ++i) {
-                    connection.execText(QStringLiteral("call generate_sequence_number(@num)"));
-                    QSqlQuery last = connection.execText(QStringLiteral("SELECT LAST_INSERT_ID();"));
-                    last.next();
+                    // As the desk draws: a draw refused by a conflict (other
+                    // nodes of a cluster drawing at once) is drawn again.
+                    try {
+                        UnitOfWork::retrying([&] {
+                            connection.execText(QStringLiteral("call generate_sequence_number(@num)"));
+                            QSqlQuery last = connection.execText(QStringLiteral("SELECT LAST_INSERT_ID();"));
+                            last.next();
+                        });
+                    } catch (const DbError &e) {
+                        ++drawErrors;
+                    }
                 }
             }
         });
@@ -575,6 +589,8 @@ int run(int argc, char **argv)
             figures.push_back({QStringLiteral("Numeri di scheda, %1 connessioni").arg(connections), program, rawRate,
                                QStringLiteral("num/s"), connections == 8 ? 0.9 : 0.0, true});
         }
+        if (drawErrors > 0)
+            out << "  numeri di scheda non estratti dopo i nuovi tentativi: " << drawErrors.load() << Qt::endl;
 
         // The reads of start-up, as the raw client does them: a bare connect
         // plus every statement the dataset opening runs.

@@ -17,9 +17,11 @@ QStringList LiveList::all()
 
 QHash<QString, quint64> ChangeCounters::read(QSqlDatabase db)
 {
-    // By primary key: a few index look-ups, no lock, no scan.
+    // A list's counter is the sum of its rows, one per server that wrote a
+    // change (so that desks on different servers of a cluster never update
+    // the same row). By primary key prefix: a few short index ranges, no lock.
     static const QString sql =
-        QStringLiteral("SELECT list, counter FROM change_counter WHERE list IN (%1)")
+        QStringLiteral("SELECT list, SUM(counter) FROM change_counter WHERE list IN (%1) GROUP BY list")
             .arg(QStringLiteral("?,").repeated(LiveList::all().size()).chopped(1));
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -101,17 +103,31 @@ private:
     {
         QSqlDatabase db = session();
         QHash<QString, quint64> now;
-        try {
-            if (!db.isOpen() && !db.open())
-                throw DbError(db.lastError().text());
-            now = ChangeCounters::read(db);
-        } catch (const DbError &e) {
-            db.close();   // the next tick opens a new session
-            if (m_connected) {
-                m_connected = false;
-                post({}, false, e.message());
+        // The servers of a cluster in turn, from the one in use: the desk is
+        // told of a lost connection only when none of them answers.
+        const int servers = int(m_settings.servers().size());
+        for (int tried = 0;; ++tried) {
+            try {
+                if (!db.isOpen()) {
+                    const ServerAddress server = m_settings.servers()[m_server];
+                    db.setHostName(server.host);
+                    db.setPort(server.port);
+                    if (!db.open())
+                        throw DbError(db.lastError().text());
+                }
+                now = ChangeCounters::read(db);
+                break;
+            } catch (const DbError &e) {
+                db.close();   // a new session, on the next server
+                m_server = (m_server + 1) % servers;
+                if (tried + 1 < servers)
+                    continue;
+                if (m_connected) {
+                    m_connected = false;
+                    post({}, false, e.message());
+                }
+                return;
             }
-            return;
         }
         QStringList lists;
         if (!m_connected)
@@ -140,6 +156,7 @@ private:
     QString m_name;
     QTimer *m_timer = nullptr;
     QHash<QString, quint64> m_last;
+    int m_server = 0;   // in m_settings.servers()
     bool m_haveBaseline = false;
     bool m_connected = true;
 };

@@ -1,8 +1,10 @@
 #pragma once
 // Live lists across desks. MariaDB pushes nothing, so every change to the
-// tables of a live list bumps that list's row of `change_counter` (triggers,
-// in the change's own transaction, whoever writes: a desk or the SMS daemon).
-// Each desk reads the few rows every second by primary key on a session of
+// tables of a live list bumps that list's row of `change_counter` for the
+// server written to (triggers, in the change's own transaction, whoever
+// writes: a desk or the SMS daemon; one row per list and server, so that the
+// servers of a cluster never fight over a row). Each desk reads the sum of
+// each list's rows every second by primary key on a session of
 // its own, in a thread of its own so that a slow or lost server never holds
 // up the desk, and re-reads only the lists whose counter moved.
 //

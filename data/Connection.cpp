@@ -4,6 +4,7 @@
 #include "data/UnitOfWork.h"
 
 #include <QSqlError>
+#include <QTcpSocket>
 
 namespace quadrillo {
 
@@ -11,7 +12,39 @@ namespace {
 // Client and server errors after which the session is gone: cannot connect,
 // server gone away, connection lost (also during the handshake), killed,
 // server shutting down, closed for inactivity.
-constexpr int kLostCodes[] = {2002, 2003, 2006, 2013, 2055, 1053, 1927, 4031};
+// A cluster node cut off from the others, or not yet synced, answers 1047
+// to every statement: for this desk it is as good as gone.
+constexpr int kLostCodes[] = {2002, 2003, 2006, 2013, 2055, 1053, 1927, 4031, 1047};
+
+// Reads that give the same answer on any session: run once more on a new
+// one when their server went away. Not those that read the session's own
+// state (the last insert id, user variables).
+bool isRepeatableRead(const QString &sql)
+{
+    const QString head = sql.trimmed().left(6).toUpper();
+    if (!head.startsWith(QLatin1String("SELECT")) && !head.startsWith(QLatin1String("SHOW")))
+        return false;
+    return !sql.contains(QLatin1String("LAST_INSERT_ID"), Qt::CaseInsensitive) &&
+           !sql.contains(QLatin1String("FOUND_ROWS"), Qt::CaseInsensitive) && !sql.contains(u'@');
+}
+
+// Whether a server's port (any of those listed) takes a connection within a
+// quarter of a second. A local socket ("localhost") fails at once anyway, so
+// it is always tried.
+bool serverAnswers(const ConnectionSettings &settings)
+{
+    for (const ServerAddress &server : settings.servers()) {
+        if (server.host.isEmpty() || server.host == QLatin1String("localhost"))
+            return true;
+        QTcpSocket probe;
+        probe.connectToHost(server.host, quint16(server.port));
+        const bool answers = probe.waitForConnected(250);
+        probe.abort();
+        if (answers)
+            return true;
+    }
+    return false;
+}
 
 // Statements whose result is read at once (affected rows, insert id).
 bool isWrite(const QString &sql)
@@ -57,6 +90,8 @@ bool Connection::isConnectionLost(const QSqlError &error)
 void Connection::configure(const ConnectionSettings &settings)
 {
     m_settings = settings;
+    m_server = 0;
+    m_lastServer = -1;
     closeSession();
     QSqlDatabase db = database();
     db.setHostName(settings.host);
@@ -81,34 +116,76 @@ bool Connection::isConnected() const
     return database().isOpen();
 }
 
+ServerAddress Connection::currentServer() const
+{
+    const QList<ServerAddress> servers = m_settings.servers();
+    return servers.value(m_server, servers.first());
+}
+
 void Connection::open()
 {
+    // The server in use first, then the others in turn.
+    const QList<ServerAddress> servers = m_settings.servers();
+    for (int tried = 0;; ++tried) {
+        const int index = (m_server + tried) % int(servers.size());
+        try {
+            openOn(servers[index]);
+        } catch (const DbError &e) {
+            if (!e.connectionLost() || tried + 1 >= servers.size()) {
+                if (e.connectionLost()) {
+                    m_unreachable.start();
+                    m_unreachableMessage = e.message();
+                }
+                throw;
+            }
+            continue;
+        }
+        m_unreachable.invalidate();
+        m_server = index;
+        const bool moved = m_lastServer != index;
+        m_lastServer = index;
+        if (m_afterConnect)
+            m_afterConnect();
+        if (moved && m_serverChanged)
+            m_serverChanged();
+        return;
+    }
+}
+
+void Connection::openOn(const ServerAddress &server)
+{
     QSqlDatabase db = database();
+    db.setHostName(server.host);
+    db.setPort(server.port);
     if (!db.open()) {
         const QSqlError error = db.lastError();
-        const bool unreachable = isConnectionLost(error);
-        if (unreachable) {
-            m_unreachable.start();
-            m_unreachableMessage = error.text();
-        }
-        throw DbError(error.text(), {}, unreachable);
+        throw DbError(error.text(), {}, isConnectionLost(error));
     }
-    m_unreachable.invalidate();
-    {
-        QSqlQuery query(db);
-        const QString steps[] = {QStringLiteral("SET SESSION sql_mode = '%1'").arg(sessionSqlMode()),
-                                 QStringLiteral("SET NAMES utf8mb4")};
-        for (const QString &sql : steps) {
-            if (!query.exec(sql)) {
-                const QSqlError error = query.lastError();
-                closeSession();
-                throw DbError(error.text(), sql, isConnectionLost(error));
-            }
+    QSqlQuery query(db);
+    auto run = [&](const QString &sql) {
+        if (!query.exec(sql)) {
+            const QSqlError error = query.lastError();
+            closeSession();
+            throw DbError(error.text(), sql, isConnectionLost(error));
+        }
+    };
+    run(QStringLiteral("SET SESSION sql_mode = '%1'").arg(sessionSqlMode()));
+    run(QStringLiteral("SET NAMES utf8mb4"));
+    // A node of a cluster takes work only while it belongs to the part of the
+    // cluster that holds the majority (otherwise it answers 1047 to nearly
+    // every statement): one that does not is passed over like a lost server.
+    run(QStringLiteral("SHOW VARIABLES LIKE 'wsrep_on'"));
+    m_cluster = query.next() && query.value(1).toString().compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0;
+    if (m_cluster) {
+        run(QStringLiteral("SHOW STATUS LIKE 'wsrep_ready'"));
+        if (!query.next() || query.value(1).toString().compare(QLatin1String("ON"), Qt::CaseInsensitive) != 0) {
+            closeSession();
+            throw DbError(QStringLiteral("Il server %1 non è pronto: nodo del cluster isolato o non sincronizzato")
+                              .arg(server.text()),
+                          {}, true, 1047);
         }
     }
     m_lastUse.start();
-    if (m_afterConnect)
-        m_afterConnect();
 }
 
 void Connection::ensureConnected()
@@ -118,8 +195,10 @@ void Connection::ensureConnected()
     if (m_depth > 0)   // a new session would run the rest of the transaction outside it
         throw DbError(QStringLiteral("Connessione al database persa durante la registrazione"), {}, true);
     // Right after the server could not be reached, the steps that follow
-    // (start-up reads, menus) get the same answer without waiting again.
-    if (m_unreachable.isValid() && m_unreachable.elapsed() < 3000)
+    // (start-up reads, menus) get the same answer without waiting for the
+    // client's connect timeout again, unless a quick look finds the server
+    // answering once more (it was restarted): then it is tried at once.
+    if (m_unreachable.isValid() && m_unreachable.elapsed() < 3000 && !serverAnswers(m_settings))
         throw DbError(m_unreachableMessage, {}, true);
     open();
 }
@@ -161,12 +240,38 @@ void Connection::checkIdleSession()
 void Connection::fail(const QSqlError &error, const QString &statement)
 {
     const bool lost = isConnectionLost(error);
-    if (lost)
+    if (lost) {
         disconnect();
+        // The next session opens on the next server (the same when only one
+        // is listed), so that a server gone does not hold up the desk.
+        m_server = (m_server + 1) % int(m_settings.servers().size());
+    }
     throw DbError(error.text(), statement, lost, error.nativeErrorCode().toInt());
 }
 
 QSqlQuery Connection::exec(const QString &sql, const QVariantMap &binds)
+{
+    try {
+        return execOnce(sql, binds);
+    } catch (const DbError &e) {
+        if (!e.connectionLost() || m_depth > 0 || !isRepeatableRead(sql))
+            throw;
+    }
+    return execOnce(sql, binds);   // on the new session, once
+}
+
+QSqlQuery Connection::execText(const QString &sql)
+{
+    try {
+        return execTextOnce(sql);
+    } catch (const DbError &e) {
+        if (!e.connectionLost() || m_depth > 0 || !isRepeatableRead(sql))
+            throw;
+    }
+    return execTextOnce(sql);
+}
+
+QSqlQuery Connection::execOnce(const QString &sql, const QVariantMap &binds)
 {
     checkIdleSession();
     ensureConnected();
@@ -196,7 +301,7 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantMap &binds)
     return query;
 }
 
-QSqlQuery Connection::execText(const QString &sql)
+QSqlQuery Connection::execTextOnce(const QString &sql)
 {
     checkIdleSession();
     ensureConnected();

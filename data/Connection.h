@@ -9,6 +9,13 @@
 // character set, and the owner's handler (the schema check). The client
 // library never reconnects on its own: a lost session is dropped and the
 // next statement opens a new one through the same steps.
+//
+// Several servers (the nodes of a cluster) may be listed: a session opens on
+// the one in use, or, when that cannot be reached or is a cluster node not
+// ready for work (cut off from the others: error 1047), on the next one in
+// turn. A lost session moves the desk to the next server; a read that failed
+// because its server went away runs once more on the new session before the
+// caller sees anything.
 // Every member runs on the thread that created the connection.
 #include "data/Settings.h"
 
@@ -88,6 +95,13 @@ public:
     // True when the error means the session is gone.
     static bool isConnectionLost(const QSqlError &error);
 
+    // The server of the session now open (or of the last one).
+    ServerAddress currentServer() const;
+    // True when the session's server is a node of a Galera cluster.
+    bool isCluster() const { return m_cluster; }
+    // Runs after every session opened on a server other than the last one.
+    void setServerChanged(std::function<void()> handler) { m_serverChanged = std::move(handler); }
+
     // Statements prepared in this session and kept for reuse (for tests).
     int preparedCount() const { return int(m_prepared.size()); }
 
@@ -96,13 +110,20 @@ private:
     // Prepared statements belong to their session: forgotten whenever it ends.
     void closeSession();
     void open();
+    void openOn(const ServerAddress &server);
+    QSqlQuery execOnce(const QString &sql, const QVariantMap &binds);
+    QSqlQuery execTextOnce(const QString &sql);
     void checkIdleSession();
     [[noreturn]] void fail(const QSqlError &error, const QString &statement);
 
     QString m_name;
     ConnectionSettings m_settings;
     std::function<void()> m_afterConnect;
+    std::function<void()> m_serverChanged;
     std::function<void()> m_afterCommit;
+    int m_server = 0;            // index in m_settings.servers() of the server in use
+    int m_lastServer = -1;       // of the last session opened
+    bool m_cluster = false;
     int m_depth = 0;
     int m_idleCheckMs = 30000;
     QElapsedTimer m_lastUse;

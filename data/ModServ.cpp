@@ -57,7 +57,6 @@ ModServ::ModServ(const QString &programFolder, std::function<void()> onUnsupport
     TblSq_feriale = table(QStringLiteral("TblSq_feriale"), QStringLiteral("sq_feriale"), QStringLiteral("id_feriale"));
     TblSq_festivi = table(QStringLiteral("TblSq_festivi"), QStringLiteral("sq_festivi"), QStringLiteral("id_festivo"));
     TblStudio = table(QStringLiteral("TblStudio"), QStringLiteral("studio"), QStringLiteral("id_studio"));
-    TblPassword = table(QStringLiteral("TblPassword"), QStringLiteral("password"), QStringLiteral("id"));
     TblPark = table(QStringLiteral("TblPark"), QStringLiteral("park"), QStringLiteral("id"));
     TblColonnine = table(QStringLiteral("TblColonnine"), QStringLiteral("colonnine"), QStringLiteral("id"));
     tblOspedali = table(QStringLiteral("tblOspedali"), QStringLiteral("ospedali"), QStringLiteral("id"));
@@ -141,6 +140,10 @@ ModServ::ModServ(const QString &programFolder, std::function<void()> onUnsupport
     }
 
     m_connection.setAfterConnect([this] { DatabaseAfterConnect(); });
+    m_connection.setServerChanged([this] {
+        if (!serverInUse().isEmpty())
+            emit serverChanged(serverInUse());
+    });
     ModServCreate();
 }
 
@@ -214,6 +217,13 @@ void ModServ::ModServCreate()
     }
 }
 
+QString ModServ::serverInUse() const
+{
+    if (m_connection.settings().otherServers.isEmpty())
+        return {};
+    return m_connection.currentServer().text();
+}
+
 void ModServ::startLiveUpdates(int intervalMs)
 {
     m_changes.start(m_connection.settings(), intervalMs);
@@ -256,7 +266,6 @@ void ModServ::OpenDatasets(StartupReporter *reporter)
         {"Squadre feriali", TblSq_feriale},
         {"Squadre festivi", TblSq_festivi},
         {"Titoli di studio", TblStudio},
-        {"Password", TblPassword},
         {"Autparco", TblPark},
         {"Colonnine", TblColonnine},
         {"Modelli servizi", DataSetModelli},
@@ -323,7 +332,7 @@ void ModServ::CloseDatasets()
 {
     DataSet *const order[] = {
         DataSetServizi, DataSetTrasport, DataSetPersonale, TblPosizione, TblSq_feriale, TblSq_festivi, TblStudio,
-        TblPassword, TblPark, TblColonnine, DataSetModelli, tblOspedali, TblCosto, DataSetSoci, DataSetSociRinnovi,
+        TblPark, TblColonnine, DataSetModelli, tblOspedali, TblCosto, DataSetSoci, DataSetSociRinnovi,
         DataSetSociFamiliari, TblQualSocc, TblQualAut, TblOrtelio, DataSetCorsi, DataSetVestiario,
         DataSetVaccinazioni, DataSetRubrica, qryClienteList, QryPersonaleiDisponibile, DataSetOrariDispo,
         DataSetDispoEquipaggi,
@@ -355,11 +364,24 @@ void ModServ::CloseSMS()
 
 int ModServ::drawSequenceNumber()
 {
-    m_connection.execText(QStringLiteral("call generate_sequence_number(@num)"));
-    QSqlQuery last = m_connection.execText(QStringLiteral("SELECT LAST_INSERT_ID();"));
-    if (!last.next() || last.value(0).toInt() <= 0)
-        throw DbError(QStringLiteral("Numero di scheda non assegnato"), QStringLiteral("SELECT LAST_INSERT_ID();"));
-    return last.value(0).toInt();
+    // Desks on several servers of a cluster draw from the one row at once:
+    // a draw refused for that (a certification conflict) is drawn again, and
+    // so is one whose session was lost (at worst a number is skipped, never
+    // handed out twice).
+    // Inside a save the save's own retry runs it again.
+    int number = 0;
+    const auto draw = [&] {
+        m_connection.execText(QStringLiteral("call generate_sequence_number(@num)"));
+        QSqlQuery last = m_connection.execText(QStringLiteral("SELECT LAST_INSERT_ID();"));
+        if (!last.next() || last.value(0).toInt() <= 0)
+            throw DbError(QStringLiteral("Numero di scheda non assegnato"), QStringLiteral("SELECT LAST_INSERT_ID();"));
+        number = last.value(0).toInt();
+    };
+    if (m_connection.inTransaction())
+        draw();
+    else
+        UnitOfWork::retrying(draw, true);
+    return number;
 }
 
 void ModServ::applyClienti()

@@ -82,7 +82,7 @@ public:
 
     // ---- shared datasets
     // Code tables and registries
-    DataSet *TblPosizione, *TblSq_feriale, *TblSq_festivi, *TblStudio, *TblPassword, *TblPark, *TblColonnine,
+    DataSet *TblPosizione, *TblSq_feriale, *TblSq_festivi, *TblStudio, *TblPark, *TblColonnine,
         *tblOspedali, *TblCosto, *TblQualSocc, *TblQualAut, *TblOrtelio, *qryClienteList, *tblVersione;
     // Editors
     DataSet *DataSetServizi, *DataSetTrasport, *DataSetPersonale, *DataSetVaccinazioni, *DataSetVestiario,
@@ -98,7 +98,13 @@ public:
     // Applies the client editor and re-reads the client list.
     void applyClienti();
 
+    // The server the desk's connection uses ("host:port"), when servizi.ini
+    // lists several (a cluster); empty with a single server.
+    QString serverInUse() const;
+
 signals:
+    // The desk's connection opened a session on another server of the list.
+    void serverChanged(const QString &server);
     void smsOpened();
     void smsClosed();
 

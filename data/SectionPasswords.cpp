@@ -1,18 +1,94 @@
 #include "data/SectionPasswords.h"
 
+#include "data/Connection.h"
 #include "data/Errors.h"
 #include "data/ModServ.h"
-#include "data/UnitOfWork.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+
+#include <sodium.h>
 
 namespace quadrillo {
 
 namespace {
+// libsodium's parameters for interactive use; the verifier records them, so
+// rows made with other values keep working.
+constexpr unsigned long long OpsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+constexpr size_t MemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+// What a challenge may ask of this machine at most.
+constexpr unsigned long long MaxOpsLimit = 20;
+constexpr size_t MaxMemLimit = size_t(1) << 30;
+constexpr int KeyBytes = 32;
+// Tries of a challenge that asks to wait (another desk may be failing too).
+constexpr int MaxWaits = 3;
+constexpr qint64 MaxWaitMs = 5000;
+
+void ensureSodium()
+{
+    static const bool ready = sodium_init() >= 0;
+    if (!ready)
+        throw Error(QStringLiteral("Libreria crittografica non disponibile"));
+}
+
+// A key or a password's bytes, wiped when it goes.
+struct Secret {
+    QByteArray bytes;
+    explicit Secret(QByteArray b = {}) : bytes(std::move(b)) {}
+    Secret(const Secret &) = delete;
+    Secret &operator=(const Secret &) = delete;
+    ~Secret()
+    {
+        if (!bytes.isEmpty())
+            sodium_memzero(bytes.data(), size_t(bytes.size()));
+    }
+};
+
+const unsigned char *u(const QByteArray &bytes)
+{
+    return reinterpret_cast<const unsigned char *>(bytes.constData());
+}
+
+QByteArray hmacSha256(const QByteArray &key, const QByteArray &message)
+{
+    crypto_auth_hmacsha256_state state;
+    QByteArray mac(crypto_auth_hmacsha256_BYTES, '\0');
+    crypto_auth_hmacsha256_init(&state, u(key), size_t(key.size()));
+    crypto_auth_hmacsha256_update(&state, u(message), quint64(message.size()));
+    crypto_auth_hmacsha256_final(&state, reinterpret_cast<unsigned char *>(mac.data()));
+    sodium_memzero(&state, sizeof state);
+    return mac;
+}
+
+QByteArray sha256(const QByteArray &bytes)
+{
+    QByteArray out(crypto_hash_sha256_BYTES, '\0');
+    crypto_hash_sha256(reinterpret_cast<unsigned char *>(out.data()), u(bytes), quint64(bytes.size()));
+    return out;
+}
+
+QByteArray xorBytes(const QByteArray &a, const QByteArray &b)
+{
+    QByteArray out(a.size(), '\0');
+    for (int i = 0; i < a.size(); ++i)
+        out[i] = char(a[i] ^ b[i]);
+    return out;
+}
+
+QByteArray argon2id(const QString &password, const QByteArray &salt, unsigned long long ops, size_t mem)
+{
+    const Secret bytes(password.toUtf8());
+    QByteArray out(KeyBytes, '\0');
+    if (crypto_pwhash(reinterpret_cast<unsigned char *>(out.data()), quint64(out.size()), bytes.bytes.constData(),
+                      quint64(bytes.bytes.size()), u(salt), ops, mem, crypto_pwhash_ALG_ARGON2ID13) != 0)
+        throw Error(QStringLiteral("Memoria insufficiente per verificare la password"));
+    return out;
+}
+
 bool isLatin1(const QString &text)
 {
     for (QChar c : text)
@@ -21,18 +97,129 @@ bool isLatin1(const QString &text)
     return true;
 }
 
-int rowsOfSection(Connection &connection, const QString &code)
+QByteArray legacySalted(const QString &password)
 {
-    return connection.scalar(QStringLiteral("SELECT COUNT(*) FROM password WHERE app = :app"),
-                             {{QStringLiteral("app"), code}})
-        .toInt();
+    const Secret bytes(isLatin1(password) ? password.toLatin1() : password.toUtf8());
+    return QCryptographicHash::hash(bytes.bytes, QCryptographicHash::Md5);
+}
+
+QByteArray clientKey(const QByteArray &salted)
+{
+    return hmacSha256(salted, QByteArrayLiteral("Client Key"));
+}
+
+// A new verifier: its salt and the key the server stores.
+struct NewVerifier {
+    QByteArray salt;
+    QByteArray stored;
+};
+
+NewVerifier newVerifier(const QString &password)
+{
+    NewVerifier v;
+    v.salt = QByteArray(crypto_pwhash_SALTBYTES, '\0');
+    randombytes_buf(v.salt.data(), size_t(v.salt.size()));
+    const Secret salted(argon2id(password, v.salt, OpsLimit, MemLimit));
+    const Secret client(clientKey(salted.bytes));
+    v.stored = sha256(client.bytes);
+    return v;
+}
+
+QString parameters()
+{
+    return QStringLiteral("%1$%2").arg(OpsLimit).arg(quint64(MemLimit));
+}
+
+struct Challenge {
+    QString kind;
+    unsigned long long ops = 0;
+    size_t mem = 0;
+    QByteArray salt;
+    QByteArray nonce;
+    qint64 waitMs = 0;
+};
+
+Challenge openChallenge(Connection &connection, const QString &code)
+{
+    connection.exec(QStringLiteral("SET @quadrillo_section = :app"), {{QStringLiteral("app"), code}});
+    connection.execText(QStringLiteral(
+        "CALL section_password_challenge(@quadrillo_section, @quadrillo_kind, @quadrillo_ops, @quadrillo_mem, "
+        "@quadrillo_salt, @quadrillo_nonce, @quadrillo_wait)"));
+    QSqlQuery answer = connection.execText(QStringLiteral(
+        "SELECT @quadrillo_kind, @quadrillo_ops, @quadrillo_mem, @quadrillo_salt, @quadrillo_nonce, @quadrillo_wait"));
+    Challenge c;
+    if (!answer.next())
+        return c;
+    c.kind = answer.value(0).toString();
+    c.ops = answer.value(1).toULongLong();
+    c.mem = size_t(answer.value(2).toULongLong());
+    c.salt = QByteArray::fromHex(answer.value(3).toString().toLatin1());
+    c.nonce = QByteArray::fromHex(answer.value(4).toString().toLatin1());
+    c.waitMs = answer.value(5).toLongLong();
+    return c;
+}
+
+// One unlock of the section with `password`; on success, when `replacement`
+// is given (a change, or an old MD5 row), it becomes the section's password.
+bool unlock(Connection &connection, const QString &password, const QString &code, const QString *replacement)
+{
+    ensureSodium();
+    Challenge challenge = openChallenge(connection, code);
+    for (int waits = 0; challenge.kind == QLatin1String("wait") && waits < MaxWaits; ++waits) {
+        QThread::msleep(quint64(qBound<qint64>(1, challenge.waitMs, MaxWaitMs)) + 20);
+        challenge = openChallenge(connection, code);
+    }
+    const bool legacy = challenge.kind == QLatin1String("md5");
+    if (!legacy && challenge.kind != QLatin1String("argon2id"))
+        return false;
+    if (challenge.nonce.size() != KeyBytes)
+        return false;
+    if (!legacy && (challenge.salt.size() != crypto_pwhash_SALTBYTES || challenge.ops < crypto_pwhash_OPSLIMIT_MIN
+                    || challenge.ops > MaxOpsLimit || challenge.mem < crypto_pwhash_MEMLIMIT_MIN
+                    || challenge.mem > MaxMemLimit))
+        return false;
+
+    const Secret salted(legacy ? legacySalted(password)
+                               : argon2id(password, challenge.salt, challenge.ops, challenge.mem));
+    const Secret client(clientKey(salted.bytes));
+    const QByteArray stored = sha256(client.bytes);
+    const QByteArray proof = xorBytes(client.bytes, hmacSha256(stored, challenge.nonce + code.toUtf8()));
+
+    QString change;
+    if (replacement || legacy) {
+        const NewVerifier next = newVerifier(replacement ? *replacement : password);
+        const QByteArray mask = hmacSha256(client.bytes, QByteArrayLiteral("Quadrillo change") + challenge.nonce);
+        change = parameters() + u'$' + QString::fromLatin1(next.salt.toHex()) + u'$'
+                 + QString::fromLatin1(xorBytes(next.stored, mask).toHex());
+    }
+    connection.exec(QStringLiteral("SET @quadrillo_section = :app, @quadrillo_proof = :proof, @quadrillo_change = :change"),
+                    {{QStringLiteral("app"), code},
+                     {QStringLiteral("proof"), QString::fromLatin1(proof.toHex())},
+                     {QStringLiteral("change"), change}});
+    connection.execText(QStringLiteral("CALL section_password_unlock(@quadrillo_section, @quadrillo_proof, "
+                                       "@quadrillo_change, @quadrillo_granted)"));
+    QSqlQuery granted = connection.execText(QStringLiteral("SELECT @quadrillo_granted"));
+    return granted.next() && granted.value(0).toInt() == 1;
+}
+
+void run(QSqlQuery &query, const QString &sql)
+{
+    if (!query.exec(sql))
+        throw DbError(query.lastError().text(), sql, false, query.lastError().nativeErrorCode().toInt());
 }
 } // namespace
 
 QString sectionDigest(const QString &password)
 {
-    const QByteArray bytes = isLatin1(password) ? password.toLatin1() : password.toUtf8();
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+    return QString::fromLatin1(legacySalted(password).toHex());
+}
+
+QString sectionVerifier(const QString &password)
+{
+    ensureSodium();
+    const NewVerifier v = newVerifier(password);
+    return QStringLiteral("argon2id$") + parameters() + u'$' + QString::fromLatin1(v.salt.toHex()) + u'$'
+           + QString::fromLatin1(v.stored.toHex());
 }
 
 QStringList sectionCodes()
@@ -54,43 +241,26 @@ QString SectionCode(const QString &title)
 
 bool CheckSectionPassword(Connection &connection, const QString &password, const QString &code)
 {
-    const QVariant rows = connection.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM password WHERE password = :digest AND app = :app"),
-        {{QStringLiteral("digest"), sectionDigest(password)}, {QStringLiteral("app"), code}});
-    return rows.toInt() == 1;
+    return unlock(connection, password, code, nullptr);
 }
 
-bool ChangeSectionPassword(Connection &connection, const QString &password, const QString &code)
+bool ChangeSectionPassword(Connection &connection, const QString &current, const QString &password,
+                           const QString &code)
 {
-    bool stored = false;
-    UnitOfWork save(connection);
-    save.addStep([&] {
-        stored = false;
-        if (rowsOfSection(connection, code) != 1)
-            return;
-        connection.exec(QStringLiteral("UPDATE password SET password = :digest WHERE app = :app"),
-                        {{QStringLiteral("digest"), sectionDigest(password)}, {QStringLiteral("app"), code}});
-        stored = true;
-    });
-    save.commit();
-    return stored && CheckSectionPassword(connection, password, code);
+    return unlock(connection, current, code, &password) && unlock(connection, password, code, nullptr);
 }
 
 void storeSectionPassword(QSqlDatabase db, const QString &section, const QString &password)
 {
-    QSqlQuery count(db);
-    count.prepare(QStringLiteral("SELECT COUNT(*) FROM password WHERE app = :app"));
-    count.bindValue(QStringLiteral(":app"), section);
-    if (!count.exec() || !count.next())
-        throw DbError(count.lastError().text());
-    if (count.value(0).toInt() != 1)
-        throw DbError(QStringLiteral("La sezione %1 non ha una sola password").arg(section));
-    QSqlQuery update(db);
-    update.prepare(QStringLiteral("UPDATE password SET password = :digest WHERE app = :app"));
-    update.bindValue(QStringLiteral(":digest"), sectionDigest(password));
-    update.bindValue(QStringLiteral(":app"), section);
-    if (!update.exec())
-        throw DbError(update.lastError().text());
+    QSqlQuery set(db);
+    set.prepare(QStringLiteral("SET @quadrillo_section = :app, @quadrillo_verifier = :verifier"));
+    set.bindValue(QStringLiteral(":app"), section);
+    set.bindValue(QStringLiteral(":verifier"), sectionVerifier(password));
+    if (!set.exec())
+        throw DbError(set.lastError().text(), set.lastQuery());
+    QSqlQuery call(db);
+    run(call, QStringLiteral("CALL section_password_set(@quadrillo_section, @quadrillo_verifier)"));
+    run(call, QStringLiteral("SET @quadrillo_verifier = NULL"));
 }
 
 QString randomSectionPassword()

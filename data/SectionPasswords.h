@@ -1,10 +1,45 @@
 #pragma once
 // Section passwords. Each protected section ("GESTVOL", "ELSERV", "ADMIN",
-// "SOCI") has one shared password whose digest lies in the table `password`:
-// the 32-character lower-case hexadecimal MD5 of the password's 8-bit
-// (Latin-1) bytes, as the database's md5() wrote them for the old program.
-// The digest is computed here and only the digest travels to the server, as
-// a bound value: a typed password never appears in a statement or a log.
+// "SOCI") has one shared password. The table `password` holds for each a
+// verifier that is useless to a reader, and the desk's account cannot read
+// the table at all: the program checks and changes a password only through
+// stored routines that run with their definer's rights
+// (data/schema/database.sql), in a challenge and response that puts neither
+// the password nor any value that could be sent again into a statement.
+//
+// The scheme follows SCRAM (RFC 5802) with Argon2id as the slow hash:
+//   salted    = Argon2id13(UTF-8 password, salt, opslimit, memlimit), 32 bytes
+//   client    = HMAC-SHA-256(salted, "Client Key")
+//   stored    = SHA-256(client)                      (the verifier's key)
+// The row holds "argon2id$<opslimit>$<memlimit>$<salt hex>$<stored hex>".
+// An unlock:
+//   1. section_password_challenge(app) draws 32 random bytes (nonce) kept by
+//      the server for this session and section, and returns them with the
+//      salt and the parameters (both public by design);
+//   2. the program derives `client` from the typed password and answers
+//      section_password_unlock(app, proof) with
+//        proof = client XOR HMAC-SHA-256(stored, nonce || app);
+//   3. the server uses the nonce up (right or wrong), recomputes the
+//      signature from `stored`, recovers `client` = proof XOR signature and
+//      grants when SHA-256(client) = stored.
+// What a statement log can show (the proof, the salt, the parameters) opens
+// nothing: the nonce is never used twice and never travels in a statement,
+// and a proof tells no more than one Argon2id guess per try of an offline
+// dictionary. The server never holds `client`, so the table (and a backup of
+// it) is no password either; a reader of the table can only guess, at the
+// cost of one Argon2id per guess. A change, or the first right unlock of an
+// old MD5 row, sends the new verifier's key masked with
+// HMAC-SHA-256(client, "Quadrillo change" || nonce), which only the server,
+// having recovered `client` from the right proof, can unmask.
+// Rows converted from version 4 (or set before the verifiers) hold the MD5
+// digest of the password (its Latin-1 bytes when it has only Latin-1
+// characters, else its UTF-8 bytes); for them `salted` is those 16 bytes,
+// and the first right unlock replaces the row by an Argon2id verifier.
+// From the fifth wrong answer in a row the server takes the next try for a
+// section only three seconds after the last one; the program waits that long.
+// Limits: the binary log of a server that keeps one (and a backup) holds the
+// verifiers and the nonces; with those and a statement log of the same
+// unlock one could recover `client`. Keep them as the database files.
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
@@ -16,10 +51,14 @@ namespace quadrillo {
 class Connection;
 class ModServ;
 
-// A password made only of Latin-1 characters is digested over its Latin-1
-// bytes (what the old program stored); any other password over its UTF-8
-// bytes, so that characters outside Latin-1 never collapse into "?".
+// The MD5 digest of the old rows (32 lower-case hex characters): over the
+// Latin-1 bytes of a password made only of Latin-1 characters (what the old
+// program stored), else over its UTF-8 bytes.
 QString sectionDigest(const QString &password);
+
+// A new verifier for the password: a random salt, the current Argon2id
+// parameters.
+QString sectionVerifier(const QString &password);
 
 // The protected sections, and their titles in the password change window
 // (same order).
@@ -30,17 +69,22 @@ QStringList sectionTitles();
 // other title.
 QString SectionCode(const QString &title);
 
-// True only when exactly one row of `password` belongs to the section and
-// holds the digest of the password. Statement errors throw DbError.
+// True only when the section has exactly one row and the password opens it.
+// An old MD5 row that opens is replaced by an Argon2id verifier. After five
+// wrong answers it first waits as long as the server asks (a few seconds).
+// Statement errors throw DbError.
 bool CheckSectionPassword(Connection &connection, const QString &password, const QString &code);
 
-// Stores the digest of the new password for the section and answers whether
-// it now checks. Refuses (false, nothing changed) unless exactly one row
-// exists for the section. Statement errors throw DbError.
-bool ChangeSectionPassword(Connection &connection, const QString &password, const QString &code);
+// Replaces the section's password when `current` opens it, and answers
+// whether the new one now opens it. False, nothing changed, when `current` is
+// wrong or the section has not exactly one row. Statement errors throw DbError.
+bool ChangeSectionPassword(Connection &connection, const QString &current, const QString &password,
+                           const QString &code);
 
-// Sets the password of a section on the given connection (bound values only).
-// Throws DbError unless exactly one row exists for the section.
+// Sets the password of a section outright, for an administrator's account
+// that may update the table (creation, conversion): section_password_set with
+// a new verifier as a bound value. Throws DbError unless exactly one row
+// exists for the section.
 void storeSectionPassword(QSqlDatabase db, const QString &section, const QString &password);
 
 // The passwords a new database starts with (quadrillo-createdb, the

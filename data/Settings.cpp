@@ -27,6 +27,47 @@ int parseIniInt(const QString &section, const QString &key, const QString &text)
     return number;
 }
 
+QString ServerAddress::text() const
+{
+    const QString shown = host.contains(u':') ? u'[' + host + u']' : host;
+    return shown + u':' + QString::number(port);
+}
+
+QList<ServerAddress> ConnectionSettings::servers() const
+{
+    QList<ServerAddress> all{{host, port}};
+    all += otherServers;
+    return all;
+}
+
+QList<ServerAddress> parseServerList(const QString &text, int defaultPort)
+{
+    QList<ServerAddress> servers;
+    for (const QString &item : text.split(u',')) {
+        const QString entry = item.trimmed();
+        if (entry.isEmpty())
+            continue;
+        ServerAddress server{entry, defaultPort};
+        QString port;
+        if (entry.startsWith(u'[')) {   // [address] or [address]:port
+            const qsizetype close = entry.indexOf(u']');
+            if (close > 0) {
+                server.host = entry.mid(1, close - 1);
+                if (entry.mid(close + 1).startsWith(u':'))
+                    port = entry.mid(close + 2);
+            }
+        } else if (entry.count(u':') == 1) {   // more than one: a bare IPv6 address
+            server.host = entry.section(u':', 0, 0).trimmed();
+            port = entry.section(u':', 1).trimmed();
+        }
+        if (!port.isEmpty())
+            server.port = parseIniInt(QStringLiteral("DATABASE"), QStringLiteral("HOSTNAME"), port);
+        if (!server.host.isEmpty())
+            servers << server;
+    }
+    return servers;
+}
+
 void readStartupSettings(const IniFile &ini, HeldSettings &held, ConnectionSettings &connection)
 {
     if (!ini.exists())
@@ -47,11 +88,17 @@ void readStartupSettings(const IniFile &ini, HeldSettings &held, ConnectionSetti
     keepUnlessEmpty("DATABASE NAME", connection.catalog);
     keepUnlessEmpty("USER NAME", connection.user);
     keepUnlessEmpty("PASSWORD", connection.password);
-    keepUnlessEmpty("HOSTNAME", connection.host);
     // Extension for servers that listen elsewhere than the standard port.
     const QString port = text("DATABASE", "PORT", {});
     if (!port.isEmpty())
         connection.port = parseIniInt(QStringLiteral("DATABASE"), QStringLiteral("PORT"), port);
+    // Extension for a cluster: several servers, each with its own port, tried in turn.
+    const QList<ServerAddress> servers = parseServerList(text("DATABASE", "HOSTNAME", {}), connection.port);
+    if (!servers.isEmpty()) {
+        connection.host = servers.first().host;
+        connection.port = servers.first().port;
+        connection.otherServers = servers.mid(1);
+    }
 
     held.feedRss = flag("FEED", "FEEDRSS", "True");
     held.feedOspedali = text("FEED", "OSPEDALI", QLatin1String(defaults::FeedOspedali));

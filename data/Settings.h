@@ -1,5 +1,6 @@
 #pragma once
 // Values read from servizi.ini at start-up and held for the whole run.
+#include <QList>
 #include <QString>
 
 namespace quadrillo {
@@ -18,13 +19,34 @@ inline constexpr auto MailTo = "assistenza@quadrillo.invalid";
 inline constexpr auto SmtpHost = "smtp.quadrillo.invalid";
 } // namespace defaults
 
+// One database server: a host name (or address) and its port.
+struct ServerAddress {
+    QString host;
+    int port = 3306;
+    // "host:port" ("[address]:port" for an IPv6 address).
+    QString text() const;
+    bool operator==(const ServerAddress &other) const { return host == other.host && port == other.port; }
+};
+
 struct ConnectionSettings {
+    // The first server listed.
     QString host = QStringLiteral("localhost");
     int port = 3306;
+    // The other servers of a cluster, tried in turn after the first.
+    QList<ServerAddress> otherServers;
     QString user;
     QString password;
     QString catalog = QStringLiteral("quadrillo_5");
+
+    // Every server listed, the first one first.
+    QList<ServerAddress> servers() const;
 };
+
+// The servers of a HOSTNAME value: names separated by commas, each with an
+// optional ":port" ("[address]:port" for an IPv6 address); a server without
+// one takes `defaultPort`. Blanks around names are not part of them; empty
+// names are skipped. Throws ConfigError on a port that is not a number.
+QList<ServerAddress> parseServerList(const QString &text, int defaultPort);
 
 struct HeldSettings {
     // FEED

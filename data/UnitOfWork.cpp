@@ -4,9 +4,12 @@
 #include "data/DataSet.h"
 #include "data/Errors.h"
 
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
+#include <algorithm>
+#include <atomic>
 
 namespace quadrillo {
 
@@ -85,7 +88,7 @@ void UnitOfWork::commit()
         runItems();
         return;
     }
-    m_refusedOnce = false;
+    int refusals = 0;
     for (int attempt = 0;; ++attempt) {
         Outcome outcome = Outcome::NotCommitted;
         try {
@@ -101,11 +104,11 @@ void UnitOfWork::commit()
                 }
             }
             putBack();
-            if (e.transactionRefused() && !m_refusedOnce) {
+            if (e.transactionRefused() && refusals < RefusedRetries) {
                 // The server rolled the whole transaction back (a deadlock, a
                 // lock wait given up, a cluster's certification conflict):
-                // the other transaction has gone on, so ours runs again, once.
-                m_refusedOnce = true;
+                // the other transaction has gone on, so ours runs again.
+                pauseAfterRefusal(++refusals);
                 continue;
             }
             if (!e.connectionLost())
@@ -167,6 +170,46 @@ void UnitOfWork::runOnce()
     }
 }
 
+namespace {
+std::atomic<long long> s_refusedRunsRetried{0};
+}
+
+long long UnitOfWork::refusedRunsRetried()
+{
+    return s_refusedRunsRetried.load();
+}
+
+void UnitOfWork::pauseAfterRefusal(int refusals)
+{
+    ++s_refusedRunsRetried;
+    // Random, so that two desks refused by the same conflict do not meet
+    // again; growing, so that a busy row gets room: 5-20 ms, then up to 320.
+    const int ceiling = 20 << std::min(refusals - 1, 4);
+    QThread::msleep(5 + QRandomGenerator::global()->bounded(ceiling - 4));
+}
+
+void UnitOfWork::retrying(const std::function<void()> &body, bool againWhenLost)
+{
+    int refusals = 0;
+    bool lostOnce = false;
+    for (;;) {
+        try {
+            body();
+            return;
+        } catch (const DbError &e) {
+            if (e.transactionRefused() && refusals < RefusedRetries) {
+                pauseAfterRefusal(++refusals);
+                continue;
+            }
+            if (e.connectionLost() && againWhenLost && !lostOnce) {
+                lostOnce = true;
+                continue;
+            }
+            throw;
+        }
+    }
+}
+
 UnitOfWork::Outcome UnitOfWork::resolve()
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -175,10 +218,13 @@ UnitOfWork::Outcome UnitOfWork::resolve()
         try {
             m_connection.reconnect();
             // A locking read waits for a transaction still holding the token
-            // row, so the answer is the final one.
-            const QVariant found = m_connection.scalar(
-                QStringLiteral("SELECT COUNT(*) FROM save_token WHERE token = :token LOCK IN SHARE MODE"),
-                {{QStringLiteral("token"), m_token}});
+            // row, so the answer is the final one. A cluster node first
+            // applies what the cluster committed before the read (the save may
+            // have been committed through the node just lost).
+            QString lookup = QStringLiteral("SELECT COUNT(*) FROM save_token WHERE token = :token LOCK IN SHARE MODE");
+            if (m_connection.isCluster())
+                lookup = QStringLiteral("SET STATEMENT wsrep_sync_wait = 1 FOR ") + lookup;
+            const QVariant found = m_connection.scalar(lookup, {{QStringLiteral("token"), m_token}});
             return found.toInt() > 0 ? Outcome::Committed : Outcome::NotCommitted;
         } catch (const DbError &) {
         }

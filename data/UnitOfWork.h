@@ -17,7 +17,11 @@
 //
 // A transaction the server refuses as a deadlock or a lock wait given up (or
 // a cluster's certification conflict) was rolled back whole by the server:
-// the unit puts everything back and runs it once more before reporting.
+// the unit puts everything back and runs it again, after a short random
+// pause that grows each time, up to RefusedRetries times before reporting.
+// On a cluster the token is looked up once the node has applied everything
+// the cluster committed before (a save committed through the node just lost
+// is found on the next one).
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -64,6 +68,18 @@ public:
     static void apply(Connection &connection, std::initializer_list<DataSet *> editors);
     static void apply(Connection &connection, const std::vector<DataSet *> &editors);
 
+    // How often a transaction refused by the server (transactionRefused())
+    // runs again before the error reaches the caller.
+    static constexpr int RefusedRetries = 8;
+    // Runs `body` (its own transaction, or a statement in autocommit), again
+    // after a refused transaction as a unit does, and once more on a new
+    // session when the session was lost (for a body that may run twice).
+    static void retrying(const std::function<void()> &body, bool againWhenLost = false);
+    // The pause before the run after `refusals` refused ones.
+    static void pauseAfterRefusal(int refusals);
+    // Refused runs run again so far, in this process (for the benchmarks).
+    static long long refusedRunsRetried();
+
     // The texts the operator reads when the connection broke during a save.
     static const QString LostAndNotStored;
     static const QString LostAndUnknown;
@@ -91,7 +107,6 @@ private:
     QString m_token;
     bool m_commitSent = false;
     bool m_retry = true;
-    bool m_refusedOnce = false;
 };
 
 } // namespace quadrillo

@@ -1,6 +1,6 @@
 # Shared by run.sh and test.sh: install what is missing, then build.
 PACKAGES=(build-essential cmake ninja-build ccache pkg-config
-          qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql qt6-svg-dev qt6-tools-dev-tools qt6-webengine-dev qt6-charts-dev
+          qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql libmariadb-dev qt6-svg-dev qt6-tools-dev-tools qt6-webengine-dev qt6-charts-dev
           libgl-dev libcurl4-openssl-dev
           mariadb-server mariadb-client
           python3 python3-aiosmtpd gnokii-smsd-mysql poppler-utils desktop-file-utils

@@ -126,8 +126,8 @@ void ServiceHistory::record(Connection &connection, const DataSet &service, cons
 
 QString ServiceHistory::listSql()
 {
-    return QStringLiteral("SELECT id, changed_at, host, os_user, record, record_id, field, old_value, new_value "
-                          "FROM service_history WHERE id_servizio = :id_servizio ORDER BY id");
+    return QStringLiteral("SELECT id, changed_at, host, os_user, db_account, db_host, record, record_id, field, "
+                          "old_value, new_value FROM service_history WHERE id_servizio = :id_servizio ORDER BY id");
 }
 
 QList<HistoryEntry> ServiceHistory::of(Connection &connection, int idServizio)
@@ -136,8 +136,8 @@ QList<HistoryEntry> ServiceHistory::of(Connection &connection, int idServizio)
     QList<HistoryEntry> entries;
     while (query.next())
         entries.push_back({query.value(1).toDateTime(), query.value(2).toString(), query.value(3).toString(),
-                           query.value(4).toString(), query.value(5), query.value(6).toString(), query.value(7),
-                           query.value(8)});
+                           query.value(4).toString(), query.value(5).toString(), query.value(6).toString(),
+                           query.value(7), query.value(8).toString(), query.value(9), query.value(10)});
     return entries;
 }
 

@@ -17,6 +17,10 @@ struct HistoryEntry {
     QDateTime changedAt;
     QString host;
     QString osUser;
+    // The database account and client host of the writing session, as the
+    // server stamped them.
+    QString dbAccount;
+    QString dbHost;
     QString record;    // "servizi" or "trasport"
     QVariant recordId; // trasport.id for a person
     QString field;

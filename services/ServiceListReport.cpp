@@ -153,6 +153,8 @@ bool flagSet(const QVariant &value)
 
 QString reportCellText(const QString &field, const QVariant &value)
 {
+    if (value.isNull())
+        return {};   // a column without a value ("ID Ricevuta" of most services) stays empty
     if (field == QStringLiteral("deleted"))
         return value.toInt() == 1 ? QStringLiteral("Sì") : QString();
     if (value.typeId() == QMetaType::QDate || field.startsWith(QStringLiteral("data")))

@@ -21,6 +21,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTime>
 #include <utility>
@@ -81,6 +82,14 @@ QString saveFailureText(const DbError &error)
     if (dynamic_cast<const ConflictError *>(&error) || error.connectionLost())
         return error.message();
     return UnknownDbErrorPrefix + error.message();
+}
+
+QString storedNotRereadText(const QString &field, const QString &time)
+{
+    return QStringLiteral("L'orario %1 (%2) è stato registrato.\r\n\r\nIl collegamento al database si è interrotto "
+                          "subito dopo, mentre la scheda veniva riletta: la scheda resta com'è e sarà riletta alla "
+                          "prossima registrazione.")
+        .arg(time, field);
 }
 
 dmdServizi::dmdServizi(ModServ &mod, const QString &ownerName, QObject *parent) : QObject(parent), m_mod(mod)
@@ -250,7 +259,7 @@ QString dmdServizi::phaseWord(const QString &field)
 
 void dmdServizi::onServiziValueChanged(int, const QString &field)
 {
-    if (!phaseWord(field).isEmpty())
+    if (!m_restoringEdits && !phaseWord(field).isEmpty())
         onPhaseTimeChanged(field);
 }
 
@@ -258,6 +267,24 @@ void dmdServizi::onPhaseTimeChanged(const QString &field)
 {
     try {
         SaveAndEdit();
+    } catch (const StoredNotReread &) {
+        // One message: what was stored, and the vehicle's state when that
+        // could not follow.
+        QString text = storedNotRereadText(phaseWord(field), value(field).toString());
+        try {
+            if (!isBlank(value(field)))
+                AggStato(phaseWord(field));
+        } catch (const DbError &e) {
+            if (!e.connectionLost()) {
+                showWarning(text);
+                showError(saveFailureText(e));
+                return;
+            }
+            text += QStringLiteral("\r\nLo stato del mezzo (%1) non è stato aggiornato: aggiornarlo dalla "
+                                   "disponibilità mezzi.").arg(phaseWord(field));
+        }
+        showWarning(text);
+        return;
     } catch (const InvalidFieldValues &e) {
         showWarning(InvalidValuesPrefix + e.message());
         emit phaseWriteFailed();
@@ -322,17 +349,56 @@ void dmdServizi::SaveAndEdit()
     if (!IsLive || !hasRecord())
         return;
     checkRecord();
+    if (m_rereadDue)
+        rereadKeepingEdits();
     UnitOfWork::apply(m_mod.connection(), {DataSetServizi});
     // The key came back from the record's own insert (or was already there).
     const QVariant id = value(kIdServizio);
     DataSetServizi->setParam(kIdServizio, id);
-    DataSetServizi->refresh();
-    DataSetServizi->locate(kIdServizio, id);
+    // The record as stored (server defaults, other columns). A cut here
+    // leaves the write stored: the re-read is tried once more on a new
+    // session, and when that fails too it is left to the next write.
+    QString lost;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            DataSetServizi->refresh();
+            DataSetServizi->locate(kIdServizio, id);
+            lost.clear();
+            break;
+        } catch (const DbError &e) {
+            if (!e.connectionLost())
+                throw;
+            lost = e.message();
+        }
+    }
+    m_rereadDue = !lost.isEmpty();
     m_editing = true;
     // Persons added before the first write belong to the record from now on;
     // they stay pending until they are saved.
     linkTrasportati();
     DataSetTrasport->setParam(kIdServizio, id);
+    if (!lost.isEmpty())
+        throw StoredNotReread(lost, {}, true);
+}
+
+void dmdServizi::rereadKeepingEdits()
+{
+    const int row = DataSetServizi->currentRow();
+    if (row < 0)
+        return;
+    const QVariant id = value(kIdServizio);
+    QList<QPair<QString, QVariant>> edits;
+    for (const QString &field : DataSetServizi->fieldNames())
+        if (DataSetServizi->value(row, field) != DataSetServizi->originalValue(row, field))
+            edits.append({field, DataSetServizi->value(row, field)});
+    DataSetServizi->setParam(kIdServizio, id);
+    DataSetServizi->refresh();
+    DataSetServizi->locate(kIdServizio, id);
+    m_rereadDue = false;
+    m_restoringEdits = true;
+    const auto restored = qScopeGuard([this] { m_restoringEdits = false; });
+    for (const auto &[field, value] : edits)
+        DataSetServizi->setValue(field, value);
 }
 
 void dmdServizi::AggStato(const QString &word)

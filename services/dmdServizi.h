@@ -30,6 +30,16 @@ public:
     using Error::Error;
 };
 
+// The record was stored, but the connection broke while it was read back
+// (twice): the window keeps the values it sent, and the next write reads the
+// record again first, keeping the edits made since.
+class StoredNotReread : public DbError {
+public:
+    using DbError::DbError;
+};
+// What the operator reads then, with the phase and its time.
+QString storedNotRereadText(const QString &field, const QString &time);
+
 // Texts shown when a save fails.
 inline const QString InvalidValuesPrefix = QStringLiteral("Attenzione, valori non validi.\r\n\r\n");
 inline const QString MissingFieldsPrefix = QStringLiteral("Attenzione, completare tutti i campi.\r\n\r\n");
@@ -202,6 +212,11 @@ private:
 
     ModServ &m_mod;
     bool m_editing = false;
+    // The record was stored but not read back (lost connection): the next
+    // write reads it first, keeping the operator's edits since.
+    bool m_rereadDue = false;
+    void rereadKeepingEdits();
+    bool m_restoringEdits = false;
     std::optional<int> m_idOrari;
     std::optional<double> m_templatePrice;
 };

@@ -186,7 +186,7 @@ void FeedDownloader::finished(QNetworkReply *reply)
     if (address.isNull())
         return;
     if (reply->error() == QNetworkReply::OperationCanceledError) {
-        emit failed(address, QStringLiteral("No answer from %1 within %2 seconds")
+        emit failed(address, QStringLiteral("Nessuna risposta da %1 entro %2 secondi")
                                  .arg(reply->url().toDisplayString())
                                  .arg(m_timeoutMs / 1000.0));
         return;

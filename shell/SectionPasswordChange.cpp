@@ -76,7 +76,7 @@ SectionPasswordChange::Outcome SectionPasswordChange::change(const QString &sect
         m_error = mismatchText();
         return Outcome::Refused;
     }
-    if (!ChangeSectionPassword(m_connection, password, code))
+    if (!ChangeSectionPassword(m_connection, current, password, code))
         return Outcome::Failed;
     reset();
     return Outcome::Changed;

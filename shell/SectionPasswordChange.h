@@ -26,7 +26,7 @@ public:
     // through: the boxes are emptied, so nothing is enabled and no error shows.
     void reset();
 
-    // A key released in "Password attuale": checks it against the chosen
+    // The typing paused in "Password attuale": checks it against the chosen
     // section's password. Valid: the new boxes open (and "C&ambia" too when
     // they already agree). Not valid: all closed with the message. Empty:
     // all closed, no message.

@@ -1,11 +1,14 @@
 #include "shell/SqlSearch.h"
 
+#include "data/Connection.h"
 #include "data/Errors.h"
+#include "data/Formats.h"
 
-#include <QAtomicInt>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QSqlDriver>
+#include <QThread>
+#include <QUuid>
+#include <atomic>
+#include <mysql.h>
 
 namespace quadrillo {
 
@@ -16,6 +19,7 @@ namespace {
 struct Words {
     QStringList list;
     bool unreadable = false;
+    bool assigns = false;   // ":=" outside quotes and comments
 };
 
 Words wordsOf(const QString &text)
@@ -76,6 +80,8 @@ Words wordsOf(const QString &text)
         flush();
         if (c == u';')
             words.list << QStringLiteral(";");
+        if (c == u':' && i + 1 < n && text.at(i + 1) == u'=')
+            words.assigns = true;
     }
     flush();
     return words;
@@ -99,27 +105,32 @@ QString refusalOfStatement(const QString &statement)
         return QStringLiteral("è ammessa una sola istruzione.");
     if (words.list.contains(QStringLiteral("INTO")))
         return QStringLiteral("INTO non è ammesso: la ricerca non scrive dati né file.");
+    if (words.assigns)
+        return QStringLiteral("l'assegnazione di variabili (:=) non è ammessa: la ricerca non scrive dati.");
+    // A named lock outlives the rollback of the search and holds other sessions.
+    if (words.list.contains(QStringLiteral("GET_LOCK")))
+        return QStringLiteral("GET_LOCK non è ammesso: la ricerca non prende blocchi.");
     return {};
 }
 
 // ---------------------------------------------------------------- rows
 
-void QueryRows::reset(const QStringList &columns, const QVector<QVector<QVariant>> &rows)
+void QueryRows::reset(QStringList columns, QVector<QVector<QVariant>> rows)
 {
     beginResetModel();
-    m_columns = columns;
-    m_rows = rows;
+    m_columns = std::move(columns);
+    m_rows = std::move(rows);
     endResetModel();
 }
 
 int QueryRows::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rows.size();
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 int QueryRows::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_columns.size();
+    return parent.isValid() ? 0 : int(m_columns.size());
 }
 
 QVariant QueryRows::data(const QModelIndex &index, int role) const
@@ -127,7 +138,14 @@ QVariant QueryRows::data(const QModelIndex &index, int role) const
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
     const QVariant value = m_rows.at(index.row()).value(index.column());
-    return value.isNull() ? QVariant() : value;
+    if (value.isNull())
+        return {};
+    // Dates as everywhere in the program (four-digit years), not the locale's short form.
+    if (value.typeId() == QMetaType::QDate)
+        return formatDate(value.toDate());
+    if (value.typeId() == QMetaType::QDateTime)
+        return formatDateTime(value.toDateTime());
+    return value;
 }
 
 QVariant QueryRows::headerData(int section, Qt::Orientation orientation, int role) const
@@ -141,21 +159,66 @@ QVariant QueryRows::headerData(int section, Qt::Orientation orientation, int rol
 
 // ---------------------------------------------------------------- search
 
+// What the thread of a statement and the interface share.
+struct SqlSearch::Run {
+    std::atomic<qint64> sessionId{0};   // the session running it, once known
+    std::atomic<bool> interrupted{false};
+    std::atomic<bool> done{false};
+    std::atomic<bool> killing{false};
+};
+
 namespace {
-QString searchConnectionName()
+QString sessionName(const char *what)
 {
-    static QAtomicInt counter;
-    return QStringLiteral("quadrillo-find-%1").arg(counter.fetchAndAddRelaxed(1));
+    return QStringLiteral("quadrillo-find-%1-%2").arg(QLatin1String(what), QUuid::createUuid().toString(QUuid::Id128));
+}
+
+MYSQL *clientHandle(const Connection &session)
+{
+    const QVariant handle = session.database().driver()->handle();
+    // Qt names the type after the struct behind MYSQL.
+    const char *type = handle.isValid() ? handle.typeName() : "";
+    if (qstrcmp(type, "MYSQL*") != 0 && qstrcmp(type, "st_mysql*") != 0)
+        throw DbError(QStringLiteral("Il driver del database non permette la ricerca (%1).").arg(QLatin1String(type)));
+    return *static_cast<MYSQL *const *>(handle.constData());
+}
+
+QString clientError(MYSQL *mysql)
+{
+    return QString::fromUtf8(mysql_error(mysql));
+}
+
+// One value as the grid holds it: text, cut when very long.
+QVariant cell(const char *data, unsigned long length, qsizetype &held)
+{
+    if (!data)
+        return {};
+    // At most four bytes a character: nothing past the cut is even decoded.
+    const qsizetype bytes = qsizetype(std::min<unsigned long>(length, SqlSearch::MaxCellCharacters * 4UL));
+    QString text = QString::fromUtf8(data, bytes);
+    if (text.size() > SqlSearch::MaxCellCharacters || qsizetype(length) > bytes)
+        text = text.left(SqlSearch::MaxCellCharacters) + QChar(0x2026);
+    held += text.size();
+    return text;
 }
 } // namespace
 
-SqlSearch::SqlSearch(const ConnectionSettings &settings) : m_connection(searchConnectionName())
+SqlSearch::SqlSearch(const ConnectionSettings &settings, QObject *parent) : QObject(parent), m_settings(settings)
 {
-    m_connection.configure(settings);
+    // One statement at a time, and one more thread to stop it.
+    m_threads.setMaxThreadCount(2);
 }
 
-void SqlSearch::run(const QString &statement, QueryRows &rows)
+SqlSearch::~SqlSearch()
 {
+    interrupt();
+    m_threads.waitForDone();
+}
+
+void SqlSearch::start(const QString &statement)
+{
+    if (m_running)
+        throw Error(QStringLiteral("una ricerca è già in corso."));
     const QString refusal = refusalOfStatement(statement);
     if (!refusal.isEmpty())
         throw Error(refusal);
@@ -163,35 +226,125 @@ void SqlSearch::run(const QString &statement, QueryRows &rows)
     while (text.endsWith(u';'))
         text = text.chopped(1).trimmed();
 
+    m_run = std::make_shared<Run>();
+    m_running = true;
+    m_threads.start([this, settings = m_settings, text, run = m_run] {
+        const SearchResult result = execute(settings, text, *run);
+        run->done = true;
+        // Delivered on the interface's thread; the destructor waits for us.
+        QMetaObject::invokeMethod(
+            this,
+            [this, result, run] {
+                if (run != m_run)
+                    return;
+                m_running = false;
+                m_run.reset();
+                emit finished(result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SqlSearch::interrupt()
+{
+    const std::shared_ptr<Run> run = m_run;
+    if (!run || run->done)
+        return;
+    run->interrupted = true;
+    if (run->killing.exchange(true))
+        return;
+    // From another session, on a thread of its own: the interface never waits
+    // for the server. Until the statement has ended, since it may only be
+    // starting when asked to stop.
+    m_threads.start([settings = m_settings, run] {
+        for (int attempt = 0; attempt < 50 && !run->done; ++attempt) {
+            if (const qint64 id = run->sessionId)
+                killQuery(settings, id);
+            for (int wait = 0; wait < 10 && !run->done; ++wait)
+                QThread::msleep(20);
+        }
+    });
+}
+
+void SqlSearch::killQuery(const ConnectionSettings &settings, qint64 sessionId)
+{
     try {
-        // A runaway query must not hold the desk: the server stops it after two minutes.
-        m_connection.execText(QStringLiteral("SET SESSION max_statement_time = 120"));
+        Connection killer(sessionName("stop"));
+        killer.configure(settings);
+        killer.execText(QStringLiteral("KILL QUERY %1").arg(sessionId));
     } catch (const DbError &) {
-        // servers without the variable run without the limit
+        // the statement has ended, or the server is gone: nothing left to stop
     }
-    m_connection.execText(QStringLiteral("START TRANSACTION READ ONLY"));
-    QStringList columns;
-    QVector<QVector<QVariant>> read;
+}
+
+SearchResult SqlSearch::execute(const ConnectionSettings &settings, const QString &text, Run &run)
+{
+    SearchResult result;
     try {
-        QSqlQuery query = m_connection.execText(text);
-        const QSqlRecord record = query.record();
-        for (int i = 0; i < record.count(); ++i)
-            columns << record.fieldName(i);
-        while (query.next()) {
-            QVector<QVariant> row(record.count());
-            for (int i = 0; i < record.count(); ++i)
-                row[i] = query.value(i);
-            read << row;
-        }
-    } catch (...) {
+        Connection session(sessionName("run"));
+        session.configure(settings);
         try {
-            m_connection.execText(QStringLiteral("ROLLBACK"));
+            // A runaway statement must not hold even its own thread for long.
+            session.execText(QStringLiteral("SET SESSION max_statement_time = %1").arg(TimeLimitSeconds));
         } catch (const DbError &) {
+            // servers without the variable run without the limit
         }
-        throw;
+        // The server sends no more rows than are kept (a statement's own LIMIT
+        // may ask for more: the reading below stops there anyway).
+        session.execText(QStringLiteral("SET SESSION sql_select_limit = %1").arg(MaxRows + 1));
+        run.sessionId = session.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        if (run.interrupted) {
+            result.interrupted = true;
+            return result;
+        }
+        session.execText(QStringLiteral("START TRANSACTION READ ONLY"));
+
+        MYSQL *mysql = clientHandle(session);
+        const QByteArray sql = text.toUtf8();
+        if (mysql_real_query(mysql, sql.constData(), sql.size()) != 0) {
+            result.error = clientError(mysql);
+        } else if (MYSQL_RES *rows = mysql_use_result(mysql)) {
+            // Row by row from the server: only the rows kept are ever held.
+            const unsigned count = mysql_num_fields(rows);
+            const MYSQL_FIELD *fields = mysql_fetch_fields(rows);
+            for (unsigned i = 0; i < count; ++i)
+                result.columns << QString::fromUtf8(fields[i].name, fields[i].name_length);
+            qsizetype held = 0;
+            while (MYSQL_ROW row = mysql_fetch_row(rows)) {
+                if (result.rows.size() >= MaxRows || held >= MaxHeldCharacters) {
+                    result.capped = true;
+                    break;
+                }
+                const unsigned long *lengths = mysql_fetch_lengths(rows);
+                QVector<QVariant> values(count);
+                for (unsigned i = 0; i < count; ++i)
+                    values[i] = cell(row[i], lengths[i], held);
+                result.rows << values;
+            }
+            // The rest is not wanted: when there is more than the row past the
+            // limit (a statement with a LIMIT of its own), the server stops
+            // sending it; what is already under way is read and dropped.
+            if (result.capped && mysql_fetch_row(rows))
+                killQuery(settings, run.sessionId);
+            else if (!result.capped && mysql_errno(mysql) != 0)
+                result.error = clientError(mysql);
+            mysql_free_result(rows);
+        } else if (mysql_field_count(mysql) != 0) {
+            result.error = clientError(mysql);
+        }
+        try {
+            session.execText(QStringLiteral("ROLLBACK"));
+        } catch (const DbError &) {
+            // the session ends with the connection: its transaction with it
+        }
+    } catch (const Error &e) {
+        result.error = e.message();
     }
-    m_connection.execText(QStringLiteral("ROLLBACK"));
-    rows.reset(columns, read);
+    if (run.interrupted) {
+        result.interrupted = true;
+        result.error.clear();
+    }
+    return result;
 }
 
 } // namespace quadrillo

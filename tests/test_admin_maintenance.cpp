@@ -23,6 +23,8 @@ using namespace quadrillo;
 
 namespace {
 const QString AdminPassword = QStringLiteral("Ammin#2026");
+// The password boxes are checked once the typing pauses.
+constexpr int PasswordPauseMs = 600;
 
 // A number given again is stored as a converted repeat of it.
 void insertServices(const QList<int> &numbers)
@@ -100,6 +102,7 @@ class AdminMaintenanceTest : public QObject, public test::Desk {
     {
         test::child<QLineEdit>(*window, "edtFile")->setText(file);
         test::child<QLineEdit>(*window, "edtPwdExport")->setText(AdminPassword);
+        QTest::qWait(PasswordPauseMs);
         if (!test::child<QPushButton>(*window, "btnEsporta")->isEnabled())
             return false;
         QSignalSpy done(&window->exporter(), &DatabaseExport::finished);
@@ -115,8 +118,7 @@ private slots:
     void init()
     {
         test::recreateDatabase();
-        test::execOnOtherDesk({QStringLiteral("UPDATE password SET password = MD5('%1') WHERE app = 'ADMIN'")
-                                   .arg(AdminPassword)});
+        test::setSectionPassword(QStringLiteral("ADMIN"), AdminPassword);
     }
     void cleanup()
     {
@@ -173,8 +175,10 @@ private slots:
         test::child<QPushButton>(*window, "btnAvvia")->click();
         QVERIFY(!test::child<QPushButton>(*window, "btnCorreggi")->isEnabled());   // no password yet
         test::child<QLineEdit>(*window, "edtPwdCheck")->setText(QStringLiteral("sbagliata"));
+        QTest::qWait(PasswordPauseMs);
         QVERIFY(!test::child<QPushButton>(*window, "btnCorreggi")->isEnabled());
         test::child<QLineEdit>(*window, "edtPwdCheck")->setText(AdminPassword);
+        QTest::qWait(PasswordPauseMs);
         QVERIFY(test::child<QPushButton>(*window, "btnCorreggi")->isEnabled());
 
         test::child<QPushButton>(*window, "btnCorreggi")->click();
@@ -219,13 +223,16 @@ private slots:
         test::child<QCheckBox>(*window, "chkConoscenza2")->click();
         QVERIFY(test::child<QLineEdit>(*window, "edtPwdReset")->isEnabled());
         test::child<QLineEdit>(*window, "edtPwdReset")->setText(QStringLiteral("sbagliata"));
+        QTest::qWait(PasswordPauseMs);
         QVERIFY(!test::child<QPushButton>(*window, "btnSvuota")->isEnabled());
         test::child<QLineEdit>(*window, "edtPwdReset")->setText(AdminPassword);
+        QTest::qWait(PasswordPauseMs);
         QVERIFY(test::child<QPushButton>(*window, "btnSvuota")->isEnabled());
         test::child<QCheckBox>(*window, "chkConoscenza1")->click();   // unticking locks again
         QVERIFY(!test::child<QPushButton>(*window, "btnSvuota")->isEnabled());
         test::child<QCheckBox>(*window, "chkConoscenza1")->click();
         test::child<QLineEdit>(*window, "edtPwdReset")->setText(AdminPassword);
+        QTest::qWait(PasswordPauseMs);
 
         test::child<QPushButton>(*window, "btnSvuota")->click();
         QCOMPARE(prompts->texts(), QStringList{"Database reinizializzato."});

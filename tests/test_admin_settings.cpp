@@ -260,8 +260,7 @@ private slots:
 
     void settingsNeedTheAdminPassword()
     {
-        test::execOnOtherDesk(
-            {QStringLiteral("UPDATE password SET password = MD5('%1') WHERE app = 'ADMIN'").arg(AdminPassword)});
+        test::setSectionPassword(QStringLiteral("ADMIN"), AdminPassword);
         QWidget origin;
         bool opened = false;
         test::whenModal<FrmPassword>([](FrmPassword &window) {

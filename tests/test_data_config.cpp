@@ -65,6 +65,38 @@ private slots:
         QTEST(held.smsd, "smsd");
     }
 
+    void serverList_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("servers");   // as the connection tries them
+        QTest::newRow("one host") << QByteArray("[DATABASE]\nHOSTNAME=db.seat\n") << "db.seat:3306";
+        QTest::newRow("one host, PORT") << QByteArray("[DATABASE]\nHOSTNAME=db.seat\nPORT=3307\n") << "db.seat:3307";
+        QTest::newRow("three hosts, PORT for those without one")
+            << QByteArray("[DATABASE]\nHOSTNAME=db1, db2:3310 ,db3\nPORT=3307\n") << "db1:3307,db2:3310,db3:3307";
+        QTest::newRow("empty names skipped") << QByteArray("[DATABASE]\nHOSTNAME=,db1,,db2,\n") << "db1:3306,db2:3306";
+        QTest::newRow("IPv6") << QByteArray("[DATABASE]\nHOSTNAME=[::1]:3308,fe80::1\n") << "[::1]:3308,[fe80::1]:3306";
+        QTest::newRow("empty keeps localhost") << QByteArray("[DATABASE]\nHOSTNAME=\n") << "localhost:3306";
+        QTest::newRow("bad port") << QByteArray("[DATABASE]\nHOSTNAME=db1:x\n") << "error";
+    }
+
+    void serverList()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const IniFile ini = IniFile::load(writeFile(dir, content));
+        HeldSettings held;
+        ConnectionSettings connection;
+        QStringList shown;
+        try {
+            readStartupSettings(ini, held, connection);
+            for (const ServerAddress &server : connection.servers())
+                shown << server.text();
+        } catch (const ConfigError &) {
+            shown << QStringLiteral("error");
+        }
+        QTEST(shown.join(u','), "servers");
+    }
+
     void missingFileReadsNothing()
     {
         QTemporaryDir dir;

@@ -108,9 +108,10 @@ private slots:
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM trasport")), 1);
     }
 
-    // A session killed by the server (or cut) is reported once as lost; the
-    // next statement runs on a new session that went through every
-    // after-connect step again: strict mode, character set, schema check.
+    // A session killed by the server (or cut): a read runs once more on a new
+    // session, a write is reported once as lost; the next statement runs on a
+    // new session that went through every after-connect step again: strict
+    // mode, character set, schema check.
     void lostSessionIsReplacedThroughTheAfterConnectSteps()
     {
         test::execOnOtherDesk({QStringLiteral("SET GLOBAL sql_mode = ''")});
@@ -118,15 +119,19 @@ private slots:
         Connection &c = mod->connection();
         const qlonglong first = c.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
         test::execOnOtherDesk({QStringLiteral("KILL %1").arg(first)});
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM servizi")).toInt(), 0);
+        const qlonglong again = c.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        QVERIFY(again != first);
+        test::execOnOtherDesk({QStringLiteral("KILL %1").arg(again)});
         try {
-            c.scalar(QStringLiteral("SELECT COUNT(*) FROM servizi"));
+            c.exec(QStringLiteral("UPDATE sequence SET id = id"));
             QFAIL("a killed session answered");
         } catch (const DbError &e) {
             QVERIFY2(e.connectionLost(), qPrintable(e.message()));
         }
         QVERIFY(!c.isConnected());
         const qlonglong second = c.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
-        QVERIFY(second != first);
+        QVERIFY(second != again);
         QCOMPARE(c.scalar(QStringLiteral("SELECT @@SESSION.sql_mode")).toString(), Connection::sessionSqlMode());
         QCOMPARE(c.scalar(QStringLiteral("SELECT @@SESSION.character_set_client")).toString(), QStringLiteral("utf8mb4"));
 

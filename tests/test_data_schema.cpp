@@ -35,7 +35,7 @@ private slots:
         QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT CONCAT(majorRelease,'.',minorRelease) FROM versione")).toString(),
                  QStringLiteral("5.0"));
         QCOMPARE(test::scalarOnOtherDesk(QStringLiteral(
-                     "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='quadrillo_5'")).toInt(), 43);
+                     "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='quadrillo_5'")).toInt(), 44);
         // The program's own inserts that name few columns work in strict mode.
         test::execOnOtherDesk({
             QStringLiteral("INSERT INTO servizi (num, tipo) VALUES (1, '118')"),
@@ -46,7 +46,7 @@ private slots:
                  QStringLiteral("False").repeated(8));
         // No section password is built in.
         QCOMPARE(test::scalarOnOtherDesk(QStringLiteral(
-                     "SELECT COUNT(*) FROM password WHERE password REGEXP '^[0-9a-f]{32}$'")).toInt(), 0);
+                     "SELECT COUNT(*) FROM password WHERE password <> 'LOCKED'")).toInt(), 0);
     }
 
     void secondLoadFailsCleanly()

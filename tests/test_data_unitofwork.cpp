@@ -189,6 +189,73 @@ private slots:
         });
     }
 
+    // A phase time stored, and the connection cut as the record is read
+    // back: read again at once on a new session, nothing to say. When the
+    // server stays away, the operator is told that the time was stored, not
+    // the raw loss, and the next phase is stored over the record read again.
+    void phaseTimeStoredWhenTheReReadIsCut_data()
+    {
+        QTest::addColumn<bool>("serverStaysAway");
+        QTest::newRow("cut") << false;
+        QTest::newRow("cut, server away") << true;
+    }
+    void phaseTimeStoredWhenTheReReadIsCut()
+    {
+        QFETCH(bool, serverStaysAway);
+        startDesk();
+        proxy->arm(1 << 30, Cut::BeforeCommand);   // counts only
+        record->dm().setValue("ora_part", "08.30");
+        const QList<QByteArray> seen = proxy->commands();
+        int reread = 0;
+        for (int i = 0, committed = 0; i < seen.size() && !reread; ++i) {
+            committed = committed || seen[i].contains("COMMIT");
+            if (committed && seen[i].contains("FROM servizi"))
+                reread = i + 1;
+        }
+        QVERIFY2(reread > 0, seen.join('\n').constData());
+
+        startDesk();
+        proxy->arm(reread, Cut::BeforeCommand, serverStaysAway);
+        record->dm().setValue("ora_part", "08.30");
+        proxy->setDown(false);
+        QVERIFY(proxy->fired());
+        if (serverStaysAway)
+        {
+            // One warning, saying what was stored (and what could not follow).
+            QCOMPARE(prompts->messages.size(), 1);
+            QCOMPARE(prompts->messages.first().kind, PromptKind::Warning);
+            QVERIFY(prompts->texts().first().startsWith(storedNotRereadText(QStringLiteral("PARTITO"), QStringLiteral("08.30"))));
+            QVERIFY(!prompts->texts().first().contains(QStringLiteral("Lost connection")));
+        }
+        else
+            QVERIFY2(prompts->texts().isEmpty(), qPrintable(prompts->texts().join('\n')));
+        QCOMPARE(number("SELECT COUNT(*) FROM servizi WHERE ora_part = '08.30'"), 1);
+        prompts->clear();
+        record->dm().setValue("ora_posto", "08.40");
+        QVERIFY2(prompts->texts().isEmpty(), qPrintable(prompts->texts().join('\n')));
+        QCOMPARE(number("SELECT COUNT(*) FROM servizi WHERE ora_part = '08.30' AND ora_posto = '08.40'"), 1);
+        QCOMPARE(number(QString("SELECT COUNT(*) FROM orari_disponibilita_mezzi WHERE id_orari = %1 AND stato = 'POSTO'")
+                            .arg(period)), 1);
+    }
+
+    // The server restarted: while it starts no session opens; as soon as it
+    // answers again, the next save is stored at the first try.
+    void serverRestartThenOneSaveStoresAtFirstTry()
+    {
+        startDesk();
+        record->dm().setValue("ora_part", "08.30");
+        QCOMPARE(prompts->texts(), QStringList());
+        const QString session = mod->connection().scalar("SELECT CONNECTION_ID()").toString();
+        proxy->setDown(true);
+        test::execOnOtherDesk({QStringLiteral("KILL %1").arg(session)});
+        QVERIFY_THROWS_EXCEPTION(DbError, mod->connection().execText("SELECT 1"));   // the session is gone
+        QVERIFY_THROWS_EXCEPTION(DbError, mod->connection().execText("SELECT 1"));   // and none opens
+        proxy->setDown(false);
+        record->dm().setValue("ora_posto", "08.40");
+        QVERIFY2(prompts->texts().isEmpty(), qPrintable(prompts->texts().join('\n')));
+        QCOMPARE(number("SELECT COUNT(*) FROM servizi WHERE ora_posto = '08.40'"), 1);
+    }
+
     void lostAnswerToCommitIsResolvedWithoutARetry()
     {
         // The server committed and the answer never came: the token tells.

@@ -92,6 +92,9 @@ class ErrorReportTest : public QObject {
     std::shared_ptr<test::ScriptedPrompter> prompts;
 
 private slots:
+    // The report of a desk needs the database, whichever test ran before.
+    void initTestCase() { test::recreateDatabase(); }
+
     void init()
     {
         prompts = test::installScriptedPrompter();

@@ -423,8 +423,8 @@ private slots:
     // typed in the grid, found again, and exported behind the ADMIN password.
     void membersWindowThroughItsControls()
     {
-        test::execOnOtherDesk({"UPDATE password SET password = MD5('soci') WHERE app = 'SOCI'",
-                               "UPDATE password SET password = MD5('admin') WHERE app = 'ADMIN'"});
+        test::setSectionPassword(QStringLiteral("SOCI"), QStringLiteral("soci"));
+        test::setSectionPassword(QStringLiteral("ADMIN"), QStringLiteral("admin"));
         addMember(1, 1, "ROSSI MARIO", {kYear - 1});
         startDesk(false);
         QVERIFY(actionHandler("FrmAuto.acnAssociates"));
@@ -471,6 +471,10 @@ private slots:
                  QString("GIALLI CARLA|1980-03-02|%1|25.5|%1-01-10").arg(kYear));
         QCOMPARE(u.lblTotali->text(), QString("2"));
         QCOMPARE(u.edtValidita->text(), QString::number(kYear));
+        // The saved member is shown, on "Generalità" rather than the last tab used.
+        QCOMPARE(u.tabsSocio->currentWidget()->objectName(), QString("tabGeneralita"));
+        QCOMPARE(u.NOMINATIVO->text(), QString("GIALLI CARLA"));
+        QCOMPARE(u.DATA_DI_NASCITA->text(), QString("02/03/1980"));
 
         // Found again by name.
         u.edtCerca->setText("GIALLI");
@@ -482,9 +486,11 @@ private slots:
         QCOMPARE(QFileInfo(u.edtFile->text()).fileName(), QString("soci.csv"));
         QVERIFY(!u.btnSalvaCsv->isEnabled());
         u.edtPassword->setText("soci");
+        QTest::qWait(600);   // checked once the typing pauses
         QVERIFY(!u.btnSalvaCsv->isEnabled());
         u.edtPassword->setText("admin");
-        QVERIFY(u.btnSalvaCsv->isEnabled());
+        QVERIFY(!u.btnSalvaCsv->isEnabled());
+        QTRY_VERIFY(u.btnSalvaCsv->isEnabled());
         QVERIFY(!u.edtAnno->isEnabled());
         u.rbAnno->click();
         QVERIFY(u.edtAnno->isEnabled());

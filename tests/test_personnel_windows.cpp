@@ -113,8 +113,8 @@ private slots:
 
     void managementOpensOnlyWithTheGestvolPassword()
     {
-        test::execOnOtherDesk({QStringLiteral("UPDATE password SET password = MD5('personale') WHERE app = 'GESTVOL'"),
-                               QStringLiteral("UPDATE password SET password = MD5('admin') WHERE app = 'ADMIN'")});
+        test::setSectionPassword(QStringLiteral("GESTVOL"), QStringLiteral("personale"));
+        test::setSectionPassword(QStringLiteral("ADMIN"), QStringLiteral("admin"));
         QWidget main;
         ActionHandler open = actionHandler(QStringLiteral("FrmAuto.acnVolunteerMgmt"));
 

@@ -1,6 +1,7 @@
 // The windows that complete the service record, on the real database: the
 // correction of a stored service (type change, cancellation, the close rule,
 // the ELSERV password), the missing number and the mission SMS.
+#include "data/Connection.h"
 #include "data/Utils.h"
 #include "messaging/SmsGateway.h"
 #include "services/MissionSmsText.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QTableView>
 #include <QtTest>
@@ -298,11 +300,40 @@ private slots:
         test::whenModal<FrmStoricoModifiche>([rows](FrmStoricoModifiche &shown) {
             QCOMPARE(shown.trail().count(), rows);
             const QAbstractItemModel *grid = child<QTableView>(&shown, "grdStorico")->model();
-            QCOMPARE(grid->columnCount(), 8);
-            QVERIFY(!(grid->flags(grid->index(0, 7)) & Qt::ItemIsEditable));
+            QCOMPARE(grid->columnCount(), 10);
+            QCOMPARE(grid->headerData(3, Qt::Horizontal).toString(), QString("Account database"));
+            QCOMPARE(grid->headerData(4, Qt::Horizontal).toString(), QString("Host collegato"));
+            QCOMPARE(grid->index(0, 3).data().toString(), test::serverSettings().user);
+            QVERIFY(!(grid->flags(grid->index(0, 9)) & Qt::ItemIsEditable));
             shown.accept();
         });
         history->click();
+    }
+
+    // A desk writing a history row under another workstation, user and
+    // account: the server stamps the account and host of the session.
+    void forgedHistoryRowShowsTheRealAccount()
+    {
+        const int id = storeMission(512);
+        const QString account = QStringLiteral("'quadrillo_forger'@'127.0.0.1'");
+        test::execOnOtherDesk({QStringLiteral("DROP USER IF EXISTS %1").arg(account),
+                               QStringLiteral("CREATE USER %1 IDENTIFIED BY 'Forger-1'").arg(account),
+                               QStringLiteral("CALL grant_desk_account('quadrillo_forger', '127.0.0.1')")});
+        const auto drop = qScopeGuard([&] { test::execOnOtherDesk({QStringLiteral("DROP USER %1").arg(account)}); });
+        ConnectionSettings desk = test::serverSettings();
+        desk.user = QStringLiteral("quadrillo_forger");
+        desk.password = QStringLiteral("Forger-1");
+        Connection forger(QStringLiteral("forger"));
+        forger.configure(desk);
+        forger.exec(QStringLiteral("INSERT INTO service_history (id_servizio, num, host, os_user, db_account, db_host, "
+                                   "record, field, old_value, new_value) VALUES (:id, 512, 'SEDE-PC1', 'direttore', "
+                                   "'quadrillo_admin', 'server-sede', 'servizi', 'km', '10', '99')"),
+                    {{QStringLiteral("id"), id}});
+        const QList<HistoryEntry> trail = ServiceHistory::of(mod->connection(), id);
+        QCOMPARE(trail.size(), 1);
+        QCOMPARE(trail.first().host, QString("SEDE-PC1"));   // what the program reported
+        QCOMPARE(trail.first().dbAccount, QString("quadrillo_forger"));
+        QCOMPARE(trail.first().dbHost, QString("127.0.0.1"));
     }
 
     // Another desk stores the service being corrected: the window says so,

@@ -6,6 +6,7 @@
 #include "services/ui/FrmElServ.h"
 #include "services/ui/FrmReport.h"
 #include "services/ui/ServiceListModel.h"
+#include "shell/ui/DeskTexts.h"
 #include "shell/ui/Extensions.h"
 #include "shell/ui/FrmPassword.h"
 #include "tests/support/Modal.h"
@@ -45,8 +46,9 @@ void storeServices()
         "'<b>CADUTA</b> & co', 'riga 1\\nriga <i>2</i>', 'False', 'True'),"
         "(13, 913, 'TRASPORTO', 'PRIVATO', CURDATE(), 'A1', 'NERI', 'BIANCHI', NULL, NULL, 30, '08.00', NULL, NULL, 1, "
         "'DIALISI', NULL, 'False', 'False')",
-        "INSERT INTO trasport (id_servizio, num, nominativo, indirizzo, paese) VALUES "
-        "(12, 912, 'MARIO ROSSI', 'VIA ROMA 1', 'VARESE'), (12, 912, 'ANNA <u>BIANCHI</u>', 'VIA PO 2', 'TRADATE')",
+        "INSERT INTO trasport (id_servizio, num, nominativo, indirizzo, paese, datan) VALUES "
+        "(12, 912, 'MARIO ROSSI', 'VIA ROMA 1', 'VARESE', '1941-02-17'), "
+        "(12, 912, 'ANNA <u>BIANCHI</u>', 'VIA PO 2', 'TRADATE', NULL)",
     });
 }
 
@@ -130,6 +132,31 @@ private slots:
         QVERIFY(!child<QCheckBox>(&w, "chkInfoBase")->isChecked());
         QVERIFY(child<QTableView>(&w, "grdServizi")->isColumnHidden(9));
         QCOMPARE(child<QDateEdit>(&w, "date_from")->date(), QDate(today.year(), 1, 1));
+    }
+
+    // Birth dates with four-digit years, an empty "ID Ricevuta" for a service
+    // without a receipt, and a title that names the window.
+    void birthDatesReceiptsAndTitle()
+    {
+        FrmElServ &w = open();
+        QCOMPARE(desktopWindowTitle(w), QString::fromUtf8("Quadrillo — Elenco Servizi"));
+        w.AcnSearchExecute();
+        const int receipt = 5;
+        QCOMPARE(w.model().headerData(receipt, Qt::Horizontal, Qt::DisplayRole).toString(), QString("ID Ricevuta"));
+        for (int row = 0; row < w.model().rowCount(); ++row)
+            QCOMPARE(w.model().data(w.model().index(row, receipt), Qt::DisplayRole).toString(), QString());
+        QCOMPARE(reportCellText("id_fattura", QVariant(QMetaType::fromType<int>())), QString());
+        QCOMPARE(reportCellText("id_fattura", 42), QString("42"));
+
+        w.selectRow(1);   // 912, with its two persons
+        QAbstractItemModel *persons = child<QTableView>(&w, "grdTrasportati")->model();
+        QCOMPARE(persons->rowCount(), 2);
+        QStringList births;
+        for (int row = 0; row < 2; ++row)
+            births << persons->index(row, persons->columnCount() - 1).data().toString();
+        QCOMPARE(persons->headerData(persons->columnCount() - 1, Qt::Horizontal).toString(), QString("Data di nascita"));
+        births.sort();
+        QCOMPARE(births, (QStringList{QString(), QString("17/02/1941")}));
     }
 
     // "Annullato" shows the flag and cannot be changed in the grid.

@@ -1,4 +1,4 @@
-// The password change window: its enabling rules and messages, the digest
+// The password change window: its enabling rules and messages, the password
 // it stores, and the ways around the current password that it refuses.
 #include "data/SectionPasswords.h"
 #include "shell/SectionPasswordChange.h"
@@ -27,6 +27,12 @@ void typeText(QWidget *box, const QString &text)
         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+// The current password is checked once the typing pauses.
+void settle()
+{
+    QTest::qWait(600);
+}
+
 void eraseAll(QLineEdit *box)
 {
     while (!box->text().isEmpty())
@@ -38,7 +44,7 @@ class AccessChangeTest : public QObject, test::Desk {
     Q_OBJECT
     FrmChangePassword *window = nullptr;
 
-    QString storedDigest(const QString &section)
+    QString storedVerifier(const QString &section)
     {
         return test::scalarOnOtherDesk(QStringLiteral("SELECT password FROM password WHERE app='%1'").arg(section))
             .toString();
@@ -65,6 +71,7 @@ class AccessChangeTest : public QObject, test::Desk {
     {
         choose(title);
         typeText(window->currentBox(), current);
+        settle();
         typeText(window->newBox(), password);
         typeText(window->confirmBox(), password);
     }
@@ -73,8 +80,8 @@ private slots:
     void init()
     {
         test::recreateDatabase();
-        test::execOnOtherDesk({QStringLiteral("UPDATE password SET password=MD5('%1') WHERE app='SOCI'").arg(SociPassword),
-                               QStringLiteral("UPDATE password SET password=MD5('%1') WHERE app='ADMIN'").arg(AdminPassword)});
+        test::setSectionPassword(QStringLiteral("SOCI"), SociPassword);
+        test::setSectionPassword(QStringLiteral("ADMIN"), AdminPassword);
         startDesk(false);
         window = &FrmChangePassword::ensureInstance(*mod, nullptr);
         window->show();
@@ -106,8 +113,11 @@ private slots:
     {
         choose(QStringLiteral("Esportazione Soci"));
         typeText(window->currentBox(), QStringLiteral("soci"));
+        settle();
         expectState(false, false, Invalid);
         typeText(window->currentBox(), QStringLiteral("-2024"));
+        expectState(false, false, QString());   // nothing opens while the typing goes on
+        settle();
         expectState(true, false, QString());
         typeText(window->newBox(), QStringLiteral("nuova"));
         expectState(true, false, Mismatch);
@@ -121,8 +131,11 @@ private slots:
         expectState(true, true, QString());
         // A wrong key in the current password closes everything again.
         typeText(window->currentBox(), QStringLiteral("x"));
+        expectState(false, false, QString());
+        settle();
         expectState(false, false, Invalid);
         QTest::keyClick(window->currentBox(), Qt::Key_Backspace);
+        settle();
         expectState(true, true, QString());
     }
 
@@ -158,14 +171,16 @@ private slots:
     {
         // The SOCI password opens the new boxes; the operator then switches
         // to ADMIN and tries to set a password there without knowing it.
+        const QString adminBefore = storedVerifier(QStringLiteral("ADMIN"));
         choose(QStringLiteral("Esportazione Soci"));
         typeText(window->currentBox(), SociPassword);
+        settle();
         choose(QStringLiteral("Configurazioni e Manutenzione"));
         typeText(window->newBox(), QStringLiteral("presa"));
         typeText(window->confirmBox(), QStringLiteral("presa"));
         QTest::mouseClick(window->changeButton(), Qt::LeftButton);
         expectState(false, false, QString());
-        QCOMPARE(storedDigest(QStringLiteral("ADMIN")), sectionDigest(AdminPassword));
+        QCOMPARE(storedVerifier(QStringLiteral("ADMIN")), adminBefore);
 
         // Nor can the rules themselves be led there.
         SectionPasswordChange logic(mod->connection());
@@ -175,18 +190,19 @@ private slots:
                               QStringLiteral("presa")),
                  SectionPasswordChange::Outcome::Refused);
         QCOMPARE(logic.errorText(), Invalid);
-        QCOMPARE(storedDigest(QStringLiteral("ADMIN")), sectionDigest(AdminPassword));
+        QCOMPARE(storedVerifier(QStringLiteral("ADMIN")), adminBefore);
         QVERIFY(prompts->messages.isEmpty());
     }
 
-    void changeStoresTheNewDigestAndEmptiesTheWindow()
+    void changeStoresTheNewPasswordAndEmptiesTheWindow()
     {
+        const QString before = storedVerifier(QStringLiteral("SOCI"));
         readyToChange(QStringLiteral("Esportazione Soci"), SociPassword, QStringLiteral("Nuova-Soci"));
         QTest::mouseClick(window->changeButton(), Qt::LeftButton);
         QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Password cambiata")});
         QCOMPARE(prompts->messages.first().kind, PromptKind::Information);
-        QCOMPARE(storedDigest(QStringLiteral("SOCI")),
-                 test::scalarOnOtherDesk(QStringLiteral("SELECT MD5('Nuova-Soci')")).toString());
+        QVERIFY(storedVerifier(QStringLiteral("SOCI")) != before);
+        QVERIFY(CheckSectionPassword(mod->connection(), QStringLiteral("Nuova-Soci"), QStringLiteral("SOCI")));
         QVERIFY(!CheckSectionPassword(mod->connection(), SociPassword, QStringLiteral("SOCI")));
         QCOMPARE(window->sectionBox()->currentIndex(), -1);
         for (QLineEdit *box : {window->currentBox(), window->newBox(), window->confirmBox()})
@@ -197,22 +213,24 @@ private slots:
     void passwordChangedByAnotherDeskMeanwhileIsRefused()
     {
         readyToChange(QStringLiteral("Esportazione Soci"), SociPassword, QStringLiteral("mia"));
-        test::execOnOtherDesk({QStringLiteral("UPDATE password SET password=MD5('altra') WHERE app='SOCI'")});
+        test::setSectionPassword(QStringLiteral("SOCI"), QStringLiteral("altra"));
+        const QString other = storedVerifier(QStringLiteral("SOCI"));
         QTest::mouseClick(window->changeButton(), Qt::LeftButton);
         QVERIFY(prompts->messages.isEmpty());
         expectState(false, false, Invalid);
-        QCOMPARE(storedDigest(QStringLiteral("SOCI")), sectionDigest(QStringLiteral("altra")));
+        QCOMPARE(storedVerifier(QStringLiteral("SOCI")), other);
     }
 
-    void changeThatCannotBeStoredSaysSo()
+    void secondRowOfTheSectionStopsTheChange()
     {
         readyToChange(QStringLiteral("Esportazione Soci"), SociPassword, QStringLiteral("mia"));
-        // A second row with the same digest: the section no longer checks.
+        const QString before = storedVerifier(QStringLiteral("SOCI"));
+        // A second row: the section no longer opens, so nothing is changed.
         test::execOnOtherDesk({QStringLiteral("INSERT INTO password (cod, app, password) VALUES ('SO', 'SOCI', 'LOCKED')")});
         QTest::mouseClick(window->changeButton(), Qt::LeftButton);
-        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Errore durante il cambio della password")});
-        QCOMPARE(prompts->messages.first().kind, PromptKind::Error);
-        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(*) FROM password WHERE password=MD5('mia')")).toInt(), 0);
+        expectState(false, false, Invalid);
+        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(*) FROM password WHERE password = '%1'").arg(before)).toInt(), 1);
+        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(*) FROM password WHERE password LIKE 'argon2id%'")).toInt(), 2);
     }
 
     void showingAgainStartsClean()

@@ -1,6 +1,9 @@
 // Section passwords against the real `password` table, and the password
 // window through which the protected sections are opened.
+#include "data/Connection.h"
+#include "data/Errors.h"
 #include "data/SectionPasswords.h"
+#include "shell/SqlSearch.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/Extensions.h"
 #include "shell/ui/FrmPassword.h"
@@ -8,7 +11,12 @@
 #include "tests/support/Modal.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QUuid>
 #include <QPushButton>
 #include <QtTest>
 #include <functional>
@@ -16,9 +24,9 @@
 using namespace quadrillo;
 
 namespace {
-// The passwords of the fixture, set through the database's own md5().
+// The passwords of the fixture, set as an administrator sets them.
 const QString GestvolPassword = QStringLiteral("Volontari#2024");
-const QString AdminPassword = QStringLiteral("àdmìn-Sède");   // Latin-1 letters: the old program's digests
+const QString AdminPassword = QStringLiteral("àdmìn-Sède");   // accented letters
 
 // Runs `act` once the password window is shown modally.
 void whenPasswordWindowShows(std::function<void(FrmPassword *)> act)
@@ -43,7 +51,7 @@ void typeAndPressOk(FrmPassword *window, const QString &text)
 class AccessPasswordsTest : public QObject, test::Desk {
     Q_OBJECT
 
-    QString storedDigest(const QString &section)
+    QString storedVerifier(const QString &section)
     {
         return test::scalarOnOtherDesk(QStringLiteral("SELECT password FROM password WHERE app='%1'").arg(section))
             .toString();
@@ -53,11 +61,8 @@ private slots:
     void init()
     {
         test::recreateDatabase();
-        // The server's md5() over the same Latin-1 bytes the old program sent.
-        const QString update =
-            QStringLiteral("UPDATE password SET password=MD5(CONVERT('%1' USING latin1)) WHERE app='%2'");
-        test::execOnOtherDesk({update.arg(GestvolPassword, QStringLiteral("GESTVOL")),
-                               update.arg(AdminPassword, QStringLiteral("ADMIN"))});
+        test::setSectionPassword(QStringLiteral("GESTVOL"), GestvolPassword);
+        test::setSectionPassword(QStringLiteral("ADMIN"), AdminPassword);
         startDesk(false);
     }
     void cleanup()
@@ -132,40 +137,192 @@ private slots:
     void twoRowsOfOneSectionOpenNothingAndCannotBeChanged()
     {
         test::execOnOtherDesk({QStringLiteral("INSERT INTO password (cod, app, password) SELECT 'GV', app, password FROM password WHERE app='GESTVOL'")});
+        const QString before = test::scalarOnOtherDesk(QStringLiteral("SELECT GROUP_CONCAT(password) FROM password")).toString();
         QVERIFY(!CheckSectionPassword(mod->connection(), GestvolPassword, QStringLiteral("GESTVOL")));
-        QVERIFY(!ChangeSectionPassword(mod->connection(), QStringLiteral("nuova"), QStringLiteral("GESTVOL")));
-        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(*) FROM password WHERE password=MD5('nuova')")).toInt(), 0);
-        QVERIFY(!ChangeSectionPassword(mod->connection(), QStringLiteral("nuova"), QStringLiteral("NESSUNA")));
+        QVERIFY(!ChangeSectionPassword(mod->connection(), GestvolPassword, QStringLiteral("nuova"), QStringLiteral("GESTVOL")));
+        QVERIFY(!ChangeSectionPassword(mod->connection(), GestvolPassword, QStringLiteral("nuova"), QStringLiteral("NESSUNA")));
+        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT GROUP_CONCAT(password) FROM password")).toString(), before);
     }
 
-    void changeStoresTheDatabaseCompatibleDigest()
+    void verifiersAreSaltedSlowHashesThatTellNothing()
+    {
+        // The same password in two sections: two salts, two verifiers, neither
+        // holding the password nor its plain digests.
+        test::setSectionPassword(QStringLiteral("SOCI"), GestvolPassword);
+        const QString gestvol = storedVerifier(QStringLiteral("GESTVOL"));
+        const QString soci = storedVerifier(QStringLiteral("SOCI"));
+        const QRegularExpression form(QStringLiteral("^argon2id\\$2\\$67108864\\$[0-9a-f]{32}\\$[0-9a-f]{64}$"));
+        QVERIFY2(form.match(gestvol).hasMatch(), qPrintable(gestvol));
+        QVERIFY(form.match(soci).hasMatch());
+        QVERIFY(gestvol.section(u'$', 3) != soci.section(u'$', 3));
+        QVERIFY(gestvol.section(u'$', 4) != soci.section(u'$', 4));
+        const QByteArray bytes = GestvolPassword.toUtf8();
+        for (auto algorithm : {QCryptographicHash::Md5, QCryptographicHash::Sha1, QCryptographicHash::Sha256})
+            QVERIFY(!gestvol.contains(QString::fromLatin1(QCryptographicHash::hash(bytes, algorithm).toHex())));
+        QVERIFY(CheckSectionPassword(mod->connection(), GestvolPassword, QStringLiteral("SOCI")));
+        // Written as the value itself, a verifier opens nothing.
+        QVERIFY(!CheckSectionPassword(mod->connection(), gestvol, QStringLiteral("GESTVOL")));
+    }
+
+    void changeReplacesThePasswordOnlyWithTheCurrentOne()
     {
         const QString newPassword = QStringLiteral("Ambulanza-è-7");
-        QVERIFY(ChangeSectionPassword(mod->connection(), newPassword, QStringLiteral("ELSERV")));
-        const QString expected = test::scalarOnOtherDesk(
-            QStringLiteral("SELECT MD5(CONVERT('%1' USING latin1))").arg(newPassword)).toString();
-        QCOMPARE(storedDigest(QStringLiteral("ELSERV")), expected);
-        QVERIFY(CheckSectionPassword(mod->connection(), newPassword, QStringLiteral("ELSERV")));
+        const QString before = storedVerifier(QStringLiteral("ADMIN"));
+        QVERIFY(!ChangeSectionPassword(mod->connection(), QStringLiteral("sbagliata"), newPassword, QStringLiteral("ADMIN")));
+        QCOMPARE(storedVerifier(QStringLiteral("ADMIN")), before);
+        QVERIFY(ChangeSectionPassword(mod->connection(), AdminPassword, newPassword, QStringLiteral("ADMIN")));
+        QVERIFY(storedVerifier(QStringLiteral("ADMIN")) != before);
+        QVERIFY(CheckSectionPassword(mod->connection(), newPassword, QStringLiteral("ADMIN")));
+        QVERIFY(!CheckSectionPassword(mod->connection(), AdminPassword, QStringLiteral("ADMIN")));
         // The other sections keep theirs.
         QVERIFY(CheckSectionPassword(mod->connection(), GestvolPassword, QStringLiteral("GESTVOL")));
-        QCOMPARE(storedDigest(QStringLiteral("SOCI")), QStringLiteral("LOCKED"));
+        QCOMPARE(storedVerifier(QStringLiteral("SOCI")), QStringLiteral("LOCKED"));
     }
 
-    void typedPasswordNeverReachesTheServerLog()
+    void oldDigestOpensOnceAndIsThenReplaced_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("ascii") << QStringLiteral("vecchia-4");
+        QTest::newRow("latin-1 bytes") << QStringLiteral("àdmìn-Sède");
+        QTest::newRow("outside latin-1") << QStringLiteral("pass€");
+    }
+    void oldDigestOpensOnceAndIsThenReplaced()
+    {
+        QFETCH(QString, password);
+        test::setOldSectionDigest(QStringLiteral("ELSERV"), password);
+        // As the old program wrote it: the server's md5() of the same bytes.
+        if (password != QStringLiteral("pass€"))
+            QCOMPARE(storedVerifier(QStringLiteral("ELSERV")),
+                     test::scalarOnOtherDesk(QStringLiteral("SELECT MD5(CONVERT('%1' USING latin1))").arg(password)).toString());
+        QVERIFY(!CheckSectionPassword(mod->connection(), QStringLiteral("altra"), QStringLiteral("ELSERV")));
+        QCOMPARE(storedVerifier(QStringLiteral("ELSERV")), sectionDigest(password));   // a wrong one replaces nothing
+        QVERIFY(CheckSectionPassword(mod->connection(), password, QStringLiteral("ELSERV")));
+        const QString replaced = storedVerifier(QStringLiteral("ELSERV"));
+        QVERIFY2(replaced.startsWith(QStringLiteral("argon2id$")), qPrintable(replaced));
+        QVERIFY(CheckSectionPassword(mod->connection(), password, QStringLiteral("ELSERV")));
+        QCOMPARE(storedVerifier(QStringLiteral("ELSERV")), replaced);
+        // The old digest itself, sent back, opens nothing.
+        QVERIFY(!CheckSectionPassword(mod->connection(), sectionDigest(password), QStringLiteral("ELSERV")));
+    }
+
+    void fiveWrongPasswordsMakeTheNextTryWait()
+    {
+        QElapsedTimer clock;
+        for (int i = 0; i < 4; ++i) {
+            clock.start();
+            QVERIFY(!CheckSectionPassword(mod->connection(), QStringLiteral("no-%1").arg(i), QStringLiteral("GESTVOL")));
+            QVERIFY2(clock.elapsed() < 2000, "the first tries do not wait");
+        }
+        QVERIFY(!CheckSectionPassword(mod->connection(), QStringLiteral("no-5"), QStringLiteral("GESTVOL")));
+        // Another section is not held up.
+        clock.start();
+        QVERIFY(CheckSectionPassword(mod->connection(), AdminPassword, QStringLiteral("ADMIN")));
+        QVERIFY(clock.elapsed() < 2000);
+        // The next try of the section, from any desk, waits; then the right
+        // password opens and the count starts over.
+        clock.start();
+        QVERIFY(CheckSectionPassword(mod->connection(), GestvolPassword, QStringLiteral("GESTVOL")));
+        QVERIFY2(clock.elapsed() >= 2500, qPrintable(QString::number(clock.elapsed())));
+        clock.start();
+        QVERIFY(!CheckSectionPassword(mod->connection(), QStringLiteral("no-6"), QStringLiteral("GESTVOL")));
+        QVERIFY(clock.elapsed() < 2000);
+        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT failures FROM password WHERE app='GESTVOL'")).toInt(), 1);
+    }
+
+    void generalLogOfAnUnlockHoldsNoPasswordAndNothingToReplay()
     {
         const QString probe = QStringLiteral("SondaSegreta91");
+        test::setSectionPassword(QStringLiteral("ELSERV"), probe);
         test::execOnOtherDesk({QStringLiteral("SET GLOBAL log_output='TABLE'"), QStringLiteral("TRUNCATE mysql.general_log"),
                                QStringLiteral("SET GLOBAL general_log=1")});
         mod->connection().disconnect();   // the logging applies to new sessions
-        CheckSectionPassword(mod->connection(), probe, QStringLiteral("GESTVOL"));
-        ChangeSectionPassword(mod->connection(), probe, QStringLiteral("ELSERV"));
+        const bool opened = CheckSectionPassword(mod->connection(), probe, QStringLiteral("ELSERV"));
+        const bool changed = ChangeSectionPassword(mod->connection(), probe, probe + u'2', QStringLiteral("ELSERV"));
         test::execOnOtherDesk({QStringLiteral("SET GLOBAL general_log=0")});
-        const int logged = test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(*) FROM mysql.general_log")).toInt();
-        const int leaks = test::scalarOnOtherDesk(
-            QStringLiteral("SELECT COUNT(*) FROM mysql.general_log WHERE CONVERT(argument USING utf8mb4) LIKE '%%1%'").arg(probe)).toInt();
+        const QString log = test::scalarOnOtherDesk(
+            QStringLiteral("SELECT GROUP_CONCAT(CONVERT(argument USING utf8mb4) SEPARATOR '\n') FROM mysql.general_log "
+                           "WHERE command_type IN ('Query', 'Execute')")).toString();
         test::execOnOtherDesk({QStringLiteral("TRUNCATE mysql.general_log"), QStringLiteral("SET GLOBAL log_output='FILE'")});
-        QVERIFY(logged > 0);
-        QCOMPARE(leaks, 0);
+        QVERIFY(opened);
+        QVERIFY(changed);
+        QVERIFY(log.contains(QStringLiteral("section_password_unlock")));
+        for (const QString &secret : {probe, probe + u'2', sectionDigest(probe), sectionDigest(probe + u'2'),
+                                      storedVerifier(QStringLiteral("ELSERV")).section(u'$', 4)})
+            QVERIFY2(!log.contains(secret, Qt::CaseInsensitive), qPrintable(secret));
+        // Every proof the log shows, sent again after a new challenge, is refused.
+        const QRegularExpression proofs(QStringLiteral("@quadrillo_proof = '([0-9a-f]{64})'"));
+        int replayed = 0;
+        for (auto match = proofs.globalMatch(log); match.hasNext(); ++replayed) {
+            const QString proof = match.next().captured(1);
+            mod->connection().execText(QStringLiteral("CALL section_password_challenge('ELSERV', @k, @o, @m, @s, @n, @w)"));
+            mod->connection().execText(QStringLiteral("CALL section_password_unlock('ELSERV', '%1', '', @granted)").arg(proof));
+            QCOMPARE(mod->connection().scalar(QStringLiteral("SELECT @granted")).toInt(), 0);
+        }
+        QVERIFY(replayed >= 3);
+    }
+
+    // The desk's own account, as an attacker sitting at a desk holds it.
+    void deskAccountCannotReachTheVerifiers()
+    {
+        const QString account = QStringLiteral("'quadrillo_probe'@'127.0.0.1'");
+        const QString secret = QUuid::createUuid().toString(QUuid::Id128);
+        test::execOnOtherDesk({QStringLiteral("DROP USER IF EXISTS %1").arg(account),
+                               QStringLiteral("CREATE USER %1 IDENTIFIED BY '%2'").arg(account, secret),
+                               QStringLiteral("CALL grant_desk_account('quadrillo_probe', '127.0.0.1')")});
+        const auto dropAccount = qScopeGuard([&] { test::execOnOtherDesk({QStringLiteral("DROP USER %1").arg(account)}); });
+        ConnectionSettings desk = test::serverSettings();
+        desk.user = QStringLiteral("quadrillo_probe");
+        desk.password = secret;
+        Connection connection(QStringLiteral("probe"));
+        connection.configure(desk);
+
+        const QString refused[] = {
+            QStringLiteral("SELECT cod, password FROM password"),
+            QStringLiteral("SELECT COUNT(*) FROM quadrillo_5.password WHERE password LIKE 'a%'"),
+            QStringLiteral("WITH p AS (SELECT app, password FROM password) SELECT * FROM p"),
+            QStringLiteral("SELECT s.num FROM servizi s JOIN password p ON p.id = s.id_servizio"),
+            QStringLiteral("SHOW CREATE TABLE password"),
+            QStringLiteral("SHOW COLUMNS FROM password"),
+            QStringLiteral("SELECT * FROM password_challenge"),
+            QStringLiteral("UPDATE password SET password = 'LOCKED' WHERE app = 'ADMIN'"),
+            QStringLiteral("INSERT INTO password (cod, app, password) VALUES ('AD', 'ADMIN', MD5('x'))"),
+            QStringLiteral("DELETE FROM password_challenge"),
+            QStringLiteral("CALL section_password_set('ADMIN', '%1')").arg(sectionVerifier(QStringLiteral("mia"))),
+        };
+        for (const QString &sql : refused) {
+            bool failed = false;
+            try {
+                connection.execText(sql);
+            } catch (const DbError &) {
+                failed = true;
+            }
+            QVERIFY2(failed, qPrintable(sql));
+        }
+        QCOMPARE(connection.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.columns "
+                                                  "WHERE table_schema = 'quadrillo_5' AND table_name LIKE 'password%'")).toInt(), 0);
+        // The search window, on the same account.
+        SqlSearch search(desk);
+        SearchResult result;
+        connect(&search, &SqlSearch::finished, this, [&](const SearchResult &r) { result = r; });
+        for (const QString &sql : {QStringLiteral("SELECT cod, password FROM password"),
+                                   QStringLiteral("WITH p AS (SELECT * FROM password) SELECT * FROM p"),
+                                   QStringLiteral("SHOW CREATE TABLE password")}) {
+            result = {};
+            search.start(sql);
+            QTRY_VERIFY_WITH_TIMEOUT(!search.isRunning(), 10000);
+            QVERIFY2(!result.error.isEmpty() && result.rows.isEmpty(), qPrintable(sql));
+        }
+
+        // Daily work goes on, and the sections open and change through the routines.
+        QCOMPARE(connection.scalar(QStringLiteral("SELECT COUNT(*) FROM servizi")).toInt(), 0);
+        connection.execText(QStringLiteral("CALL generate_sequence_number(@num)"));
+        QVERIFY(CheckSectionPassword(connection, GestvolPassword, QStringLiteral("GESTVOL")));
+        QVERIFY(!CheckSectionPassword(connection, AdminPassword, QStringLiteral("GESTVOL")));
+        QVERIFY(ChangeSectionPassword(connection, AdminPassword, QStringLiteral("Nuova-1"), QStringLiteral("ADMIN")));
+        QVERIFY(CheckSectionPassword(mod->connection(), QStringLiteral("Nuova-1"), QStringLiteral("ADMIN")));
+        test::setOldSectionDigest(QStringLiteral("SOCI"), QStringLiteral("soci-4"));
+        QVERIFY(CheckSectionPassword(connection, QStringLiteral("soci-4"), QStringLiteral("SOCI")));
+        QVERIFY(storedVerifier(QStringLiteral("SOCI")).startsWith(QStringLiteral("argon2id$")));
     }
 
     void rightPasswordGrants()

@@ -6,6 +6,7 @@
 // words; the grids' menus open from the keyboard at the current row; check
 // boxes ticked by the program or by assistive technology do what a click
 // does; status-bar messages are announced.
+#include "data/SectionPasswords.h"
 #include "data/ui/Accessibility.h"
 #include "personnel/ui/FrmInsertVol.h"
 #include "services/ui/FrmChiusuraMissione.h"
@@ -251,7 +252,8 @@ private slots:
     void init()
     {
         test::recreateDatabase(true);
-        test::execOnOtherDesk({"UPDATE password SET password = MD5('chiave')"});
+        for (const QString &section : sectionCodes())
+            test::setSectionPassword(section, QStringLiteral("chiave"));
         prompts = test::installScriptedPrompter();
     }
 

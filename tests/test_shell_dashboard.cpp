@@ -437,9 +437,9 @@ private slots:
         QFETCH(bool, opens);
         test::execOnOtherDesk({
             insertService(1),
-            QStringLiteral("UPDATE password SET password = '%1' WHERE app = 'ELSERV'").arg(sectionDigest("elenco-servizi")),
-            QStringLiteral("UPDATE password SET password = '%1' WHERE app = 'ADMIN'").arg(sectionDigest("amministrazione")),
         });
+        test::setSectionPassword(QStringLiteral("ELSERV"), QStringLiteral("elenco-servizi"));
+        test::setSectionPassword(QStringLiteral("ADMIN"), QStringLiteral("amministrazione"));
         int opened = 0;
         registerAction(QStringLiteral("FrmMain.mnuModificaMissione"), [&](QWidget &) { ++opened; });
         Desk desk;

@@ -289,7 +289,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("empty file") << "/rss/vuoto.xml" << "FileSize is zero";
         QTest::newRow("not found") << "/rss/manca.xml" << "Not Found";
-        QTest::newRow("server silent") << "/rss/muto.xml" << "No answer from";
+        QTest::newRow("server silent") << "/rss/muto.xml" << "Nessuna risposta da";
     }
     void downloadErrors()
     {

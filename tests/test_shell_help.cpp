@@ -53,7 +53,12 @@ private slots:
         const QString name = C<QLabel>(about, "lblNome")->text();
         QVERIFY(name.startsWith(QStringLiteral("\"Quadrillo\" Version 5.0 for ")));
         QVERIFY(name.contains(QSysInfo::prettyProductName()));
-        QVERIFY(C<QPlainTextEdit>(about, "memLicenza")->toPlainText().endsWith(QStringLiteral("\tQuadrillo - Version 5.0")));
+        const QString licence = C<QPlainTextEdit>(about, "memLicenza")->toPlainText();
+        QVERIFY(licence.endsWith(QStringLiteral("\tQuadrillo - Version 5.0")));
+        // The terms read as written, accents and all.
+        QVERIFY2(licence.contains(QString::fromUtf8("Quadrillo è software libero")), qPrintable(licence));
+        QVERIFY(licence.contains(QString::fromUtf8("COMMERCIABILITÀ")));
+        QVERIFY(!licence.contains(QChar(0xC3)));
     }
 };
 

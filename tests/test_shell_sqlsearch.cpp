@@ -1,10 +1,13 @@
 // The SQL search window reads and never changes: a table of statements run
-// through the window against the real server.
+// through the window against the real server. It never holds the desk
+// either: a cross join shows its first rows with the program's memory
+// measured, and a long statement is stopped from the window.
 #include "shell/SqlSearch.h"
 #include "shell/ui/FrmFind.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
 #include <QtWidgets>
@@ -21,6 +24,27 @@ T *C(QObject &window, const char *name)
     return found;
 }
 
+// A figure of /proc/self/status, in kB.
+qint64 procStatus(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Statements of the search's own sessions still on the server.
+int running(const QString &like)
+{
+    return test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist "
+                                                  "WHERE info LIKE '%1' AND id <> CONNECTION_ID()")
+                                       .arg(like))
+        .toInt();
+}
+
 class ShellSqlSearchTest : public QObject, public test::Desk {
     Q_OBJECT
 
@@ -31,6 +55,14 @@ class ShellSqlSearchTest : public QObject, public test::Desk {
         return test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt();
     }
 
+    // "&Ricerca" and the wait for its answer; the window stays responsive.
+    void run(const QString &statement)
+    {
+        C<QPlainTextEdit>(*window, "edtSql")->setPlainText(statement);
+        C<QPushButton>(*window, "btnRicerca")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isSearching(), 20000);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -38,6 +70,10 @@ private slots:
         test::execOnOtherDesk({
             QStringLiteral("INSERT INTO servizi (num, tipo, luogo) VALUES (1, '118', 'VIA ROMA'), "
                            "(2, 'TRASPORTO', 'VIA PO')"),
+            // 3,004 transported persons: their cross join has 9 million rows.
+            QStringLiteral("INSERT INTO trasport (id_servizio, num, nominativo, indirizzo, paese, luogon) "
+                           "SELECT 1, 1, CONCAT('PERSONA ', seq), 'VIA DEI MILLE 1', 'TRADATE', 'VARESE' "
+                           "FROM seq_1_to_3004"),
             // A function that writes: only the read-only transaction stops it.
             QStringLiteral("CREATE FUNCTION scrivi() RETURNS INT MODIFIES SQL DATA "
                            "BEGIN INSERT INTO sq_feriale (squadra) VALUES ('INTRUSA'); RETURN 1; END"),
@@ -65,15 +101,16 @@ private slots:
         QTest::newRow("describe") << "DESCRIBE sequence" << 1 << -1;
         QTest::newRow("no rows") << "SELECT num FROM servizi WHERE num > 100" << 0 << 1;
         QTest::newRow("into inside a string") << "SELECT 'into outfile' AS testo" << 1 << 1;
+        QTest::newRow("assignment and lock inside a string") << "SELECT 'GET_LOCK(@x := 1)' AS testo" << 1 << 1;
+        QTest::newRow("comparison with a user variable") << "SELECT num FROM servizi WHERE @nessuna = 1" << 0 << 1;
     }
     void readingStatementsShowRows()
     {
         QFETCH(QString, statement);
         QFETCH(int, count);
         QFETCH(int, columns);
-        C<QPlainTextEdit>(*window, "edtSql")->setPlainText(statement);
-        C<QPushButton>(*window, "btnRicerca")->click();
-        QCOMPARE(prompts->texts(), QStringList());
+        run(statement);
+        QCOMPARE(prompts->texts().join(u'\n'), QString());
         QCOMPARE(window->rows().rowCount(), count);
         QCOMPARE(C<QLabel>(*window, "lblEstratti")->text(), QString::number(count));
         if (columns >= 0)
@@ -92,17 +129,22 @@ private slots:
         QTest::newRow("executable comment") << "SELECT 1 /*!50000 INTO OUTFILE '/tmp/x' */";
         QTest::newRow("function that writes") << "SELECT scrivi()";
         QTest::newRow("empty") << "   ";
+        // A named lock outlives the rollback; user variables are writes too.
+        QTest::newRow("named lock") << "SELECT GET_LOCK('quadrillo', 0)";
+        QTest::newRow("named lock in a condition") << "SELECT num FROM servizi WHERE get_lock /**/ ('quadrillo', 0) = 1";
+        QTest::newRow("into a user variable") << "SELECT num INTO @x FROM servizi LIMIT 1";
+        QTest::newRow("into after a with") << "WITH t AS (SELECT num FROM servizi) SELECT MAX(num) FROM t INTO @x";
+        QTest::newRow("assignment") << "SELECT @x := num FROM servizi";
+        QTest::newRow("assignment in a condition") << "SELECT num FROM servizi WHERE (@x:=num) > 0";
     }
     void changingStatementsAreRefused()
     {
         QFETCH(QString, statement);
         // Rows of an earlier search stay when a statement is refused.
-        C<QPlainTextEdit>(*window, "edtSql")->setPlainText(QStringLiteral("SELECT num FROM servizi"));
-        C<QPushButton>(*window, "btnRicerca")->click();
+        run(QStringLiteral("SELECT num FROM servizi"));
         prompts->clear();
 
-        C<QPlainTextEdit>(*window, "edtSql")->setPlainText(statement);
-        C<QPushButton>(*window, "btnRicerca")->click();
+        run(statement);
         QCOMPARE(prompts->messages.size(), 1);
         QCOMPARE(prompts->messages.first().kind, PromptKind::Error);
         QVERIFY(prompts->messages.first().text.startsWith(QStringLiteral("Codice SQL non corretto: ")));
@@ -113,12 +155,84 @@ private slots:
                      .toInt(),
                  0);
         QVERIFY(!QFile::exists(QDir::temp().filePath(QStringLiteral("quadrillo-find-outfile.txt"))));
+        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT IS_FREE_LOCK('quadrillo')")).toInt(), 1);
+        run(QStringLiteral("SELECT @x IS NULL AS nessuna"));
+        QCOMPARE(window->rows().data(window->rows().index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("1"));
+    }
+
+    // A cross join of 9 million rows: the first 10,000 are shown, the window
+    // says there were more, the statement ends on the server at once, and the
+    // program's memory stays bounded (its peak resident size is measured).
+    // With a LIMIT of its own the statement asks the server for every row.
+    void crossJoinShowsTheFirstRows_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("cross join") << "SELECT * FROM trasport a, trasport b";
+        QTest::newRow("with its own limit") << "SELECT a.*, b.* FROM trasport a JOIN trasport b LIMIT 100000000";
+    }
+    void crossJoinShowsTheFirstRows()
+    {
+        QFETCH(QString, statement);
+        QCOMPARE(rows(QStringLiteral("trasport")), 3004);
+        const bool peakReset = [] {
+            QFile clear(QStringLiteral("/proc/self/clear_refs"));
+            return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+        }();
+        const qint64 before = procStatus(peakReset ? "VmRSS:" : "VmHWM:");
+        QElapsedTimer clock;
+        clock.start();
+        run(statement);
+        const qint64 took = clock.elapsed();
+        const qint64 peak = procStatus("VmHWM:");
+        qInfo("cross join: %lld ms, peak resident size %lld MB (%lld MB before, peak reset: %s)", took,
+              peak / 1024, before / 1024, peakReset ? "yes" : "no");
+        QCOMPARE(prompts->texts(), QStringList());
+        QCOMPARE(window->rows().rowCount(), SqlSearch::MaxRows);
+        QCOMPARE(window->rows().columnCount(), 20);
+        QCOMPARE(C<QLabel>(*window, "lblEstratti")->text(), QStringLiteral("10000"));
+        QCOMPARE(C<QLabel>(*window, "lblStato")->text(), FrmFind::CappedText.arg(QLocale().toString(10000)));
+        QVERIFY2(peak - before < 150 * 1024, qPrintable(QStringLiteral("%1 MB more").arg((peak - before) / 1024)));
+        QTRY_COMPARE_WITH_TIMEOUT(running(QStringLiteral("%trasport a%")), 0, 3000);
+        QVERIFY2(took < 10000, qPrintable(QString::number(took)));
+    }
+
+    // A statement of ten minutes: the window answers while it runs, and
+    // "Interrompi" has the server stop it; the earlier rows stay.
+    void longStatementIsInterrupted()
+    {
+        run(QStringLiteral("SELECT num FROM servizi"));
+        C<QPlainTextEdit>(*window, "edtSql")->setPlainText(QStringLiteral("SELECT SLEEP(600) AS attesa"));
+        C<QPushButton>(*window, "btnRicerca")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(running(QStringLiteral("SELECT SLEEP(600)%")), 1, 5000);
+        QVERIFY(window->isSearching());
+        QVERIFY(!C<QPushButton>(*window, "btnRicerca")->isEnabled());
+        QCOMPARE(C<QLabel>(*window, "lblStato")->text(), FrmFind::RunningText);
+        QPushButton *stop = C<QPushButton>(*window, "btnInterrompi");
+        QVERIFY(stop->isEnabled());
+        QCOMPARE(stop->text(), QStringLiteral("&Interrompi"));
+        QElapsedTimer clock;
+        clock.start();
+        stop->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isSearching(), 5000);
+        qInfo("interrupted after %lld ms", clock.elapsed());
+        QCOMPARE(running(QStringLiteral("SELECT SLEEP(600)%")), 0);
+        QCOMPARE(prompts->texts(), QStringList());
+        QCOMPARE(C<QLabel>(*window, "lblStato")->text(), FrmFind::InterruptedText);
+        QCOMPARE(C<QLabel>(*window, "lblEstratti")->text(), QStringLiteral("2"));
+        QVERIFY(!stop->isEnabled() && C<QPushButton>(*window, "btnRicerca")->isEnabled());
+
+        // Closing the window stops a statement as well.
+        C<QPlainTextEdit>(*window, "edtSql")->setPlainText(QStringLiteral("SELECT SLEEP(600) AS attesa"));
+        C<QPushButton>(*window, "btnRicerca")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(running(QStringLiteral("SELECT SLEEP(600)%")), 1, 5000);
+        C<QPushButton>(*window, "btnChiudi")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(running(QStringLiteral("SELECT SLEEP(600)%")), 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isSearching(), 5000);
     }
 
     void serverErrorsKeepThePartsText()
     {
-        C<QPlainTextEdit>(*window, "edtSql")->setPlainText(QStringLiteral("SELECT nessuna FROM servizi"));
-        C<QPushButton>(*window, "btnRicerca")->click();
+        run(QStringLiteral("SELECT nessuna FROM servizi"));
         QCOMPARE(prompts->messages.size(), 1);
         QVERIFY(prompts->messages.first().text.startsWith(QStringLiteral("Codice SQL non corretto: ")));
         QVERIFY(prompts->messages.first().text.contains(QStringLiteral("nessuna")));
@@ -126,8 +240,7 @@ private slots:
 
     void cleaningEmptiesTextAndGrid()
     {
-        C<QPlainTextEdit>(*window, "edtSql")->setPlainText(QStringLiteral("SELECT num FROM servizi"));
-        C<QPushButton>(*window, "btnRicerca")->click();
+        run(QStringLiteral("SELECT num FROM servizi"));
         C<QPushButton>(*window, "btnPulisci")->click();
         QVERIFY(C<QPlainTextEdit>(*window, "edtSql")->toPlainText().isEmpty());
         QCOMPARE(window->rows().rowCount(), 0);

@@ -227,7 +227,7 @@ private slots:
 
         QStringList expected;
         for (const char *title : {"Elenco servizi", "Trasportati", "Personale", "Posizione", "Squadre feriali",
-                                  "Squadre festivi", "Titoli di studio", "Password", "Autparco", "Colonnine",
+                                  "Squadre festivi", "Titoli di studio", "Autparco", "Colonnine",
                                   "Modelli servizi", "Elenco Clienti", "Ospedali", "Prezzi", "Elenco soci",
                                   "Elenco soci rinnovi", "Elenco soci familiari", "Qualifiche soccorritore",
                                   "Qualifiche autista", "Stradario", "Corsi", "Vestiario", "Vaccinazioni", "Rubrica",

@@ -9,6 +9,7 @@
 #include "data/Prompt.h"
 #include "data/SectionPasswords.h"
 #include "data/Utils.h"
+#include "data/ui/Utils.h"
 #include "shell/ui/Extensions.h"
 
 #include <QDate>
@@ -25,15 +26,22 @@ FrmDBDump::FrmDBDump(ModServ &mod, QWidget *parent)
     m_ui->pages->setCurrentIndex(0);
     m_ui->prgEsporta->setAccessibleName(QStringLiteral("Avanzamento esportazione"));
 
-    // The password is checked on every key released.
+    // Each key locks the page's button again; the password is checked once
+    // the typing pauses.
     const std::pair<QLineEdit *, bool *> passwords[] = {{m_ui->edtPwdCheck, &m_checkPassword},
                                                         {m_ui->edtPwdExport, &m_exportPassword},
                                                         {m_ui->edtPwdReset, &m_resetPassword}};
     for (const auto &[field, right] : passwords) {
-        connect(field, &QLineEdit::textChanged, this, [this, field, right] {
-            guarded([&] { *right = passwordRight(field); });
-            updateLocks();
-        });
+        checkWhenTypingPauses(
+            field,
+            [this, right] {
+                *right = false;
+                updateLocks();
+            },
+            [this, field, right](const QString &) {
+                guarded([&] { *right = passwordRight(field); });
+                updateLocks();
+            });
     }
     for (QCheckBox *aware : {m_ui->chkConoscenza1, m_ui->chkConoscenza2}) {
         connect(aware, &QCheckBox::toggled, this, [this] {

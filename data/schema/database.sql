@@ -117,25 +117,46 @@ CREATE TABLE save_token (
 
 INSERT INTO sequence (id) VALUES (0);
 
--- One row per kind of live list, bumped by the triggers below in the same
--- transaction as every change to the tables of the list, whoever writes them
--- (the desks, the SMS daemon). Each desk reads the rows every second by primary
--- key and re-reads only the lists whose counter moved. A bulk load (the
--- conversion) sets @quadrillo_bulk_load in its session to skip the bumps.
+-- The change counters of the live lists: one row per kind of list and
+-- database server that wrote the change, bumped by the triggers below (through
+-- bump_change_counter) in the same transaction as every change to the tables
+-- of the list, whoever writes them (the desks, the SMS daemon). Desks writing
+-- through different servers of a cluster never update the same row, so the
+-- counters cause no certification conflict. Each desk sums the rows of each
+-- list every second and re-reads only the lists whose sum moved. The rows of
+-- server '' hold the lists before any change. A bulk load (the conversion)
+-- sets @quadrillo_bulk_load in its session to skip the bumps.
 CREATE TABLE change_counter (
   list VARCHAR(20) NOT NULL,
+  server VARCHAR(100) NOT NULL DEFAULT '',
   counter BIGINT UNSIGNED NOT NULL DEFAULT 0,
-  PRIMARY KEY (list)
+  PRIMARY KEY (list, server)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 INSERT INTO change_counter (list) VALUES ('services'), ('vehicles'), ('crews'), ('attendance'), ('sms');
+
+-- The row of this server: its host name and port tell apart the servers of a
+-- cluster, on several machines or on one.
+CREATE PROCEDURE bump_change_counter(IN which VARCHAR(20))
+MODIFIES SQL DATA
+BEGIN
+  DECLARE here VARCHAR(100) DEFAULT LEFT(CONCAT(@@hostname, ':', @@port), 100);
+  UPDATE change_counter SET counter = counter + 1 WHERE list = which AND server = here;
+  IF ROW_COUNT() = 0 THEN
+    INSERT INTO change_counter (list, server, counter) VALUES (which, here, 1)
+      ON DUPLICATE KEY UPDATE counter = counter + 1;
+  END IF;
+END;
 
 -- History of the changes to stored services, written by the correction in
 -- the same transaction as the change: one row per changed field of the
 -- service (record servizi) or of a transported person (record trasport,
 -- record_id = trasport.id), with the workstation, the system user and the
--- old and new value as shown. Rows are never changed nor removed: the
--- triggers below refuse it to every account.
+-- old and new value as shown. db_account and db_host are the database
+-- account and the client host of the session that wrote the row, stamped by
+-- the server (service_history_stamp) whatever the insert says, so a desk
+-- cannot write a row under another's name. Rows are never changed nor
+-- removed: the triggers below refuse it to every account.
 CREATE TABLE service_history (
   id BIGINT NOT NULL AUTO_INCREMENT,
   id_servizio INT NOT NULL,
@@ -143,6 +164,8 @@ CREATE TABLE service_history (
   changed_at DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP,
   host VARCHAR(255) NOT NULL,
   os_user VARCHAR(255) NOT NULL,
+  db_account VARCHAR(80) NULL,
+  db_host VARCHAR(255) NULL,
   record VARCHAR(10) NOT NULL,
   record_id INT NULL,
   field VARCHAR(64) NOT NULL,
@@ -151,6 +174,13 @@ CREATE TABLE service_history (
   PRIMARY KEY (id),
   KEY idx_service_history_servizio (id_servizio, changed_at)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TRIGGER service_history_stamp BEFORE INSERT ON service_history
+FOR EACH ROW
+BEGIN
+  SET NEW.db_account = SUBSTRING_INDEX(USER(), '@', 1),
+      NEW.db_host = SUBSTRING(USER(), CHAR_LENGTH(SUBSTRING_INDEX(USER(), '@', 1)) + 2);
+END;
 
 CREATE TRIGGER service_history_no_update BEFORE UPDATE ON service_history
 FOR EACH ROW
@@ -224,9 +254,13 @@ CREATE TABLE orari_presenza_personale (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Schema version: the program refuses to run on anything but 5.0.
+-- The key (last, so that the version stays the first two columns) lets a
+-- cluster that requires a primary key on every table replicate it.
 CREATE TABLE versione (
   majorRelease INT NULL,
-  minorRelease INT NULL
+  minorRelease INT NULL,
+  id INT NOT NULL AUTO_INCREMENT,
+  PRIMARY KEY (id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 INSERT INTO versione (majorRelease, minorRelease) VALUES (5, 0);
@@ -648,16 +682,28 @@ INSERT INTO studio (id_studio, studio) VALUES
   (5, 'LAUREA'),
   (6, 'DIPLOMA DI LAUREA');
 
--- Section passwords: password holds md5() of the password as 32 lower-case
--- hex characters. No password is built in: every section starts LOCKED, a
--- value that matches no MD5 digest, so no section opens until the real
--- passwords are set when the database is put in service, by writing md5()
--- of each password into the row of its section.
+-- Section passwords. Each section has one row; `password` holds its verifier:
+--   argon2id$<opslimit>$<memlimit>$<salt, 32 hex>$<stored key, 64 hex>
+-- where, for the password's UTF-8 bytes P,
+--   salted  = Argon2id(P, salt, opslimit, memlimit), 32 bytes (libsodium)
+--   client  = HMAC-SHA-256(salted, "Client Key")
+--   stored  = SHA-256(client)
+-- or, in a row converted from version 4 or set before the verifiers came in,
+-- the 32 hex characters of MD5(P) (salted = those 16 bytes), replaced by a new
+-- verifier at its first right unlock. Anything else (LOCKED) opens nothing.
+-- The desk's account has no right on this table nor on password_challenge:
+-- it checks and changes a password only through the routines below, which run
+-- with their definer's rights, in a challenge and response that sends no
+-- password and no value that can be sent again (see data/SectionPasswords.h).
+-- failures counts the wrong answers in a row; from the fifth on, the next try
+-- is accepted only after retry_after.
 CREATE TABLE password (
   id INT NOT NULL AUTO_INCREMENT,
   cod VARCHAR(2) NOT NULL,
   app VARCHAR(10) NOT NULL,
-  password VARCHAR(50) NOT NULL,
+  password VARCHAR(255) NOT NULL,
+  failures INT NOT NULL DEFAULT 0,
+  retry_after DATETIME(3) NULL,
   PRIMARY KEY (id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
@@ -666,6 +712,198 @@ INSERT INTO password (id, cod, app, password) VALUES
   (2, 'ES', 'ELSERV', 'LOCKED'),
   (3, 'AD', 'ADMIN', 'LOCKED'),
   (4, 'SO', 'SOCI', 'LOCKED');
+
+-- The one open challenge of each session and section: a random nonce, valid
+-- for one answer within a minute.
+CREATE TABLE password_challenge (
+  session_id BIGINT UNSIGNED NOT NULL,
+  app VARCHAR(10) NOT NULL,
+  nonce BINARY(32) NOT NULL,
+  issued DATETIME(3) NOT NULL,
+  PRIMARY KEY (session_id, app)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Byte-wise exclusive or of two strings of the same length, a multiple of 8.
+CREATE PROCEDURE section_password_xor(IN p_a VARBINARY(64), IN p_b VARBINARY(64), OUT p_out VARBINARY(64))
+DETERMINISTIC NO SQL SQL SECURITY INVOKER
+BEGIN
+  DECLARE i INT DEFAULT 1;
+  SET p_out = X'';
+  WHILE i <= LENGTH(p_a) DO
+    SET p_out = CONCAT(p_out, UNHEX(LPAD(HEX(CAST(CONV(HEX(SUBSTRING(p_a, i, 8)), 16, 10) AS UNSIGNED)
+                                             ^ CAST(CONV(HEX(SUBSTRING(p_b, i, 8)), 16, 10) AS UNSIGNED)), 16, '0')));
+    SET i = i + 8;
+  END WHILE;
+END;
+
+-- HMAC-SHA-256 (RFC 2104) under a key of at most 64 bytes.
+CREATE PROCEDURE section_password_hmac(IN p_key VARBINARY(64), IN p_message VARBINARY(255), OUT p_mac VARBINARY(32))
+DETERMINISTIC NO SQL SQL SECURITY INVOKER
+BEGIN
+  DECLARE v_key VARBINARY(64) DEFAULT RPAD(p_key, 64, X'00');
+  DECLARE v_inner VARBINARY(64);
+  DECLARE v_outer VARBINARY(64);
+  CALL section_password_xor(v_key, REPEAT(X'36', 64), v_inner);
+  CALL section_password_xor(v_key, REPEAT(X'5C', 64), v_outer);
+  SET p_mac = UNHEX(SHA2(CONCAT(v_outer, UNHEX(SHA2(CONCAT(v_inner, p_message), 256))), 256));
+END;
+
+-- Opens a challenge for the section: the kind of verifier ('argon2id', 'md5',
+-- or 'none' when the section has no usable password, or 'wait' in the
+-- milliseconds p_wait_ms still to wait after five wrong answers), the Argon2id
+-- parameters and salt, and the nonce (hex; empty unless a challenge opened).
+CREATE PROCEDURE section_password_challenge(IN p_app VARCHAR(10), OUT p_kind VARCHAR(10), OUT p_opslimit BIGINT,
+                                            OUT p_memlimit BIGINT, OUT p_salt VARCHAR(32), OUT p_nonce VARCHAR(64),
+                                            OUT p_wait_ms BIGINT)
+MODIFIES SQL DATA SQL SECURITY DEFINER
+BEGIN
+  DECLARE v_rows INT;
+  DECLARE v_verifier VARCHAR(255);
+  DECLARE v_nonce BINARY(32) DEFAULT RANDOM_BYTES(32);
+  SET p_kind = 'none', p_opslimit = 0, p_memlimit = 0, p_salt = '', p_nonce = '';
+  SELECT COUNT(*), MAX(password), GREATEST(0, COALESCE(MAX(TIMESTAMPDIFF(MICROSECOND, NOW(3), retry_after)), 0)) DIV 1000
+    INTO v_rows, v_verifier, p_wait_ms FROM password WHERE app = p_app;
+  DELETE FROM password_challenge WHERE issued < NOW(3) - INTERVAL 1 MINUTE;
+  IF v_rows = 1 AND (v_verifier REGEXP '^[0-9a-f]{32}$'
+                     OR v_verifier REGEXP '^argon2id\\$[0-9]{1,2}\\$[0-9]{4,10}\\$[0-9a-f]{32}\\$[0-9a-f]{64}$') THEN
+    IF p_wait_ms > 0 THEN
+      SET p_kind = 'wait';
+    ELSE
+      REPLACE INTO password_challenge (session_id, app, nonce, issued) VALUES (CONNECTION_ID(), p_app, v_nonce, NOW(3));
+      SET p_nonce = LOWER(HEX(v_nonce));
+      IF v_verifier REGEXP '^[0-9a-f]{32}$' THEN
+        SET p_kind = 'md5';
+      ELSE
+        SET p_kind = 'argon2id',
+            p_opslimit = CAST(SUBSTRING_INDEX(SUBSTRING_INDEX(v_verifier, '$', 2), '$', -1) AS UNSIGNED),
+            p_memlimit = CAST(SUBSTRING_INDEX(SUBSTRING_INDEX(v_verifier, '$', 3), '$', -1) AS UNSIGNED),
+            p_salt = LOWER(SUBSTRING_INDEX(SUBSTRING_INDEX(v_verifier, '$', 4), '$', -1));
+      END IF;
+    END IF;
+  ELSE
+    SET p_wait_ms = 0;
+  END IF;
+END;
+
+-- Answers the session's open challenge for the section (the challenge is used
+-- up, right or wrong). p_proof is client XOR HMAC-SHA-256(stored, nonce || app),
+-- in hex. p_granted is 1 when right. On a right answer, p_change (when not
+-- empty: <opslimit>$<memlimit>$<salt hex>$<new stored key XOR
+-- HMAC-SHA-256(client, "Quadrillo change" || nonce), hex>) becomes the
+-- section's new verifier.
+CREATE PROCEDURE section_password_unlock(IN p_app VARCHAR(10), IN p_proof VARCHAR(64), IN p_change VARCHAR(255),
+                                         OUT p_granted INT)
+MODIFIES SQL DATA SQL SECURITY DEFINER
+body: BEGIN
+  DECLARE v_nonce BINARY(32);
+  DECLARE v_rows INT;
+  DECLARE v_id INT;
+  DECLARE v_verifier VARCHAR(255);
+  DECLARE v_locked INT;
+  DECLARE v_failures INT;
+  DECLARE v_stored VARBINARY(64);
+  DECLARE v_client VARBINARY(64);
+  DECLARE v_signature VARBINARY(64);
+  DECLARE v_mask VARBINARY(64);
+  DECLARE v_new VARBINARY(64);
+  SET p_granted = 0;
+  SELECT MAX(nonce) INTO v_nonce FROM password_challenge
+    WHERE session_id = CONNECTION_ID() AND app = p_app AND issued >= NOW(3) - INTERVAL 1 MINUTE;
+  DELETE FROM password_challenge WHERE session_id = CONNECTION_ID() AND app = p_app;
+  SELECT COUNT(*), MAX(id), MAX(password), MAX(COALESCE(retry_after > NOW(3), 0)), MAX(failures)
+    INTO v_rows, v_id, v_verifier, v_locked, v_failures FROM password WHERE app = p_app FOR UPDATE;
+  IF v_rows <> 1 OR v_locked THEN
+    LEAVE body;
+  END IF;
+  IF v_nonce IS NOT NULL AND p_proof REGEXP '^[0-9a-f]{64}$' THEN
+    IF v_verifier REGEXP '^[0-9a-f]{32}$' THEN
+      CALL section_password_hmac(UNHEX(v_verifier), 'Client Key', v_client);
+      SET v_stored = UNHEX(SHA2(v_client, 256));
+    ELSEIF v_verifier REGEXP '^argon2id\\$[0-9]{1,2}\\$[0-9]{4,10}\\$[0-9a-f]{32}\\$[0-9a-f]{64}$' THEN
+      SET v_stored = UNHEX(SUBSTRING_INDEX(v_verifier, '$', -1));
+    END IF;
+  END IF;
+  IF v_stored IS NOT NULL THEN
+    CALL section_password_hmac(v_stored, CONCAT(v_nonce, p_app), v_signature);
+    CALL section_password_xor(UNHEX(p_proof), v_signature, v_client);
+    IF UNHEX(SHA2(v_client, 256)) = v_stored THEN
+      SET p_granted = 1;
+    END IF;
+  END IF;
+  IF p_granted = 0 THEN
+    SET v_failures = v_failures + 1;
+    UPDATE password SET failures = v_failures,
+                        retry_after = IF(v_failures >= 5, NOW(3) + INTERVAL 3 SECOND, NULL)
+      WHERE id = v_id;
+    LEAVE body;
+  END IF;
+  IF p_change REGEXP '^[0-9]{1,2}\\$[0-9]{4,10}\\$[0-9a-f]{32}\\$[0-9a-f]{64}$' THEN
+    CALL section_password_hmac(v_client, CONCAT('Quadrillo change', v_nonce), v_mask);
+    CALL section_password_xor(UNHEX(SUBSTRING_INDEX(p_change, '$', -1)), v_mask, v_new);
+    UPDATE password SET password = CONCAT('argon2id$', SUBSTRING_INDEX(p_change, '$', 3), '$', LOWER(HEX(v_new))),
+                        failures = 0, retry_after = NULL
+      WHERE id = v_id;
+  ELSEIF v_failures > 0 THEN
+    UPDATE password SET failures = 0, retry_after = NULL WHERE id = v_id;
+  END IF;
+END;
+
+-- Sets a section's verifier outright, with the caller's own rights: an
+-- administrator's account that may update password (creation, conversion).
+CREATE PROCEDURE section_password_set(IN p_app VARCHAR(10), IN p_verifier VARCHAR(255))
+MODIFIES SQL DATA SQL SECURITY INVOKER
+BEGIN
+  IF NOT p_verifier REGEXP '^argon2id\\$[0-9]{1,2}\\$[0-9]{4,10}\\$[0-9a-f]{32}\\$[0-9a-f]{64}$' THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'section_password_set: verificatore non valido';
+  END IF;
+  IF (SELECT COUNT(*) FROM password WHERE app = p_app) <> 1 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'section_password_set: la sezione non ha una sola password';
+  END IF;
+  UPDATE password SET password = p_verifier, failures = 0, retry_after = NULL WHERE app = p_app;
+END;
+
+-- Gives a desk's account the rights of daily work: SELECT, INSERT, UPDATE and
+-- DELETE on every table of this database but password and password_challenge,
+-- and EXECUTE on its routines; rights it held on the whole database are taken
+-- back first. Run by an administrator who may grant them:
+--   CALL quadrillo_5.grant_desk_account('quadrillo', '%');
+CREATE PROCEDURE grant_desk_account(IN p_user VARCHAR(80), IN p_host VARCHAR(255))
+MODIFIES SQL DATA SQL SECURITY INVOKER
+BEGIN
+  DECLARE v_done INT DEFAULT 0;
+  DECLARE v_table VARCHAR(64);
+  DECLARE v_tables CURSOR FOR
+    SELECT table_name FROM information_schema.tables
+     WHERE table_schema = DATABASE() AND table_type = 'BASE TABLE'
+       AND table_name NOT IN ('password', 'password_challenge');
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_done = 1;
+  SET @quadrillo_grant_account = CONCAT(QUOTE(p_user), '@', QUOTE(p_host));
+  BEGIN
+    DECLARE CONTINUE HANDLER FOR 1141 BEGIN END;
+    SET @quadrillo_grant = CONCAT('REVOKE SELECT, INSERT, UPDATE, DELETE ON `', DATABASE(), '`.* FROM ',
+                                  @quadrillo_grant_account);
+    PREPARE quadrillo_grant FROM @quadrillo_grant;
+    EXECUTE quadrillo_grant;
+    DEALLOCATE PREPARE quadrillo_grant;
+  END;
+  OPEN v_tables;
+  grants: LOOP
+    FETCH v_tables INTO v_table;
+    IF v_done THEN
+      LEAVE grants;
+    END IF;
+    SET @quadrillo_grant = CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE ON `', DATABASE(), '`.`',
+                                  REPLACE(v_table, '`', '``'), '` TO ', @quadrillo_grant_account);
+    PREPARE quadrillo_grant FROM @quadrillo_grant;
+    EXECUTE quadrillo_grant;
+    DEALLOCATE PREPARE quadrillo_grant;
+  END LOOP;
+  CLOSE v_tables;
+  SET @quadrillo_grant = CONCAT('GRANT EXECUTE ON `', DATABASE(), '`.* TO ', @quadrillo_grant_account);
+  PREPARE quadrillo_grant FROM @quadrillo_grant;
+  EXECUTE quadrillo_grant;
+  DEALLOCATE PREPARE quadrillo_grant;
+END;
 
 -- ------------------------------------------------------------------------
 -- SMS gateway tables (inbox, multipartinbox and outbox are shared with the
@@ -759,7 +997,7 @@ CREATE TRIGGER cc_servizi_insert AFTER INSERT ON servizi
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'services';
+    CALL bump_change_counter('services');
   END IF;
 END;
 
@@ -767,7 +1005,7 @@ CREATE TRIGGER cc_servizi_update AFTER UPDATE ON servizi
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'services';
+    CALL bump_change_counter('services');
   END IF;
 END;
 
@@ -775,7 +1013,7 @@ CREATE TRIGGER cc_servizi_delete AFTER DELETE ON servizi
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'services';
+    CALL bump_change_counter('services');
   END IF;
 END;
 
@@ -783,7 +1021,7 @@ CREATE TRIGGER cc_trasport_insert AFTER INSERT ON trasport
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'services';
+    CALL bump_change_counter('services');
   END IF;
 END;
 
@@ -791,7 +1029,7 @@ CREATE TRIGGER cc_trasport_update AFTER UPDATE ON trasport
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'services';
+    CALL bump_change_counter('services');
   END IF;
 END;
 
@@ -799,7 +1037,7 @@ CREATE TRIGGER cc_trasport_delete AFTER DELETE ON trasport
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'services';
+    CALL bump_change_counter('services');
   END IF;
 END;
 
@@ -807,7 +1045,7 @@ CREATE TRIGGER cc_odm_insert AFTER INSERT ON orari_disponibilita_mezzi
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'vehicles';
+    CALL bump_change_counter('vehicles');
   END IF;
 END;
 
@@ -815,7 +1053,7 @@ CREATE TRIGGER cc_odm_update AFTER UPDATE ON orari_disponibilita_mezzi
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'vehicles';
+    CALL bump_change_counter('vehicles');
   END IF;
 END;
 
@@ -823,7 +1061,7 @@ CREATE TRIGGER cc_odm_delete AFTER DELETE ON orari_disponibilita_mezzi
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'vehicles';
+    CALL bump_change_counter('vehicles');
   END IF;
 END;
 
@@ -831,7 +1069,7 @@ CREATE TRIGGER cc_ode_insert AFTER INSERT ON orari_disponibilita_equipaggio
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'crews';
+    CALL bump_change_counter('crews');
   END IF;
 END;
 
@@ -839,7 +1077,7 @@ CREATE TRIGGER cc_ode_update AFTER UPDATE ON orari_disponibilita_equipaggio
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'crews';
+    CALL bump_change_counter('crews');
   END IF;
 END;
 
@@ -847,7 +1085,7 @@ CREATE TRIGGER cc_ode_delete AFTER DELETE ON orari_disponibilita_equipaggio
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'crews';
+    CALL bump_change_counter('crews');
   END IF;
 END;
 
@@ -855,7 +1093,7 @@ CREATE TRIGGER cc_opp_insert AFTER INSERT ON orari_presenza_personale
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'attendance';
+    CALL bump_change_counter('attendance');
   END IF;
 END;
 
@@ -863,7 +1101,7 @@ CREATE TRIGGER cc_opp_update AFTER UPDATE ON orari_presenza_personale
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'attendance';
+    CALL bump_change_counter('attendance');
   END IF;
 END;
 
@@ -871,7 +1109,7 @@ CREATE TRIGGER cc_opp_delete AFTER DELETE ON orari_presenza_personale
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'attendance';
+    CALL bump_change_counter('attendance');
   END IF;
 END;
 
@@ -879,7 +1117,7 @@ CREATE TRIGGER cc_inbox_insert AFTER INSERT ON inbox
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'sms';
+    CALL bump_change_counter('sms');
   END IF;
 END;
 
@@ -887,7 +1125,7 @@ CREATE TRIGGER cc_inbox_update AFTER UPDATE ON inbox
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'sms';
+    CALL bump_change_counter('sms');
   END IF;
 END;
 
@@ -895,6 +1133,6 @@ CREATE TRIGGER cc_inbox_delete AFTER DELETE ON inbox
 FOR EACH ROW
 BEGIN
   IF @quadrillo_bulk_load IS NULL THEN
-    UPDATE change_counter SET counter = counter + 1 WHERE list = 'sms';
+    CALL bump_change_counter('sms');
   END IF;
 END;

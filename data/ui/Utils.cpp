@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QStringListModel>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace quadrillo {
 
@@ -166,6 +167,29 @@ void enterUpperCase(QLineEdit *box)
         const int cursor = box->cursorPosition();
         box->setText(upper);
         box->setCursorPosition(cursor);
+    });
+}
+
+void checkWhenTypingPauses(QLineEdit *box, std::function<void()> edited,
+                           std::function<void(const QString &)> settled, bool operatorEditsOnly)
+{
+    auto *pause = new QTimer(box);
+    pause->setSingleShot(true);
+    pause->setInterval(400);
+    auto onEdit = [pause, box, edited = std::move(edited)] {
+        edited();
+        if (box->text().isEmpty())
+            pause->stop();
+        else
+            pause->start();
+    };
+    if (operatorEditsOnly)
+        QObject::connect(box, &QLineEdit::textEdited, pause, onEdit);
+    else
+        QObject::connect(box, &QLineEdit::textChanged, pause, onEdit);
+    QObject::connect(pause, &QTimer::timeout, box, [box, settled = std::move(settled)] {
+        if (!box->text().isEmpty())
+            settled(box->text());
     });
 }
 

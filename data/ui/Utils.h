@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 class QAbstractButton;
 class QLineEdit;
@@ -32,6 +33,15 @@ void followSuggestions(Suggestions &lists, const QString &table, const QList<QPa
 // Every edit the operator makes in the box is turned to upper case at once,
 // the cursor staying where it was.
 void enterUpperCase(QLineEdit *box);
+
+// A password box checked once the typing pauses (a little under half a
+// second), never on each key: a half-typed password is not a wrong try (the
+// server makes every try after the fifth wrong one wait). `edited` runs at
+// every change of the text (the caller locks what the box guards); `settled`
+// runs with the text, when it is not empty, once no key came for the pause.
+// With `operatorEditsOnly` the box emptied by its window is no edit.
+void checkWhenTypingPauses(QLineEdit *box, std::function<void()> edited,
+                           std::function<void(const QString &)> settled, bool operatorEditsOnly = false);
 
 // Puts the parts of a stored address into the boxes (SplitAddress of
 // data/Utils.h); only the boxes of the part found are written. Without a

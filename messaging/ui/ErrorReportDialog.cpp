@@ -3,6 +3,7 @@
 #include "ui_ErrorReportDialog.h"
 
 #include "messaging/ui/ErrorReporting.h"
+#include "shell/ui/Application.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,7 +17,7 @@ ErrorReportDialog::ErrorReportDialog(ErrorReport report, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::ErrorReportDialog>()), m_report(std::move(report))
 {
     m_ui->setupUi(this);
-    setWindowTitle(QApplication::applicationDisplayName() + QStringLiteral(" - application error"));
+    setWindowTitle(QLatin1String(ApplicationTitle) + QStringLiteral(" - application error"));
     m_ui->lblIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
     m_ui->txtMessage->setPlainText(m_report.message);
     for (QWidget *child : findChildren<QWidget *>())

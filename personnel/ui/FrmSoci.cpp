@@ -10,6 +10,7 @@
 #include "personnel/MembersExport.h"
 #include "data/ui/ColumnProxy.h"
 #include "data/ui/FieldBinder.h"
+#include "data/ui/Utils.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -266,7 +267,12 @@ FrmSoci::FrmSoci(QWidget *parent, ModServ &mod)
     connect(m_ui->acnModify, &QAction::triggered, this, [=] { startEditing(&MembersRegister::modifyMember); });
     connect(m_ui->acnSave, &QAction::triggered, this, [this] {
         commitTyping();
-        guarded([this] { m_members->save(); });
+        bool saved = false;
+        guarded([&] { saved = m_members->save(); });
+        if (saved) {   // the saved member in sight, not the grid of the last tab used
+            m_ui->pages->setCurrentWidget(m_ui->pgDettagli);
+            m_ui->tabsSocio->setCurrentWidget(m_ui->tabGeneralita);
+        }
     });
     connect(m_ui->acnUndo, &QAction::triggered, this, [this] { guarded([this] { m_members->undo(); }); });
     connect(m_ui->acnDelete, &QAction::triggered, this, [this] { guarded([this] { m_members->deleteMember(); }); });
@@ -294,13 +300,15 @@ FrmSoci::FrmSoci(QWidget *parent, ModServ &mod)
     m_ui->edtFile->setText(MembersExport::defaultPath());
     m_ui->edtAnno->setValidator(new QIntValidator(1900, 2999, m_ui->edtAnno));
     connect(m_ui->rbAnno, &QRadioButton::toggled, m_ui->edtAnno, &QWidget::setEnabled);
-    // Every change of the typed password is checked: the button is enabled
-    // exactly while it is the ADMIN one.
-    connect(m_ui->edtPassword, &QLineEdit::textChanged, this, [this](const QString &typed) {
-        bool granted = false;
-        guarded([&] { granted = !typed.isEmpty() && CheckSectionPassword(m_mod.connection(), typed, QStringLiteral("ADMIN")); });
-        m_ui->btnSalvaCsv->setEnabled(granted);
-    });
+    // Each key locks the button again; once the typing pauses the password
+    // is checked, and the button opens when it is the ADMIN one.
+    checkWhenTypingPauses(
+        m_ui->edtPassword, [this] { m_ui->btnSalvaCsv->setEnabled(false); },
+        [this](const QString &typed) {
+            bool granted = false;
+            guarded([&] { granted = CheckSectionPassword(m_mod.connection(), typed, QStringLiteral("ADMIN")); });
+            m_ui->btnSalvaCsv->setEnabled(granted && m_ui->edtPassword->text() == typed);
+        });
     connect(m_ui->btnSalvaCsv, &QPushButton::clicked, this, &FrmSoci::exportMembers);
     connect(m_ui->btnSfoglia, &QPushButton::clicked, this, [this] {
         FilePrompt prompt;

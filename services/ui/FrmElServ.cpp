@@ -3,6 +3,7 @@
 #include "data/ModServ.h"
 #include "data/DataSet.h"
 #include "data/ErrorHandler.h"
+#include "data/ui/ColumnProxy.h"
 #include "data/Prompt.h"
 #include "services/ServiceListReport.h"
 #include "services/ServiceRecords.h"
@@ -82,21 +83,14 @@ FrmElServ::FrmElServ(QWidget *parent, ModServ &mod)
 
     m_trasportati = new DataSet(m_connection, QStringLiteral("Qrytrasportati"), this);
     m_trasportati->setSql(ServiceRecords::transportedSql());
-    m_trasportati->setColumnTitle(QStringLiteral("nominativo"), QStringLiteral("Nominativo"));
-    m_trasportati->setColumnTitle(QStringLiteral("indirizzo"), QStringLiteral("Indirizzo"));
-    m_trasportati->setColumnTitle(QStringLiteral("cap"), QStringLiteral("C.A.P."));
-    m_trasportati->setColumnTitle(QStringLiteral("paese"), QStringLiteral("Comune"));
-    m_trasportati->setColumnTitle(QStringLiteral("datan"), QStringLiteral("Data di nascita"));
-    m_ui->grdTrasportati->setModel(m_trasportati);
-    m_ui->grdTrasportati->verticalHeader()->hide();
-    connect(m_trasportati, &DataSet::opened, this, [this] {
-        static const QStringList shown = {QStringLiteral("nominativo"), QStringLiteral("indirizzo"),
-                                          QStringLiteral("cap"), QStringLiteral("paese"), QStringLiteral("datan")};
-        const QStringList fields = m_trasportati->fieldNames();
-        for (int column = 0; column < fields.size(); ++column)
-            m_ui->grdTrasportati->setColumnHidden(column, !shown.contains(fields.at(column)));
-        m_ui->grdTrasportati->resizeColumnsToContents();
-    });
+    // Through the one grid view of a dataset: birth dates "dd/MM/yyyy".
+    bindGrid(m_ui->grdTrasportati, new ColumnProxy(m_trasportati,
+                                                   {{QStringLiteral("nominativo"), QStringLiteral("Nominativo")},
+                                                    {QStringLiteral("indirizzo"), QStringLiteral("Indirizzo")},
+                                                    {QStringLiteral("cap"), QStringLiteral("C.A.P.")},
+                                                    {QStringLiteral("paese"), QStringLiteral("Comune")},
+                                                    {QStringLiteral("datan"), QStringLiteral("Data di nascita")}},
+                                                   this));
 
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &, const QModelIndex &) { guarded([this] { openTransported(); }); });

@@ -20,6 +20,8 @@ FrmStoricoModifiche::FrmStoricoModifiche(QWidget *parent, Connection &connection
                                   {{QStringLiteral("changed_at"), QStringLiteral("Data e ora")},
                                    {QStringLiteral("host"), QStringLiteral("Postazione")},
                                    {QStringLiteral("os_user"), QStringLiteral("Utente")},
+                                   {QStringLiteral("db_account"), QStringLiteral("Account database")},
+                                   {QStringLiteral("db_host"), QStringLiteral("Host collegato")},
                                    {QStringLiteral("record"), QStringLiteral("Scheda")},
                                    {QStringLiteral("record_id"), QStringLiteral("Trasportato")},
                                    {QStringLiteral("field"), QStringLiteral("Campo")},

@@ -7,7 +7,8 @@ namespace quadrillo {
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Quadrillo"));
-    setApplicationDisplayName(QLatin1String(ApplicationTitle));
+    // No display name: Qt would append it to every title the desktop shows
+    // (installDesktopWindowTitles() composes those).
     setApplicationVersion(QLatin1String(ProgramVersion));
     setOrganizationName(QStringLiteral("Quadrillo"));
 }

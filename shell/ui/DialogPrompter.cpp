@@ -1,5 +1,8 @@
 #include "shell/ui/DialogPrompter.h"
 
+#include "shell/ui/Application.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -9,7 +12,7 @@ namespace quadrillo {
 PromptAnswer DialogPrompter::show(const PromptMessage &message)
 {
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(message.caption.isEmpty() ? QApplication::applicationDisplayName() : message.caption);
+    box.setWindowTitle(message.caption.isEmpty() ? QLatin1String(ApplicationTitle) : message.caption);
     box.setTextFormat(Qt::PlainText);
     box.setText(message.text);
     switch (message.kind) {
@@ -27,6 +30,12 @@ PromptAnswer DialogPrompter::show(const PromptMessage &message)
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    // The messages' "OK" and "Cancel" as the program has always worded them,
+    // whatever language Qt's own texts speak; Yes and No are Qt's ("Sì", "No").
+    if (QAbstractButton *ok = box.button(QMessageBox::Ok))
+        ok->setText(QStringLiteral("OK"));
+    if (QAbstractButton *cancel = box.button(QMessageBox::Cancel))
+        cancel->setText(QStringLiteral("Cancel"));
     switch (box.exec()) {
     case QMessageBox::Yes: return PromptAnswer::Yes;
     case QMessageBox::No: return PromptAnswer::No;

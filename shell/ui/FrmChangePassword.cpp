@@ -4,6 +4,7 @@
 
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "data/ui/Utils.h"
 #include "shell/ui/Extensions.h"
 
 #include <QScopeGuard>
@@ -23,13 +24,21 @@ FrmChangePassword::FrmChangePassword(ModServ &mod, QWidget *parent)
         m_logic.reset();
         showState();
     });
-    // Typing (or pasting) in a box: the operator's own edits, not the
-    // window emptying them.
-    connect(m_ui->edtAttuale, &QLineEdit::textEdited, this, [this](const QString &text) {
-        // Shown also when the check fails with a database error.
-        const auto show = qScopeGuard([this] { showState(); });
-        m_logic.currentEdited(m_ui->cmbSezione->currentText(), text, m_ui->edtNuova->text(), m_ui->edtVerifica->text());
-    });
+    // The current password: each key of the operator closes the new boxes
+    // again, and it is checked once the typing pauses.
+    checkWhenTypingPauses(
+        m_ui->edtAttuale,
+        [this] {
+            m_logic.currentEdited(m_ui->cmbSezione->currentText(), {});
+            showState();
+        },
+        [this](const QString &text) {
+            // Shown also when the check fails with a database error.
+            const auto show = qScopeGuard([this] { showState(); });
+            m_logic.currentEdited(m_ui->cmbSezione->currentText(), text, m_ui->edtNuova->text(),
+                                  m_ui->edtVerifica->text());
+        },
+        true);
     auto newEdited = [this] {
         m_logic.newEdited(m_ui->edtNuova->text(), m_ui->edtVerifica->text());
         showState();

@@ -1,6 +1,9 @@
 #pragma once
 // The SQL search window: one read-only statement typed by staff who know the
-// database, its rows in a grid and their count.
+// database, its rows in a grid and their count. The statement runs off the
+// interface (the window answers while it runs) and "Interrompi" stops it on
+// the server; at most the first SqlSearch::MaxRows rows are shown, and the
+// window says when there were more.
 #include "shell/SqlSearch.h"
 
 #include <QDialog>
@@ -21,12 +24,25 @@ public:
 
     Ui::FrmFind &ui() const { return *m_ui; }
     QueryRows &rows() { return m_rows; }
+    bool isSearching() const { return m_search.isRunning(); }
 
-    // "&Ricerca", "&Pulisci", "&Chiudi".
+    // "&Ricerca", "Interrompi", "&Pulisci"; "&Chiudi" is "&Pulisci" and close.
     void search();
+    void interrupt();
     void clear();
 
+    static const QString RunningText;
+    static const QString InterruptedText;
+    // "%1": the number of rows shown.
+    static const QString CappedText;
+
+    // Closing (Escape too) stops a statement still running.
+    void done(int result) override;
+
 private:
+    void showResult(const SearchResult &result);
+    void setSearching(bool searching);
+
     std::unique_ptr<Ui::FrmFind> m_ui;
     SqlSearch m_search;
     QueryRows m_rows;

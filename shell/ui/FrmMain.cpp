@@ -77,6 +77,10 @@ FrmMain::FrmMain(ModServ &mod, QWidget *parent)
     // window may be working on a list's current row.
     mod.liveLists().setHold([] { return QApplication::activeModalWidget() != nullptr; });
     connect(&mod.changes(), &ChangePoller::connectionChanged, this, &FrmMain::showConnection);
+    // With several servers (a cluster) the status bar tells which one the desk uses.
+    connect(&mod, &ModServ::serverChanged, this, &FrmMain::showServer);
+    if (!mod.serverInUse().isEmpty())
+        QTimer::singleShot(0, this, [this, &mod] { showServer(mod.serverInUse()); });
 
     m_timer.setInterval(RefreshIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &FrmMain::timedRefresh);
@@ -228,6 +232,19 @@ QString FrmMain::connectionText(bool connected, const QString &reason)
     if (!reason.trimmed().isEmpty())
         text += QStringLiteral(" (%1)").arg(reason.trimmed());
     return text;
+}
+
+QString FrmMain::serverText(const QString &server)
+{
+    return QStringLiteral("Database: server %1").arg(server);
+}
+
+void FrmMain::showServer(const QString &server)
+{
+    if (FrmAuto *main = FrmAuto::instance()) {
+        main->statusPanel(3)->setText(serverText(server));
+        announce(main->statusPanel(3), serverText(server));
+    }
 }
 
 void FrmMain::showConnection(bool connected, const QString &reason)

@@ -46,6 +46,8 @@ public:
     void timedRefresh();
     // The text of the database connection's status panel.
     static QString connectionText(bool connected, const QString &reason);
+    // The text of that panel naming the server in use, when several are listed.
+    static QString serverText(const QString &server);
     QTimer &refreshTimer() { return m_timer; }
 
     // The lower band of the live feeds.
@@ -78,6 +80,7 @@ private:
     void newMissionFromVehicle(QAction *entry);
     void editMission(QAction *entry);
     void showConnection(bool connected, const QString &reason);
+    void showServer(const QString &server);
     GridParts &parts(DashboardGrid grid);
     const GridParts &parts(DashboardGrid grid) const;
 

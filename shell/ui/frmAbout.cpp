@@ -39,7 +39,7 @@ frmAbout::frmAbout(const QString &version, QWidget *parent)
     setPalette(white);
     m_ui->lblLogo->setPixmap(windowIcon().pixmap(64, 64));
     m_ui->lblNome->setText(versionText(version));
-    m_ui->memLicenza->setPlainText(QLatin1String(LicenceTerms));
+    m_ui->memLicenza->setPlainText(QString::fromUtf8(LicenceTerms));
     m_ui->memLicenza->appendPlainText(QStringLiteral("\tQuadrillo - Version ") + version);
     connect(m_ui->btnChiudi, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -118,10 +118,11 @@ CutProxy::~CutProxy()
     ::close(m_wakeFd[1]);
 }
 
-void CutProxy::arm(int number, Cut how)
+void CutProxy::arm(int number, Cut how, bool thenDown)
 {
     QMutexLocker lock(&m_mutex);
     m_commands.clear();
+    m_downAfterCut = thenDown;
     m_how = int(how);
     m_fired = false;
     m_seen = 0;
@@ -132,6 +133,7 @@ void CutProxy::disarm()
 {
     QMutexLocker lock(&m_mutex);
     m_commands.clear();
+    m_downAfterCut = false;
     m_target = 0;
     m_fired = false;
     m_seen = 0;
@@ -159,7 +161,9 @@ void CutProxy::run()
             continue;
         if (fds[0].revents & POLLIN) {
             const int client = ::accept(m_listenFd, nullptr, nullptr);
-            if (client >= 0) {
+            if (client >= 0 && m_down.load()) {
+                ::close(client);   // as a server that is starting: taken, then closed
+            } else if (client >= 0) {
                 const int server = connectTo(m_host, m_port);
                 if (server < 0) {
                     ::close(client);
@@ -215,6 +219,8 @@ void CutProxy::run()
                         }
                         if (number == m_target.load() && !m_fired) {
                             m_fired = true;
+                            if (m_downAfterCut.load())
+                                m_down = true;
                             if (Cut(m_how.load()) == Cut::BeforeCommand) {
                                 link.close();
                                 break;

@@ -29,8 +29,12 @@ public:
     // Counts commands from now on, over every connection (those without an
     // answer, COM_QUIT and COM_STMT_CLOSE, apart);
     // the `number`th (from 1) is cut the way asked. disarm() only counts.
-    void arm(int number, Cut how);
+    // With `thenDown`, the relay is down (see setDown) from the cut on.
+    void arm(int number, Cut how, bool thenDown = false);
     void disarm();
+    // While down, every new connection is taken and closed at once, as a
+    // server being restarted does; the open ones go on.
+    void setDown(bool down) { m_down = down; }
     int commandsSeen() const { return m_seen.load(); }
     bool fired() const { return m_fired.load(); }
     // A short description of each command seen since the last arm/disarm
@@ -52,6 +56,8 @@ private:
     std::atomic<int> m_target{0};
     std::atomic<int> m_how{0};
     std::atomic<bool> m_fired{false};
+    std::atomic<bool> m_down{false};
+    std::atomic<bool> m_downAfterCut{false};
     mutable QMutex m_mutex;
     QList<QByteArray> m_commands;
 };

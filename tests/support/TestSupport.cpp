@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include "data/SectionPasswords.h"
+
 #include "data/Errors.h"
 #include "data/ScriptRunner.h"
 
@@ -58,6 +60,27 @@ void recreateDatabase(bool withDemo)
         runSqlScript(db, creationScript(QStringLiteral("quadrillo_5"), readScriptFile(schemaPath())));
         if (withDemo)
             runSqlScript(db, readScriptFile(schemaPath(QStringLiteral("demo.sql"))));
+        return 0;
+    });
+}
+
+void setSectionPassword(const QString &section, const QString &password)
+{
+    withServerConnection(QStringLiteral("quadrillo_5"), [&](QSqlDatabase db) {
+        storeSectionPassword(db, section, password);
+        return 0;
+    });
+}
+
+void setOldSectionDigest(const QString &section, const QString &password)
+{
+    withServerConnection(QStringLiteral("quadrillo_5"), [&](QSqlDatabase db) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("UPDATE password SET password = :digest, failures = 0, retry_after = NULL WHERE app = :app"));
+        q.bindValue(QStringLiteral(":digest"), sectionDigest(password));
+        q.bindValue(QStringLiteral(":app"), section);
+        if (!q.exec())
+            throw DbError(q.lastError().text(), q.lastQuery());
         return 0;
     });
 }

@@ -22,6 +22,12 @@ void recreateDatabase(bool withDemo = false);
 void execOnOtherDesk(const QStringList &statements);
 QVariant scalarOnOtherDesk(const QString &sql);
 
+// Sets a section's password as an administrator does (a new Argon2id
+// verifier through section_password_set), or, as version 4 left it, its old
+// MD5 digest.
+void setSectionPassword(const QString &section, const QString &password);
+void setOldSectionDigest(const QString &section, const QString &password);
+
 QString schemaPath(const QString &file = QStringLiteral("database.sql"));
 
 // A program folder with a servizi.ini pointing at the test server; `extra`
