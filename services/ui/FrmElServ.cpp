@@ -386,25 +386,15 @@ void FrmElServ::reject()
     AcnExitExecute();
 }
 
-QString FrmElServ::listHtml()
+TableReport FrmElServ::listTable()
 {
     QList<ReportColumn> columns;
     const QList<ReportColumn> &all = serviceListColumns();
     for (int column = 0; column < all.size(); ++column)
         if (!m_ui->grdServizi->isColumnHidden(column))
             columns << all.at(column);
-    return serviceListHtml(QStringLiteral("Elenco Servizi"), m_result, columns);
+    return serviceListTable(QStringLiteral("Elenco Servizi"), m_result, columns);
 }
-
-namespace {
-QPageLayout::Orientation listOrientation(const QTableView *grid, int columns)
-{
-    int shown = 0;
-    for (int column = 0; column < columns; ++column)
-        shown += grid->isColumnHidden(column) ? 0 : 1;
-    return shown > 8 ? QPageLayout::Landscape : QPageLayout::Portrait;
-}
-} // namespace
 
 void FrmElServ::printList()
 {
@@ -413,10 +403,10 @@ void FrmElServ::printList()
     if (m_result.totals().rows > LongPrint &&
         !AskYesNo(QStringLiteral("La stampa comprende %1 righe. Continuare?").arg(m_result.totals().rows)))
         return;
-    QString html;
-    if (!guarded([&] { html = listHtml(); }))
+    TableReport table;
+    if (!guarded([&] { table = listTable(); }))
         return;
-    previewHtml(this, QStringLiteral("Elenco Servizi"), html, listOrientation(m_ui->grdServizi, m_model->columnCount()));
+    previewTable(this, table);
 }
 
 void FrmElServ::saveListAsPdf()
@@ -430,11 +420,10 @@ void FrmElServ::saveListAsPdf()
                                         QStringLiteral("Documenti PDF (*.pdf)"), QStringLiteral(".pdf"));
     if (path.isEmpty())
         return;
-    QString html;
-    if (!guarded([&] { html = listHtml(); }))
+    TableReport table;
+    if (!guarded([&] { table = listTable(); }))
         return;
-    if (!saveHtmlAsPdf(html, path, QStringLiteral("Elenco Servizi"),
-                       listOrientation(m_ui->grdServizi, m_model->columnCount())))
+    if (!saveTableAsPdf(table, path))
         showError(QStringLiteral("Impossibile salvare il file.\n") + path);
 }
 
