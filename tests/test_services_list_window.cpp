@@ -95,6 +95,11 @@ private slots:
         QCOMPARE(child<QDateEdit>(&w, "date_to")->date(), today);
         QVERIFY(!child<QAction>(&w, "AcnView")->isEnabled());
         QVERIFY(child<QComboBox>(&w, "MEZZO")->findData("A2") > 0);   // pickers filled on showing
+        // The crew filters take a full name.
+        for (const char *crew : {"CS", "AUTISTA", "MILITE", "MILITE2", "CENTRALINO"}) {
+            auto *combo = child<QComboBox>(&w, crew);
+            QVERIFY2(combo->width() > combo->fontMetrics().horizontalAdvance("BIANCHI MARIA LUISA"), crew);
+        }
 
         w.AcnSearchExecute();
         QCOMPARE(w.model().rowCount(), 3);

@@ -74,6 +74,12 @@ FrmElServ::FrmElServ(QWidget *parent, ModServ &mod)
     layout()->setMenuBar(m_ui->menuBar);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
 
+    // The crew filters are wide enough for a full name.
+    for (QComboBox *combo : {m_ui->CS, m_ui->AUTISTA, m_ui->MILITE, m_ui->MILITE2, m_ui->CENTRALINO, m_ui->MEZZO}) {
+        combo->setMinimumContentsLength(combo == m_ui->MEZZO ? 8 : 24);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    }
+
     m_model = new ServiceListModel(m_result, this);
     QTableView *grid = m_ui->grdServizi;
     grid->setModel(m_model);
@@ -99,7 +105,9 @@ FrmElServ::FrmElServ(QWidget *parent, ModServ &mod)
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &FrmElServ::updateActions);
 
     // The pop-up of the grid; the Menu key opens it too, Enter shows the summary.
-    auto *popup = new QMenu(this);
+    auto *popup = new QMenu(grid);
+    popup->setTitle(QStringLiteral("Menu Elenco Servizi"));
+    popup->setAccessibleName(popup->title());
     popup->addAction(m_ui->mnuVisualizzaMissione);
     popup->addAction(m_ui->mnuModificaMissione);
     popup->setDefaultAction(m_ui->mnuVisualizzaMissione);
