@@ -10,6 +10,10 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QUuid>
 
 namespace quadrillo::test {
@@ -85,6 +89,25 @@ void setOldSectionDigest(const QString &section, const QString &password)
     });
 }
 
+void loadWithClient(const QString &file, const QString &database)
+{
+    const ConnectionSettings s = serverSettings();
+    QTemporaryDir dir;
+    QFile options(dir.filePath(QStringLiteral("client.cnf")));
+    QVERIFY(options.open(QIODevice::WriteOnly));
+    options.write(QStringLiteral("[client]\npassword=\"%1\"\n").arg(s.password).toUtf8());
+    options.close();
+    QProcess client;
+    client.setStandardInputFile(file);
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("mariadb"));
+    QVERIFY(!program.isEmpty());
+    client.start(program, {QStringLiteral("--defaults-extra-file=") + options.fileName(),
+                           QStringLiteral("--user=") + s.user, QStringLiteral("--host=") + s.host,
+                           QStringLiteral("--port=%1").arg(s.port), database});
+    QVERIFY(client.waitForFinished(60000));
+    QVERIFY2(client.exitCode() == 0, client.readAllStandardError().constData());
+}
+
 void execOnOtherDesk(const QStringList &statements)
 {
     withServerConnection(QStringLiteral("quadrillo_5"), [&](QSqlDatabase db) {
@@ -94,6 +117,35 @@ void execOnOtherDesk(const QStringList &statements)
                 throw DbError(q.lastError().text(), sql);
         return 0;
     });
+}
+
+namespace {
+qint64 statusKb(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+} // namespace
+
+qint64 residentKb()
+{
+    return statusKb("VmRSS:");
+}
+
+qint64 peakResidentKb()
+{
+    return statusKb("VmHWM:");
+}
+
+bool resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
 QVariant scalarOnOtherDesk(const QString &sql)

@@ -28,6 +28,10 @@ QVariant scalarOnOtherDesk(const QString &sql);
 void setSectionPassword(const QString &section, const QString &password);
 void setOldSectionDigest(const QString &section, const QString &password);
 
+// Runs a script file with the database client (mariadb) into a database,
+// with the test server's account; QVERIFY-fails on an error.
+void loadWithClient(const QString &file, const QString &database);
+
 QString schemaPath(const QString &file = QStringLiteral("database.sql"));
 
 // A program folder with a servizi.ini pointing at the test server; `extra`
@@ -62,6 +66,13 @@ private:
     std::deque<PromptAnswer> m_answers;
     std::deque<QString> m_files;
 };
+
+// The memory of this process, from /proc/self/status, in kB: resident now,
+// and the peak since the start or the last resetPeakResident() (false when
+// the system does not allow it: the peak then counts from the start).
+qint64 residentKb();
+qint64 peakResidentKb();
+bool resetPeakResident();
 
 // Installs a fresh scripted prompter and returns it.
 std::shared_ptr<ScriptedPrompter> installScriptedPrompter();
