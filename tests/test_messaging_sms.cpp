@@ -160,12 +160,20 @@ private slots:
         QCOMPARE(child<QPushButton>(window.get(), "btnInbox")->text(), QString("Inbox (3)"));
         window->ShowFolder(false, SmsFolder::Inbox);
         DataSet *inbox = window->folderDataset(SmsFolder::Inbox);
+        // Moving on before the first mark is due (no event is handled in
+        // between, so its timer cannot run out however slow the machine).
         inbox->setCurrentRow(0);
         window->autoMarkRead();
-        QTest::qWait(100);
+        QVERIFY(window->updatePending());
+        QCOMPARE(text("SELECT GROUP_CONCAT(processed ORDER BY id) FROM inbox"), QString("0,0,0"));
         inbox->setCurrentRow(1);
+        QElapsedTimer staying;
+        staying.start();
         window->autoMarkRead();
-        QTRY_VERIFY_WITH_TIMEOUT(!window->updatePending(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->updatePending(), 10000);
+        // A late machine only makes the mark later; never before its time
+        // (less the 5% a coarse timer may fire early).
+        QVERIFY2(staying.elapsed() >= 475, qPrintable(QString::number(staying.elapsed())));
         QCOMPARE(text("SELECT GROUP_CONCAT(processed ORDER BY id) FROM inbox"), QString("0,1,0"));
         QCOMPARE(inbox->value("text").toString(), QString("due"));
         QCOMPARE(child<QPushButton>(window.get(), "btnInbox")->text(), QString("Inbox (2)"));
@@ -179,7 +187,7 @@ private slots:
         window->AcnGetExecute();
         window->ShowFolder(false, SmsFolder::Outbox);
         window->AcnMarkUnreadExecute();
-        QTRY_VERIFY_WITH_TIMEOUT(!window->updatePending(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->updatePending(), 10000);
         QCOMPARE(child<QPushButton>(window.get(), "btnOutbox")->text(), QString("Outbox (1)"));
     }
 
@@ -338,10 +346,17 @@ private slots:
         QCOMPARE(child<QPushButton>(window.get(), "btnOutbox")->text(), QString("Outbox"));
 
         // In: one single message and one in two parts.
+        // Each file is written beside the folder and renamed into it whole:
+        // the daemon looks at the folder every second and takes (and removes)
+        // whatever it finds there, so a file still being written would reach
+        // it empty or cut.
         auto drop = [&](const QString &name, const QString &pdu) {
-            QFile f(daemonDir + "/inbox/" + name);
+            const QString written = daemonDir + "/" + name + ".part";
+            QFile f(written);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(pdu.toLatin1() + "\n");
+            QVERIFY(f.write(pdu.toLatin1() + "\n") > 0);
+            f.close();
+            QVERIFY(QFile::rename(written, daemonDir + "/inbox/" + name));
         };
         drop("a", deliverPdu("+393331110001", "Arrivati al P.S. è tutto ok"));
         drop("b", deliverPdu("+393331110003", "Prima parte, ", 7, 2, 1));
