@@ -58,6 +58,12 @@ void showBoard(QWidget &origin)
 
 const bool registered =
     registerAction(MainAction::Tabellone, showBoard) &&
+    registerAssociationNameViewer([](const QString &name) {
+        if (FrmAuto *main = FrmAuto::instance())
+            main->applyAssociationName(name);
+        if (FrmTabellone *board = FrmTabellone::instance())
+            board->showAssociationName(name);
+    }) &&
     registerStartupWindow(StartupWindow::FrmMain,
                           [](QWidget &mainWindow) {
                               auto *dashboard = new FrmMain(ModServ::instance(), &mainWindow);
