@@ -58,6 +58,11 @@ void showBoard(QWidget &origin)
 
 const bool registered =
     registerAction(MainAction::Tabellone, showBoard) &&
+    registerAction(Hook::RefreshMainMapMenus,
+                   [](QWidget &) {
+                       if (FrmAuto *main = FrmAuto::instance())
+                           main->fillMapMenus();
+                   }) &&
     registerAssociationNameViewer([](const QString &name) {
         if (FrmAuto *main = FrmAuto::instance())
             main->applyAssociationName(name);
