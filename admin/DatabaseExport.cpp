@@ -9,9 +9,24 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryFile>
+#include <QUuid>
 
 namespace quadrillo {
+
+namespace {
+// A value of a client option file: quoted, with its backslashes and quotes escaped.
+QByteArray optionValue(const QString &text)
+{
+    QByteArray value = text.toUtf8();
+    value.replace('\\', "\\\\");
+    value.replace('"', "\\\"");
+    return '"' + value + '"';
+}
+} // namespace
 
 QStringList exportTables(const QList<ExportGroup> &groups)
 {
@@ -47,6 +62,7 @@ ExportSettings readExportSettings(const IniFile &ini, const ConnectionSettings &
     settings.program = value("DBEXPORT", "MYSQLDUMP");
     settings.user = value("DBEXPORT", "USERNAME");
     settings.password = value("DBEXPORT", "PASSWORD");
+    settings.ownAccount = !settings.user.isEmpty();
     if (settings.user.isEmpty()) {
         settings.user = connection.user;
         settings.password = connection.password;
@@ -83,6 +99,73 @@ QString resolveDumpProgram(const QString &configured)
             return found;
     }
     return {};
+}
+
+QString resolveClientProgram(const QString &configuredDump)
+{
+    const QString dump = resolveDumpProgram(configuredDump);
+    for (const char *name : {"mariadb", "mysql"}) {
+        if (!dump.isEmpty()) {
+            const QFileInfo beside(QFileInfo(dump).absoluteDir().filePath(QLatin1String(name)));
+            if (beside.isFile() && beside.isExecutable())
+                return beside.absoluteFilePath();
+        }
+    }
+    for (const char *name : {"mariadb", "mysql"}) {
+        const QString found = QStandardPaths::findExecutable(QLatin1String(name));
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
+QStringList completeBackupMissing(const ExportSettings &settings)
+{
+    if (!settings.ownAccount)
+        return {QStringLiteral("l'account amministratore del database per l'esportazione (Impostazioni..., "
+                               "utente e password dell'esportazione)")};
+    if (!isPlainName(settings.database))
+        return {QStringLiteral("un nome di database valido (%1)").arg(settings.database)};
+    const QString name = QStringLiteral("backup-check-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QStringList missing;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+        db.setHostName(settings.host);
+        db.setPort(settings.port);
+        db.setUserName(settings.user);
+        db.setPassword(settings.password);
+        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"));
+        if (!db.open()) {
+            missing << QStringLiteral("un collegamento con l'account %1: %2").arg(settings.user, db.lastError().text());
+        } else {
+            const QString schema = u'`' + settings.database + u'`';
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM %1.password").arg(schema)))
+                missing << QStringLiteral("il diritto di leggere tutte le tabelle (SELECT su %1)").arg(settings.database);
+            bool routines = q.exec(QStringLiteral("SHOW CREATE PROCEDURE %1.generate_sequence_number").arg(schema))
+                            && q.next() && !q.value(2).isNull();
+            if (!routines)
+                missing << QStringLiteral("il diritto di leggere le procedure (SELECT su mysql.proc)");
+            const bool triggers =
+                q.exec(QStringLiteral("SHOW CREATE TRIGGER %1.service_history_no_update").arg(schema)) && q.next();
+            if (!triggers)
+                missing << QStringLiteral("il diritto di leggere i trigger (TRIGGER su %1)").arg(settings.database);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return missing;
+}
+
+std::unique_ptr<QTemporaryFile> clientOptionFile(const QString &password)
+{
+    auto file = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("quadrillo-client-XXXXXX.cnf")));
+    if (!file->open())
+        throw Error(QStringLiteral("Impossibile creare il file temporaneo: %1").arg(file->errorString()));
+    file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file->write("[client]\npassword=" + optionValue(password) + "\n");
+    file->flush();
+    return file;
 }
 
 bool isPlainName(const QString &name)
@@ -127,18 +210,8 @@ QString DatabaseExport::failureText(int code)
     return QStringLiteral("Errore nell'esportazione, verificare i parametri") + QStringLiteral(" (code: %1)").arg(code);
 }
 
-namespace {
-// A value of a client option file: quoted, with its backslashes and quotes escaped.
-QByteArray optionValue(const QString &text)
-{
-    QByteArray value = text.toUtf8();
-    value.replace('\\', "\\\\");
-    value.replace('"', "\\\"");
-    return '"' + value + '"';
-}
-} // namespace
-
-void DatabaseExport::start(const ExportSettings &settings, const QString &file, const QStringList &tables)
+void DatabaseExport::start(const ExportSettings &settings, const QString &file, const QStringList &tables,
+                           bool complete)
 {
     if (isRunning())
         throw Error(QStringLiteral("Un'esportazione è già in corso."));
@@ -155,12 +228,7 @@ void DatabaseExport::start(const ExportSettings &settings, const QString &file, 
                         .arg(settings.program.isEmpty() ? QStringLiteral("mariadb-dump") : settings.program));
 
     // The password goes to the program in a file only this user can read.
-    m_options = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("quadrillo-dump-XXXXXX.cnf")));
-    if (!m_options->open())
-        throw Error(QStringLiteral("Impossibile creare il file temporaneo: %1").arg(m_options->errorString()));
-    m_options->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    m_options->write("[client]\npassword=" + optionValue(settings.password) + "\n");
-    m_options->flush();
+    m_options = clientOptionFile(settings.password);
 
     m_file = QFileInfo(file).absoluteFilePath();
     QFile::remove(partPath());
@@ -171,9 +239,12 @@ void DatabaseExport::start(const ExportSettings &settings, const QString &file, 
                    QStringLiteral("--single-transaction"),
                    QStringLiteral("--no-tablespaces"),
                    QStringLiteral("--default-character-set=utf8mb4"),
-                   QStringLiteral("--result-file=") + partPath(),
-                   settings.database};
-    m_arguments << tables;
+                   QStringLiteral("--result-file=") + partPath()};
+    if (complete)
+        m_arguments << QStringLiteral("--routines") << QStringLiteral("--triggers");
+    m_arguments << settings.database;
+    if (!complete)
+        m_arguments << tables;
 
     // The program's environment carries no password either.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -7,6 +7,13 @@
 // written beside the chosen file and put in its place only when the program
 // ended well and wrote something, so a failed export never replaces an
 // earlier good one.
+//
+// A complete backup dumps every table with its triggers and the database's
+// routines, so it restores into an empty database with no creation script.
+// That needs an administrator's account (the desk's has no right on the
+// section passwords' table, nor to read routines and triggers): the one of
+// DBEXPORT, checked before the dump starts. A backup restores into a new
+// database (DatabaseRestore), checked table by table against its source.
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -38,6 +45,7 @@ struct ExportSettings {
     QString host;       // DBEXPORT/DB HOST
     int port = 3306;
     QString database;   // DATABASE/DATABASE NAME
+    bool ownAccount = false;   // DBEXPORT names its own user (not the desk's)
 };
 
 // The export settings of the configuration file. Empty values fall back on
@@ -50,6 +58,22 @@ ExportSettings readExportSettings(const IniFile &ini, const ConnectionSettings &
 // then "mysqldump"; looked up on the PATH unless it is a path. Empty when
 // nothing runnable is found.
 QString resolveDumpProgram(const QString &configured);
+
+// The database client (mariadb, or mysql where only that one is installed),
+// beside the configured dump program when that is a path; empty when none.
+QString resolveClientProgram(const QString &configuredDump);
+
+// What a complete backup with these settings lacks, one line each (empty
+// when nothing): an account of its own in DBEXPORT, a session with it, and
+// its right to read the section passwords, the routines and the triggers.
+QStringList completeBackupMissing(const ExportSettings &settings);
+// The first line of the message that lists them.
+inline const QString CompleteBackupMissingText =
+    QStringLiteral("Il backup completo non può iniziare. Manca:");
+
+// A client option file with the password, readable by this user only,
+// removed with the object. Throws Error when it cannot be written.
+std::unique_ptr<QTemporaryFile> clientOptionFile(const QString &password);
 
 // Database and table names are letters, digits and underscores only.
 bool isPlainName(const QString &name);
@@ -64,9 +88,11 @@ public:
     ~DatabaseExport() override;
 
     // Starts the dump of `tables` (the whole database when empty) into
-    // `file`. Throws Error, with nothing started, for a name that is not
+    // `file`; `complete` dumps the whole database with its triggers and
+    // routines. Throws Error, with nothing started, for a name that is not
     // plain, an empty file name or a dump program that cannot be found.
-    void start(const ExportSettings &settings, const QString &file, const QStringList &tables);
+    void start(const ExportSettings &settings, const QString &file, const QStringList &tables,
+               bool complete = false);
     bool isRunning() const;
     // The arguments of the last start (the option file's path, never the password).
     QStringList arguments() const { return m_arguments; }

@@ -54,7 +54,7 @@ DROP USER IF EXISTS 'quadrillo'@'127.0.0.1';
 CREATE USER 'quadrillo'@'127.0.0.1' IDENTIFIED BY '$DBPASS';
 DROP USER IF EXISTS 'quadrillo_admin'@'127.0.0.1';
 CREATE USER 'quadrillo_admin'@'127.0.0.1' IDENTIFIED BY '$ADMINPASS';
-GRANT ALL PRIVILEGES ON quadrillo_5.* TO 'quadrillo_admin'@'127.0.0.1';
+GRANT ALL PRIVILEGES ON \`quadrillo\\_%\`.* TO 'quadrillo_admin'@'127.0.0.1';
 SQL
 # The administrator's password, for the database client and the tools.
 (umask 077; printf '[client]\nhost=127.0.0.1\nport=%s\nuser=quadrillo_admin\npassword=%s\n' \

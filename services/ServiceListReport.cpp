@@ -162,41 +162,38 @@ QString reportCellText(const QString &field, const QVariant &value)
     return value.toString();
 }
 
-QString serviceListHtml(const QString &title, ServiceResult &result, const QList<ReportColumn> &columns)
+bool wholeColumn(const QString &field)
 {
-    QString html = QStringLiteral("<html><head><meta charset=\"utf-8\">") + headerStyle() +
-                   QStringLiteral("</head><body><h2>") + escaped(title) + QStringLiteral("</h2><p>");
-    for (const QString &line : result.filter().describe())
-        html += escaped(line) + QStringLiteral("<br>");
-    html += QStringLiteral("Stampato il ") +
-            escaped(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh.mm"))) + QStringLiteral("</p>");
+    return field == QLatin1String("num") || field == QLatin1String("num118") || field == QLatin1String("id_fattura") ||
+           field == QLatin1String("deleted") || field == QLatin1String("km") || field.startsWith(QLatin1String("data")) ||
+           field.startsWith(QLatin1String("ora_"));
+}
 
-    // The heading is the table's header row: the printer repeats it on every page.
-    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\"><thead><tr>");
-    for (const ReportColumn &column : columns)
-        html += QStringLiteral("<th>") + escaped(column.title) + QStringLiteral("</th>");
-    html += QStringLiteral("</tr></thead><tbody>");
+TableReport serviceListTable(const QString &title, ServiceResult &result, const QList<ReportColumn> &columns)
+{
+    TableReport table;
+    table.title = title;
+    table.lines = result.filter().describe();
+    table.lines << QStringLiteral("Stampato il ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh.mm"));
     QVector<int> indexes;
-    for (const ReportColumn &column : columns)
+    for (const ReportColumn &column : columns) {
+        table.columns.append({column.title, wholeColumn(column.field)});
         indexes << result.fieldIndex(column.field);
+    }
     result.forEachRow([&](const QVector<QVariant> &row) {
-        html += QStringLiteral("<tr>");
-        for (int i = 0; i < columns.size(); ++i) {
-            const QVariant value = indexes.at(i) >= 0 ? row.at(indexes.at(i)) : QVariant();
-            html += QStringLiteral("<td>") + escaped(reportCellText(columns.at(i).field, value)) +
-                    QStringLiteral("</td>");
-        }
-        html += QStringLiteral("</tr>");
+        QStringList cells;
+        cells.reserve(columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            cells << reportCellText(columns.at(i).field, indexes.at(i) >= 0 ? row.at(indexes.at(i)) : QVariant());
+        table.rows.append(cells);
         return true;
     });
-    html += QStringLiteral("</tbody></table>");
-
     const ServiceTotals &totals = result.totals();
-    html += QStringLiteral("<p><b>Totali : %1</b>").arg(totals.rows);
+    QString line = QStringLiteral("Totali : %1").arg(totals.rows);
     if (totals.services != totals.rows)
-        html += QStringLiteral(" &nbsp; Servizi: %1").arg(totals.services);
-    html += QStringLiteral(" &nbsp; Annullati: %1 &nbsp; Km: %2</p></body></html>").arg(totals.cancelled).arg(totals.km);
-    return html;
+        line += QStringLiteral("   Servizi: %1").arg(totals.services);
+    table.footer << line + QStringLiteral("   Annullati: %1   Km: %2").arg(totals.cancelled).arg(totals.km);
+    return table;
 }
 
 QString serviceSheetHtml(const ServiceSheet &sheet)

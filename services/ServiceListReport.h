@@ -1,8 +1,9 @@
 #pragma once
-// The printed pages of the service list and of one service's summary, as
-// HTML for the program's printing path (shell/ui/Printing.h): a title, the
-// filters used, a table whose heading repeats on every page, and the totals.
-// Every database text is escaped: it prints as written.
+// The printed pages of the service list and of one service's summary for the
+// program's printing path (shell/ui/Printing.h): the list as a table of texts
+// (a title, the filters used, the rows, the totals), the summary as HTML in
+// which every database text is escaped, so it prints as written.
+#include "data/TableReport.h"
 #include "services/ServiceList.h"
 #include "services/ServiceResult.h"
 
@@ -40,8 +41,11 @@ const QList<ReportColumn> &serviceListColumns();
 enum class ColumnGroup { Always, Never, InfoBase, Dati118, Equipaggio, ComuniIndirizzi };
 ColumnGroup serviceListColumnGroup(int column);
 
-// The list: `columns` of every row of `result` (read to the end, page by page).
-QString serviceListHtml(const QString &title, ServiceResult &result, const QList<ReportColumn> &columns);
+// The list: `columns` of every row of `result` (read to the end, page by
+// page), the filters and the print date under the title, the totals after.
+// Numbers, dates and times are whole columns (never shortened in print).
+TableReport serviceListTable(const QString &title, ServiceResult &result, const QList<ReportColumn> &columns);
+bool wholeColumn(const QString &field);
 // The summary of one service ("Scheda Servizio").
 QString serviceSheetHtml(const ServiceSheet &sheet);
 

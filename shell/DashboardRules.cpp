@@ -15,6 +15,14 @@ DashboardColumn col(const char *field, const char *title, bool centred = false, 
     return {QLatin1String(field), QString::fromUtf8(title), centred, background, stretch};
 }
 
+// A column whose title says little on its own, with the words a screen
+// reader says for it.
+DashboardColumn spoken(DashboardColumn column, const char *words)
+{
+    column.spoken = QString::fromUtf8(words);
+    return column;
+}
+
 const QStringList &flagColumns()
 {
     static const QStringList flags = {QStringLiteral("vvf"), QStringLiteral("vnote"), QStringLiteral("eli"),
@@ -28,7 +36,7 @@ const QList<DashboardColumn> &dashboardColumns(DashboardGrid grid)
 {
     static const QList<DashboardColumn> personale = {
         col("matricola", "Matr.", true, Background::MoneyGreen),
-        col("tipo_cert", "__"),
+        spoken(col("tipo_cert", "__"), "Certificato"),
         col("ingresso", "Ingresso"),
         col("nominativo", "Nominativo", false, Background::None, true),
         col("sede", "Sede"),
@@ -36,10 +44,10 @@ const QList<DashboardColumn> &dashboardColumns(DashboardGrid grid)
     };
     static const QList<DashboardColumn> mezzi = {
         col("mezzo", "Mezzo", true, Background::MoneyGreen),
-        col("equipaggio", "__"),
+        spoken(col("equipaggio", "__"), "Equipaggio"),
         col("stato", "Stato"),
         col("inizio", "Inizio disponibilità"),
-        col("convenzione", " 118", true),
+        spoken(col("convenzione", " 118", true), "Convenzione 118"),
         col("tipo", "Tipo"),
         col("posizione", "Partenza (colonnina/sosta)", false, Background::None, true),
     };
@@ -48,20 +56,20 @@ const QList<DashboardColumn> &dashboardColumns(DashboardGrid grid)
         col("num118", "Missione"),
         col("data_serv", "Data"),
         col("ora_serv", "Ora"),
-        col("dae", ""),
+        spoken(col("dae", ""), "D.A.E."),
         col("tipo", "Genere"),
         col("cliente", "Cliente"),
         col("motivo", "Motivo", false, Background::None, true),
-        col("trasp_a", "A"),
-        col("trasp_r", "R"),
+        spoken(col("trasp_a", "A"), "Codice andata"),
+        spoken(col("trasp_r", "R"), "Codice ritorno"),
         col("stato", "Esito"),
-        col("vnote", ""),
-        col("msa", ""),
-        col("msaonb", ""),
-        col("eli", ""),
-        col("vvf", ""),
-        col("poliz", ""),
-        col("msb", ""),
+        spoken(col("vnote", ""), "Note di servizio"),
+        spoken(col("msa", ""), "Automedica"),
+        spoken(col("msaonb", ""), "Equipe Medica a bordo"),
+        spoken(col("eli", ""), "Elisoccorso"),
+        spoken(col("vvf", ""), "Vigili del Fuoco"),
+        spoken(col("poliz", ""), "Polizia/Carabinieri"),
+        spoken(col("msb", ""), "Altra/e ambulanza/e"),
     };
     switch (grid) {
     case DashboardGrid::Personale: return personale;

@@ -23,6 +23,7 @@ struct DashboardColumn {
     bool centred = false;
     Background background = Background::None;
     bool stretch = false;   // takes the spare width
+    QString spoken;         // what a screen reader says for a blank or cryptic title (empty: the title)
 };
 
 // The columns of a grid, in their order.

@@ -64,6 +64,44 @@ QDateTime parseRssDate(const QString &text)
     return when.isValid() ? when.toLocalTime() : QDateTime();
 }
 
+QString feedLimitStatus()
+{
+    return QStringLiteral("segnalazioni oltre il limite di %1 MB").arg(MaxFeedBytes / (1024 * 1024));
+}
+
+namespace {
+// How long the text of a document can grow when the reader expands the
+// entities it declares: every reference counted at its entity's full length
+// (a value holding references of its own at the reader's limit for one
+// entity). The reader expands them in one piece, so this is checked before
+// any text is read.
+qsizetype expandedTextBound(const QByteArray &document, const QXmlStreamEntityDeclarations &declared,
+                            qsizetype perEntityLimit)
+{
+    QHash<QByteArray, qsizetype> lengths;
+    for (const QXmlStreamEntityDeclaration &entity : declared) {
+        if (!entity.systemId().isEmpty())
+            continue;   // external: never read
+        const qsizetype length = entity.value().contains(u'&') ? perEntityLimit : entity.value().size();
+        lengths.insert(entity.name().toUtf8(), std::min(length, perEntityLimit));
+    }
+    qsizetype bound = document.size();
+    if (lengths.isEmpty())
+        return bound;
+    for (qsizetype at = document.indexOf('&'); at >= 0; at = document.indexOf('&', at + 1)) {
+        const qsizetype end = document.indexOf(';', at + 1);
+        if (end < 0)
+            break;
+        if (end - at - 1 > 256)
+            continue;
+        const auto found = lengths.constFind(document.mid(at + 1, end - at - 1));
+        if (found != lengths.cend())
+            bound += *found;
+    }
+    return bound;
+}
+} // namespace
+
 ParsedFeed parseRss(const QByteArray &document, const QString &address, int iconIndex, bool hospitalFeed)
 {
     ParsedFeed feed;
@@ -85,6 +123,12 @@ ParsedFeed parseRss(const QByteArray &document, const QString &address, int icon
                 open.removeLast();
             continue;
         }
+        if (token == QXmlStreamReader::DTD &&
+            expandedTextBound(document, xml.entityDeclarations(), xml.entityExpansionLimit()) > MaxFeedCharacters)
+            throw FeedTooLarge(QStringLiteral("%1: il testo, con le entità espanse, supera il limite di %2 "
+                                              "milioni di caratteri; lettura interrotta.")
+                                   .arg(address)
+                                   .arg(MaxFeedCharacters / (1024 * 1024)));
         if (token != QXmlStreamReader::StartElement)
             continue;
         const QString name = xml.name().toString();
@@ -165,6 +209,11 @@ void FeedDownloader::start(const QStringList &addresses)
         QNetworkReply *reply = m_network->get(request);
         m_replies.insert(reply, address);
         connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
+        // Stopped as soon as it announces or brings more than a feed may hold
+        // (what is received counts once decompressed).
+        connect(reply, &QNetworkReply::downloadProgress, this,
+                [this, reply](qint64, qint64 total) { checkSize(reply, total); });
+        connect(reply, &QNetworkReply::readyRead, this, [this, reply] { checkSize(reply, -1); });
     }
 }
 
@@ -172,6 +221,7 @@ void FeedDownloader::stop()
 {
     // Taken out first: an aborted reply of an earlier refresh never reports.
     const auto replies = std::exchange(m_replies, {});
+    m_tooLarge.clear();
     for (auto it = replies.begin(); it != replies.end(); ++it) {
         it.key()->disconnect(this);
         it.key()->abort();
@@ -179,12 +229,29 @@ void FeedDownloader::stop()
     }
 }
 
+void FeedDownloader::checkSize(QNetworkReply *reply, qint64 announced)
+{
+    if (!m_replies.contains(reply) || m_tooLarge.contains(reply))
+        return;
+    if (announced <= MaxFeedBytes && reply->bytesAvailable() <= MaxFeedBytes)
+        return;
+    m_tooLarge.insert(reply);
+    reply->abort();   // finished() follows and reports it
+}
+
 void FeedDownloader::finished(QNetworkReply *reply)
 {
     const QString address = m_replies.take(reply);
+    const bool tooLargeReply = m_tooLarge.remove(reply);
     reply->deleteLater();
     if (address.isNull())
         return;
+    if (tooLargeReply) {
+        emit tooLarge(address, QStringLiteral("%1: il file supera il limite di %2 MB; scaricamento interrotto.")
+                                   .arg(address)
+                                   .arg(MaxFeedBytes / (1024 * 1024)));
+        return;
+    }
     if (reply->error() == QNetworkReply::OperationCanceledError) {
         emit failed(address, QStringLiteral("Nessuna risposta da %1 entro %2 secondi")
                                  .arg(reply->url().toDisplayString())

@@ -2,11 +2,14 @@
 // The emergency centre's live feeds: which feeds there are, the in-memory
 // table of their items (TblMemory), the RSS reading and the background
 // downloads. No widgets: the dashboard's band shows what this produces.
+#include "data/Errors.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -61,11 +64,28 @@ struct ParsedFeed {
     QList<FeedItem> items;   // without row numbers
 };
 
+// What a feed may take: the download is stopped past MaxFeedBytes, and the
+// reading past MaxFeedCharacters of text (entities expanded), so that a feed
+// whose few kilobytes declare an entity used thousands of times cannot fill
+// the memory. A real feed is a few hundred kilobytes.
+constexpr qint64 MaxFeedBytes = 4 * 1024 * 1024;
+constexpr qsizetype MaxFeedCharacters = 2 * MaxFeedBytes;
+// The status line's words for a feed refused by those limits.
+QString feedLimitStatus();
+
+// A feed over one of the limits: the download or the reading was stopped.
+class FeedTooLarge : public Error {
+public:
+    using Error::Error;
+};
+
 // Reads an RSS 2.0 document: the channel title and, per item, title, link,
 // description (made plain) and publication date (the channel's last-build
 // date when the item has none). Titles are plain text on one line (tags
 // removed, references decoded); the hospital feed's titles get "H.".
-// Throws Error with the reader's message when the document is not well formed.
+// Throws Error with the reader's message when the document is not well
+// formed, and FeedTooLarge when its text, entities expanded, passes
+// MaxFeedCharacters.
 ParsedFeed parseRss(const QByteArray &document, const QString &address, int iconIndex, bool hospitalFeed);
 // RFC 822 dates as feeds write them ("Tue, 10 Jun 2025 09:30:00 +0200");
 // an invalid QDateTime when the text is not one. The result is local time.
@@ -78,8 +98,9 @@ bool isBrowsableLink(const QString &link);
 
 // Downloads a list of feeds at once, in the background, each into memory.
 // Every download reports once, on the thread of this object, in the order the
-// downloads end. A new start() or stop() drops every reply of the downloads
-// before it: those never report.
+// downloads end: downloaded, failed, or tooLarge for one stopped past
+// MaxFeedBytes (announced or received). A new start() or stop() drops every
+// reply of the downloads before it: those never report.
 class FeedDownloader : public QObject {
     Q_OBJECT
 public:
@@ -97,12 +118,15 @@ public:
 signals:
     void downloaded(const QString &address, const QByteArray &content);
     void failed(const QString &address, const QString &errorText);
+    void tooLarge(const QString &address, const QString &errorText);
 
 private:
     void finished(QNetworkReply *reply);
+    void checkSize(QNetworkReply *reply, qint64 announced);
 
     QNetworkAccessManager *m_network;
     QHash<QNetworkReply *, QString> m_replies;
+    QSet<QNetworkReply *> m_tooLarge;
     int m_timeoutMs = DefaultTimeoutMs;
 };
 

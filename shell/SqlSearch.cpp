@@ -4,6 +4,7 @@
 #include "data/Errors.h"
 #include "data/Formats.h"
 
+#include <QDateTime>
 #include <QSqlDriver>
 #include <QThread>
 #include <QUuid>
@@ -188,11 +189,26 @@ QString clientError(MYSQL *mysql)
     return QString::fromUtf8(mysql_error(mysql));
 }
 
-// One value as the grid holds it: text, cut when very long.
-QVariant cell(const char *data, unsigned long length, qsizetype &held)
+// One value as the grid holds it: a date or a date and time as such (the
+// grid writes them as the program does), anything else as text, cut when
+// very long.
+QVariant cell(const char *data, unsigned long length, enum_field_types type, qsizetype &held)
 {
     if (!data)
         return {};
+    // A zero date ("0000-00-00") is no date: it stays text.
+    if (type == MYSQL_TYPE_DATE || type == MYSQL_TYPE_NEWDATE) {
+        const QString text = QString::fromLatin1(data, qsizetype(std::min<unsigned long>(length, 32)));
+        held += text.size();
+        const QDate day = QDate::fromString(text, Qt::ISODate);
+        return day.isValid() ? QVariant(day) : QVariant(text);
+    }
+    if (type == MYSQL_TYPE_DATETIME || type == MYSQL_TYPE_TIMESTAMP) {
+        const QString text = QString::fromLatin1(data, qsizetype(std::min<unsigned long>(length, 32)));
+        held += text.size();
+        const QDateTime when = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return when.isValid() ? QVariant(when) : QVariant(text);
+    }
     // At most four bytes a character: nothing past the cut is even decoded.
     const qsizetype bytes = qsizetype(std::min<unsigned long>(length, SqlSearch::MaxCellCharacters * 4UL));
     QString text = QString::fromUtf8(data, bytes);
@@ -318,7 +334,7 @@ SearchResult SqlSearch::execute(const ConnectionSettings &settings, const QStrin
                 const unsigned long *lengths = mysql_fetch_lengths(rows);
                 QVector<QVariant> values(count);
                 for (unsigned i = 0; i < count; ++i)
-                    values[i] = cell(row[i], lengths[i], held);
+                    values[i] = cell(row[i], lengths[i], fields[i].type, held);
                 result.rows << values;
             }
             // The rest is not wanted: when there is more than the row past the

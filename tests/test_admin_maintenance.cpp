@@ -2,6 +2,7 @@
 // the real dump program (restored with the raw client), and the yearly reset,
 // driven through the maintenance window and its ADMIN password.
 #include "admin/DatabaseExport.h"
+#include "admin/DatabaseRestore.h"
 #include "admin/Maintenance.h"
 #include "admin/ui/FrmDBDump.h"
 #include "data/Errors.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSqlDatabase>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -63,6 +66,25 @@ QString rowsOf(const QString &database, const QString &table, const QString &col
         .toString();
 }
 
+// compareDatabases on a session of the test server's account.
+QList<TableComparison> compareOnTestServer(const QString &source, const QString &copy)
+{
+    const ConnectionSettings s = test::serverSettings();
+    const QString name = QStringLiteral("compare");
+    QList<TableComparison> result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+        db.setHostName(s.host);
+        db.setPort(s.port);
+        db.setUserName(s.user);
+        db.setPassword(s.password);
+        if (db.open())
+            result = compareDatabases(db, source, copy);
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
 // The raw client loads a dump into a database, with the test server's account.
 void restoreWithClient(const QString &dump, const QString &database)
 {
@@ -97,9 +119,11 @@ class AdminMaintenanceTest : public QObject, public test::Desk {
         window->show();
     }
 
-    // Runs the export through the window and waits for its end.
-    bool exportThroughWindow(const QString &file)
+    // Runs the export through the window (of the checked groups, or a
+    // complete backup) and waits for its end.
+    bool exportThroughWindow(const QString &file, bool complete = false)
     {
+        test::child<QCheckBox>(*window, "chkCompleto")->setChecked(complete);
         test::child<QLineEdit>(*window, "edtFile")->setText(file);
         test::child<QLineEdit>(*window, "edtPwdExport")->setText(AdminPassword);
         QTest::qWait(PasswordPauseMs);
@@ -271,6 +295,132 @@ private slots:
             QCOMPARE(rowsOf(QStringLiteral("quadrillo_restore"), table, columns), original);
         }
         test::execOnOtherDesk({QStringLiteral("DROP DATABASE quadrillo_restore")});
+    }
+
+    // The administrator's account of the settings.
+    static QString adminExportIni()
+    {
+        const ConnectionSettings s = test::serverSettings();
+        return QStringLiteral("[DBEXPORT]\nUSERNAME=%1\nPASSWORD=%2\n").arg(s.user, s.password);
+    }
+
+    void completeBackupSaysWhatIsMissingBeforeStarting_data()
+    {
+        QTest::addColumn<bool>("deskAccount");
+        QTest::addColumn<QStringList>("missing");
+        QTest::newRow("no account in the settings") << false << QStringList{"l'account amministratore del database"};
+        QTest::newRow("the desk's account")
+            << true << QStringList{"SELECT su quadrillo_5", "procedure", "TRIGGER su quadrillo_5"};
+    }
+    void completeBackupSaysWhatIsMissingBeforeStarting()
+    {
+        QFETCH(bool, deskAccount);
+        QFETCH(QStringList, missing);
+        const auto drop = qScopeGuard([] { test::execOnOtherDesk({"DROP USER IF EXISTS 'quadrillo_banco'@'127.0.0.1'"}); });
+        QString ini;
+        if (deskAccount) {
+            test::execOnOtherDesk({"DROP USER IF EXISTS 'quadrillo_banco'@'127.0.0.1'",
+                                   "CREATE USER 'quadrillo_banco'@'127.0.0.1' IDENTIFIED BY 'Banco-1'",
+                                   "CALL grant_desk_account('quadrillo_banco', '127.0.0.1')"});
+            ini = QStringLiteral("[DBEXPORT]\nUSERNAME=quadrillo_banco\nPASSWORD=Banco-1\n");
+        }
+        openWindow(ini);
+        const QString file = exports.filePath(QStringLiteral("completo.sql"));
+        QVERIFY(!exportThroughWindow(file, true));
+        QCOMPARE(prompts->messages.size(), 1);
+        QCOMPARE(prompts->messages.first().kind, PromptKind::Warning);
+        const QString text = prompts->messages.first().text;
+        QVERIFY2(text.startsWith(CompleteBackupMissingText), qPrintable(text));
+        for (const QString &what : missing)
+            QVERIFY2(text.contains(what), qPrintable(what + " / " + text));
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(window->exporter().arguments().isEmpty());   // nothing was started
+    }
+
+    // A complete backup holds the tables, the triggers and the routines: it
+    // restores into a new database with no creation script, and the window
+    // checks every table's rows and checksum against the source.
+    void completeBackupRestoresIntoANewDatabaseIdentically()
+    {
+        fillRegister();
+        test::setSectionPassword(QStringLiteral("GESTVOL"), QStringLiteral("personale"));
+        const QString copy = QStringLiteral("quadrillo_ripristino_prova");
+        test::execOnOtherDesk({QStringLiteral("DROP DATABASE IF EXISTS %1").arg(copy)});
+        const auto dropCopy = qScopeGuard([&] { test::execOnOtherDesk({QStringLiteral("DROP DATABASE IF EXISTS %1").arg(copy)}); });
+        openWindow(adminExportIni());
+        const QString file = exports.filePath(QStringLiteral("backup.sql"));
+        QVERIFY(exportThroughWindow(file, true));
+        QCOMPARE(prompts->messages.size(), 1);
+        QCOMPARE(prompts->messages.first().kind, PromptKind::Information);
+        QVERIFY(window->exporter().arguments().contains(QStringLiteral("--routines")));
+        prompts->clear();
+
+        auto restore = [&](const QString &into) {
+            test::child<QLineEdit>(*window, "edtRipFile")->setText(file);
+            test::child<QLineEdit>(*window, "edtRipDb")->setText(into);
+            test::child<QLineEdit>(*window, "edtPwdRestore")->setText(AdminPassword);
+            QTest::qWait(PasswordPauseMs);
+            QVERIFY(test::child<QPushButton>(*window, "btnRipristina")->isEnabled());
+            QSignalSpy done(&window->restorer(), &DatabaseRestore::finished);
+            test::child<QPushButton>(*window, "btnRipristina")->click();
+            if (window->restorer().isRunning())
+                QVERIFY(done.wait(60000));
+        };
+        restore(copy);
+        QCOMPARE(prompts->messages.size(), 1);
+        QVERIFY2(prompts->messages.first().kind == PromptKind::Information, qPrintable(prompts->messages.first().text));
+        const int tables = count("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = 'quadrillo_5'");
+        QCOMPARE(window->restorer().comparison().size(), tables);
+        for (const TableComparison &t : window->restorer().comparison())
+            QVERIFY2(t.same(), qPrintable(t.table));
+        QListWidget *lines = test::child<QListWidget>(*window, "lstRipristino");
+        QCOMPARE(lines->item(lines->count() - 1)->text(),
+                 QStringLiteral("Tutte le %1 tabelle uguali all'origine (righe e checksum).").arg(tables));
+        for (const char *what : {"routines", "triggers"}) {
+            const QString sql = QString::fromLatin1(qstrcmp(what, "routines") == 0
+                                                        ? "SELECT COUNT(*) FROM information_schema.routines WHERE routine_schema = '%1'"
+                                                        : "SELECT COUNT(*) FROM information_schema.triggers WHERE trigger_schema = '%1'");
+            QVERIFY(count(sql.arg("quadrillo_5")) > 0);
+            QCOMPARE(count(sql.arg(copy)), count(sql.arg("quadrillo_5")));
+        }
+        // The copy's rows are the source's, down to the section passwords' verifiers.
+        QCOMPARE(rowsOf(copy, QStringLiteral("password"), QStringLiteral("app, password")),
+                 rowsOf(QStringLiteral("quadrillo_5"), QStringLiteral("password"), QStringLiteral("app, password")));
+
+        // A difference shows table by table (the counters of the live lists
+        // follow the change through the copy's own triggers).
+        test::execOnOtherDesk({QStringLiteral("UPDATE %1.servizi SET luogo = 'ALTROVE' LIMIT 1").arg(copy)});
+        const QList<TableComparison> changed = compareOnTestServer(QStringLiteral("quadrillo_5"), copy);
+        QStringList differing;
+        for (const TableComparison &t : changed)
+            if (!t.same())
+                differing << t.table;
+        QCOMPARE(differing, (QStringList{"change_counter", "servizi"}));
+
+        // Never over an existing database, nor the live one.
+        prompts->clear();
+        for (const QString &into : {copy, QStringLiteral("quadrillo_5")}) {
+            restore(into);
+            QCOMPARE(prompts->messages.size(), 1);
+            QCOMPARE(prompts->messages.first().kind, PromptKind::Error);
+            prompts->clear();
+        }
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1.servizi WHERE luogo = 'ALTROVE'").arg(copy)), 1);
+
+        // A file that does not load leaves no database behind.
+        QFile broken(exports.filePath(QStringLiteral("rotto.sql")));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("CREATE TABLE t (id INT);\nTHIS IS NOT SQL;\n");
+        broken.close();
+        test::child<QLineEdit>(*window, "edtRipFile")->setText(broken.fileName());
+        test::child<QLineEdit>(*window, "edtRipDb")->setText(QStringLiteral("quadrillo_rotto"));
+        QSignalSpy done(&window->restorer(), &DatabaseRestore::finished);
+        test::child<QPushButton>(*window, "btnRipristina")->click();
+        QVERIFY(done.wait(60000));
+        QVERIFY(!done.first().at(0).toBool());
+        QCOMPARE(prompts->messages.size(), 1);
+        QCOMPARE(prompts->messages.first().kind, PromptKind::Error);
+        QCOMPARE(count("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name = 'quadrillo_rotto'"), 0);
     }
 
     void exportKeepsThePasswordOffTheProcessList()

@@ -147,9 +147,11 @@ private slots:
         child<QCheckBox>(window.get(), "deleted")->click();
         QVERIFY(!window->CurrentFrame());
         QCOMPARE(child<QLabel>(window.get(), "lblTipo")->text(), QString("&Motivo :"));
+        QCOMPARE(child<QComboBox>(window.get(), "TIPO")->accessibleName(), QString("Motivo"));   // announced by its label
         QVERIFY(child<QComboBox>(window.get(), "CENTRALINO")->isVisibleTo(window.get()) && child<QGroupBox>(window.get(), "grpNote")->isVisibleTo(window.get()));
         child<QCheckBox>(window.get(), "deleted")->click();   // back: the type returns, with its frame
         QCOMPARE(window->correction().dm().value("tipo").toString(), QString("118"));
+        QCOMPARE(child<QComboBox>(window.get(), "TIPO")->accessibleName(), QString("Tipologia"));
         QCOMPARE(window->CurrentFrame()->cod(), 1);
 
         child<QCheckBox>(window.get(), "deleted")->click();
@@ -305,6 +307,11 @@ private slots:
             QCOMPARE(grid->headerData(4, Qt::Horizontal).toString(), QString("Host collegato"));
             QCOMPARE(grid->index(0, 3).data().toString(), test::serverSettings().user);
             QVERIFY(!(grid->flags(grid->index(0, 9)) & Qt::ItemIsEditable));
+            // "Trasportato" names a person only on the rows about one.
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                const bool person = grid->index(row, 5).data().toString() == QLatin1String("Trasportato");
+                QCOMPARE(grid->index(row, 6).data().toString().isEmpty(), !person);
+            }
             shown.accept();
         });
         history->click();

@@ -95,6 +95,11 @@ private slots:
         QCOMPARE(child<QDateEdit>(&w, "date_to")->date(), today);
         QVERIFY(!child<QAction>(&w, "AcnView")->isEnabled());
         QVERIFY(child<QComboBox>(&w, "MEZZO")->findData("A2") > 0);   // pickers filled on showing
+        // The crew filters take a full name.
+        for (const char *crew : {"CS", "AUTISTA", "MILITE", "MILITE2", "CENTRALINO"}) {
+            auto *combo = child<QComboBox>(&w, crew);
+            QVERIFY2(combo->width() > combo->fontMetrics().horizontalAdvance("BIANCHI MARIA LUISA"), crew);
+        }
 
         w.AcnSearchExecute();
         QCOMPARE(w.model().rowCount(), 3);
@@ -177,12 +182,28 @@ private slots:
     }
 
     // The list as PDF: title, filters, rows, totals; the heading on every page.
+    // With every column group on, the landscape pages hold the 31 columns:
+    // no value is broken inside a word (a text too wide is shortened with
+    // "…"), numbers, dates and times stay whole, and a full page holds at
+    // least 25 rows of one line each.
+    void printedListReadsBack_data()
+    {
+        QTest::addColumn<bool>("allColumns");
+        QTest::newRow("the columns always shown") << false;
+        QTest::newRow("every column group") << true;
+    }
     void printedListReadsBack()
     {
+        QFETCH(bool, allColumns);
         // 250 more services of today: the list runs over several pages.
-        test::execOnOtherDesk({"INSERT INTO servizi (num, tipo, data_serv, mezzo, km) "
-                               "SELECT seq, 'TRASPORTO', CURDATE(), 'A3', 1 FROM seq_1000_to_1249"});
+        test::execOnOtherDesk({"INSERT INTO servizi (num, tipo, data_serv, mezzo, km, centralino, motivo, luogo, "
+                               "luogo_citta, cs, autista, milite, ora_serv, ora_fine) "
+                               "SELECT seq, 'TRASPORTO', CURDATE(), 'A3', 1, 'BRAMBILLA', 'MALORE', "
+                               "'VIA DEI MILLE 1', 'CASTELLANZA', 'ROSSI', 'BIANCHI', 'VERDI', '10.00', '11.30' "
+                               "FROM seq_1000_to_1249"});
         FrmElServ &w = open();
+        for (const char *group : {"chkInfoBase", "chkDati118", "chkEquipaggio", "ChkComuniIndirizzi"})
+            child<QCheckBox>(&w, group)->setChecked(allColumns);
         w.AcnSearchExecute();
         QCOMPARE(w.model().rowCount(), ServiceList::PageSize);   // the first page only
         QTemporaryDir dir;
@@ -196,9 +217,45 @@ private slots:
         QVERIFY(text.contains("1249"));          // the last row, beyond the grid's first page
         QVERIFY(text.contains("Totali : 253"));
         QVERIFY(text.contains("Km: 300"));
-        const int pages = text.count(QChar(u'\f'));
-        QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
-        QVERIFY2(text.count("Interno") >= pages, qPrintable(text));   // the heading repeats
+
+        const QString today = QDate::currentDate().toString("dd/MM/yyyy");
+        const QStringList pages = text.split(QChar(u'\f'), Qt::SkipEmptyParts);
+        QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
+        int rows = 0;
+        for (int p = 0; p < pages.size(); ++p) {
+            const QString &page = pages.at(p);
+            QVERIFY2(page.contains(QString("Pagina %1 di %2").arg(p + 1).arg(pages.size())), qPrintable(page));
+            int onPage = 0;
+            for (const QString &line : page.split(u'\n')) {
+                // A row: its sheet number first, then the whole date of today.
+                static const QRegularExpression row("^\\s*9?1?\\d{3}\\s+");
+                if (row.match(line).hasMatch() && line.contains(today))
+                    ++onPage;
+            }
+            if (p + 1 < pages.size())
+                QVERIFY2(onPage >= 25, qPrintable(QString("%1 rows on page %2:\n%3").arg(onPage).arg(p + 1).arg(page)));
+            rows += onPage;
+        }
+        QCOMPARE(rows, 253);   // one line each, the date whole on every one
+        // Texts whole, or shortened with an ellipsis: never a piece of a word
+        // on a line of its own.
+        auto wholeOrShortened = [&](const QString &full) {
+            int found = int(text.count(full));
+            for (int n = 2; n < full.size(); ++n)
+                found += int(text.count(full.left(n) + QStringLiteral("...")));
+            return found;
+        };
+        for (const char *heading : {"Interno", "Centralino"})
+            QVERIFY2(wholeOrShortened(QLatin1String(heading)) >= pages.size(), heading);
+        QVERIFY(wholeOrShortened(QStringLiteral("BRAMBILLA")) >= 250);
+        if (allColumns) {
+            QVERIFY(wholeOrShortened(QStringLiteral("MALORE")) >= 250);
+            QVERIFY(wholeOrShortened(QStringLiteral("CASTELLANZA")) >= 250);
+        }
+        for (const char *piece : {"MALOR\n", "Centralin\n", "BRAMBIL\n"})
+            QVERIFY2(!text.contains(QLatin1String(piece)), piece);
+        if (!allColumns)   // a few columns: every text whole
+            QVERIFY2(!text.contains(QStringLiteral("...")), qPrintable(text));
     }
 
     void summaryShowsDatabaseTextsAsPlainText()

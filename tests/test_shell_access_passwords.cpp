@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 #include <QUuid>
 #include <QPushButton>
+#include <QLabel>
 #include <QtTest>
 #include <functional>
 
@@ -339,8 +340,10 @@ private slots:
         bool stayedOpen = false;
         QString boxAfter = QStringLiteral("not read");
         QString requested;
+        QString said;
         whenPasswordWindowShows([&](FrmPassword *w) {
             requested = mod->RequestedSection;
+            said = w->findChild<QLabel *>(QStringLiteral("lblSezione"))->text();
             typeAndPressOk(w, AdminPassword);
             stayedOpen = w->isVisible();
             boxAfter = w->passwordBox()->text();
@@ -349,6 +352,9 @@ private slots:
         });
         QVERIFY(requestSectionAccess(*mod, QStringLiteral("GESTVOL")));
         QCOMPARE(requested, QStringLiteral("GESTVOL"));
+        // The window names the section it opens, under its usual caption.
+        QCOMPARE(said, QStringLiteral("Password della sezione \"Gestione Personale\" (GESTVOL):"));
+        QCOMPARE(FrmPassword::instance()->windowTitle(), QStringLiteral("Password"));
         QVERIFY(stayedOpen);
         QCOMPARE(boxAfter, QString());
         QVERIFY(prompts->messages.isEmpty());   // the window itself says nothing

@@ -5,9 +5,13 @@
 // forbidden code only when it is committed; the dashboard's pictures have
 // words; the grids' menus open from the keyboard at the current row; check
 // boxes ticked by the program or by assistive technology do what a click
-// does; status-bar messages are announced.
+// does; status-bar messages are announced. It runs on a 1366x768 screen:
+// every window lies inside it, the 118 record shows every box without
+// scrolling; Tab walks round the dashboard from start-up and leaves every
+// grid, and the 118 mission is run from start-up by keys alone.
 #include "data/SectionPasswords.h"
 #include "data/ui/Accessibility.h"
+#include "data/ui/ScreenFit.h"
 #include "personnel/ui/FrmInsertVol.h"
 #include "services/ui/FrmChiusuraMissione.h"
 #include "services/ui/Frame118.h"
@@ -17,6 +21,7 @@
 #include "shell/ui/FrmMain.h"
 #include "shell/ui/FrmPassword.h"
 #include "shell/ui/Startup.h"
+#include "tests/support/LaptopScreen.h"
 #include "tests/support/MainWindowDesk.h"
 #include "tests/support/TestSupport.h"
 
@@ -24,6 +29,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -35,11 +41,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace quadrillo;
@@ -127,6 +135,31 @@ QStringList namingFaults(QWidget *window)
     return faults;
 }
 
+// A window outside the available screen of the laptop, or larger than it.
+QStringList placementFaults(QWidget *window)
+{
+    if (qEnvironmentVariableIsSet("QUADRILLO_TEST_GRABS"))
+        window->grab().save(qEnvironmentVariable("QUADRILLO_TEST_GRABS") + u'/' + className(window) + ".png");
+    const QRect available = window->screen()->availableGeometry();
+    const QRect frame = windowFrame(window);
+    if (available.contains(frame))
+        return {};
+    return {QStringLiteral("%1: placed at %2,%3 %4x%5 on a %6x%7 screen")
+                .arg(className(window))
+                .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                .arg(available.width()).arg(available.height())};
+}
+
+// A date box that would take a typed date section by section.
+QStringList untypedDates(QWidget *window)
+{
+    QStringList faults;
+    for (QDateEdit *date : window->findChildren<QDateEdit *>())
+        if (!date->property("quadrilloTypedDates").toBool())
+            faults << className(window) + QLatin1Char('/') + date->objectName() + QStringLiteral(": date box without typed dates");
+    return faults;
+}
+
 // The shared main-window desk, with a row chosen on the dashboard.
 struct Desk : test::MainWindowDesk {
     bool select(DashboardGrid grid, const QString &field, const QString &value) const
@@ -144,6 +177,7 @@ struct Desk : test::MainWindowDesk {
 class ModalWalker : public QObject {
 public:
     QStringList faults;
+    QStringList placement;
     QStringList seen;
 
     ModalWalker()
@@ -169,7 +203,8 @@ private:
         if (!m_checked.contains(modal)) {
             m_checked.insert(modal);
             seen << className(modal);
-            faults << namingFaults(modal);
+            faults << namingFaults(modal) << untypedDates(modal);
+            placement << placementFaults(modal);
         }
         // Closed as such, whatever the window would ask before closing.
         if (auto *dialog = qobject_cast<QDialog *>(modal))
@@ -265,6 +300,7 @@ private slots:
         Desk desk;
         QVERIFY(QTest::qWaitForWindowActive(desk.main.get()));
         QStringList faults = namingFaults(desk.main.get());
+        QStringList placement = placementFaults(desk.main.get());
 
         // Not opened here: the web views (map, manual), the calculator and
         // the printer dialogs are the platform's, and "Esci" ends the program.
@@ -282,16 +318,18 @@ private slots:
             action->trigger();
             QTest::qWait(20);
             faults << modals.faults;
+            placement << modals.placement;
             opened << modals.seen;
             for (QWidget *w : shownWindows() - before) {
                 opened << className(w);
-                faults << namingFaults(w);
+                faults << namingFaults(w) << untypedDates(w);
+                placement << placementFaults(w);
                 w->close();
             }
             while (desk.tabs()->count() > tabs) {
                 QWidget *page = desk.tabs()->widget(desk.tabs()->count() - 1);
                 opened << className(page);
-                faults << namingFaults(page);
+                faults << namingFaults(page) << untypedDates(page);
                 delete page;
             }
         };
@@ -338,6 +376,9 @@ private slots:
             QVERIFY2(opened.contains(QLatin1String(expected)), qPrintable(opened.join(", ")));
         faults.removeDuplicates();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        // On the laptop's screen, every window lies inside what it can show.
+        placement.removeDuplicates();
+        QVERIFY2(placement.isEmpty(), qPrintable(placement.join('\n')));
     }
 
     // The code drop-downs of a 118 record: words only, first letter, and a
@@ -387,19 +428,137 @@ private slots:
         delete desk.tabs()->currentWidget();
     }
 
-    // A complete 118 mission from the dashboard by keys alone: the key events
-    // go to the focused control, nothing is set directly, and no pop-up
-    // takes the focus.
+    // From start-up, Tab and Shift+Tab walk through the buttons, the tab
+    // strip and every list of the dashboard, and leave each grid and tree
+    // (the walk comes back round to where it started); each list also has
+    // its key.
+    void tabWalksTheDashboardFromStartUp()
+    {
+        putInService("A2");
+        Desk desk;
+        desk.main->showMaximized();
+        QVERIFY(QTest::qWaitForWindowActive(desk.main.get()));
+        FrmMain &dashboard = desk.dashboard();
+        QList<QWidget *> lists = {dashboard.grid(DashboardGrid::Personale), dashboard.grid(DashboardGrid::Mezzi),
+                                  dashboard.grid(DashboardGrid::Servizi)};
+        lists << dashboard.findChild<QWidget *>("TreeSegnalazioni");
+        QVERIFY(lists.last());
+        QList<QWidget *> stops = lists;
+        for (QToolButton *button : desk.main->findChild<QWidget *>("buttonColumn")->findChildren<QToolButton *>())
+            stops << button;
+        stops << desk.tabs()->tabBar();
+        for (const bool forward : {true, false}) {
+            KeyPad keys{desk.main.get()};
+            QWidget *start = keys.focused();
+            QSet<QWidget *> reached;
+            for (int i = 0; i < 80; ++i) {
+                keys.key(forward ? Qt::Key_Tab : Qt::Key_Backtab);
+                reached.insert(QApplication::focusWidget());
+                if (QApplication::focusWidget() == start)
+                    break;
+            }
+            QCOMPARE(QApplication::focusWidget(), start);   // round, never caught
+            for (QWidget *stop : stops)
+                QVERIFY2(reached.contains(stop), qPrintable(stop->objectName() + (forward ? " by Tab" : " by Shift+Tab")));
+        }
+        // Alt+P, Alt+M, Alt+S, Alt+Z: straight to a list.
+        const Qt::Key jumps[] = {Qt::Key_P, Qt::Key_M, Qt::Key_S, Qt::Key_Z};
+        KeyPad keys{desk.main.get()};
+        for (int i = 0; i < 4; ++i) {
+            keys.key(jumps[i], Qt::AltModifier);
+            QCOMPARE(QApplication::focusWidget(), lists.at(i));
+        }
+        // The grids' headers say what each column holds, blank titles too.
+        for (DashboardGrid g : {DashboardGrid::Personale, DashboardGrid::Mezzi, DashboardGrid::Servizi}) {
+            QAbstractItemModel *model = dashboard.grid(g)->model();
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QString spoken = model->headerData(column, Qt::Horizontal, Qt::AccessibleTextRole).toString();
+                QVERIFY2(spoken.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}|D\\.A"))),
+                         qPrintable(model->headerData(column, Qt::Horizontal).toString()));
+            }
+        }
+        QAbstractItemModel *services = dashboard.grid(DashboardGrid::Servizi)->model();
+        QStringList heard;
+        for (int column = 0; column < services->columnCount(); ++column)
+            heard << services->headerData(column, Qt::Horizontal, Qt::AccessibleTextRole).toString();
+        for (const char *word : {"D.A.E.", "Automedica", "Elisoccorso", "Note di servizio"})
+            QVERIFY2(heard.contains(QLatin1String(word)), qPrintable(heard.join(", ")));
+    }
+
+    // In a 118 record Tab follows the reading order, column by column, top
+    // to bottom; the notes take Tab as a move and Ctrl+Tab types one.
+    void recordTabFollowsReadingOrder()
+    {
+        putInService("A2");
+        Desk desk;
+        desk.main->showMaximized();
+        QVERIFY(QTest::qWaitForWindowActive(desk.main.get()));
+        Frame118 *frame = newMission(desk, "A2");
+        QVERIFY(frame);
+        QTest::qWait(20);
+        const QList<QWidget *> columns = {frame->findChild<QWidget *>("col118a"), frame->findChild<QWidget *>("col118b"),
+                                          frame->findChild<QWidget *>("col118c")};
+        auto columnOf = [&](QWidget *w) {
+            for (int i = 0; i < columns.size(); ++i)
+                if (columns.at(i)->isAncestorOf(w))
+                    return i;
+            return -1;
+        };
+        KeyPad keys{desk.main.get()};
+        auto *first = frame->findChild<QWidget *>("MEZZIATTIVI");
+        QVERIFY(first);
+        first->setFocus();
+        QList<QWidget *> walk;
+        for (int i = 0; i < 120 && (walk.isEmpty() || QApplication::focusWidget() != first); ++i) {
+            if (frame->isAncestorOf(QApplication::focusWidget()))
+                walk << QApplication::focusWidget();
+            keys.key(Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), first);
+        QStringList faults;
+        for (int i = 1; i < walk.size(); ++i) {
+            QWidget *a = walk.at(i - 1), *b = walk.at(i);
+            const QPoint pa = a->mapTo(frame, QPoint(0, a->height() / 2)), pb = b->mapTo(frame, QPoint(0, b->height() / 2));
+            const int ca = columnOf(a), cb = columnOf(b);
+            const bool inOrder = ca < cb || (ca == cb && (pb.y() > pa.y() + 4 || (std::abs(pb.y() - pa.y()) <= 4 && pb.x() > pa.x())));
+            if (!inOrder)
+                faults << a->objectName() + " -> " + b->objectName();
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
+        for (const char *name : {"ORA_POSTO", "GetMap", "NUM118", "KM", "ORA_FINE", "Note"}) {
+            bool found = false;
+            for (QWidget *w : walk)
+                found = found || w->objectName() == QLatin1String(name);
+            QVERIFY2(found, name);
+        }
+        // The notes: Tab moves on, Ctrl+Tab types a tab.
+        auto *notes = frame->findChild<QPlainTextEdit *>("Note");
+        notes->setFocus();
+        keys.type("a");
+        keys.key(Qt::Key_Tab, Qt::ControlModifier);
+        keys.type("b");
+        QCOMPARE(notes->toPlainText(), QStringLiteral("a\tb"));
+        keys.key(Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != notes);
+        QCOMPARE(notes->toPlainText(), QStringLiteral("a\tb"));
+        delete desk.tabs()->currentWidget();
+    }
+
+    // A complete 118 mission from start-up by keys alone: the key events go
+    // to the focused control, nothing is set directly, and no pop-up takes
+    // the focus.
     void mission118ByKeysAlone()
     {
         putInService("A2");
         Desk desk;
+        desk.main->showMaximized();
         QVERIFY(QTest::qWaitForWindowActive(desk.main.get()));
-        QVERIFY(desk.select(DashboardGrid::Mezzi, "mezzo", "A2"));
-        desk.dashboard().grid(DashboardGrid::Mezzi)->setFocus();
         const int a2 = number("SELECT MAX(id_orari) FROM orari_disponibilita_mezzi");
         KeyPad keys{desk.main.get()};
 
+        keys.key(Qt::Key_M, Qt::AltModifier);            // "Mezzi Operativi", on the vehicle in service
+        QCOMPARE(QApplication::focusWidget(), desk.dashboard().grid(DashboardGrid::Mezzi));
+        QCOMPARE(desk.dashboard().list(DashboardGrid::Mezzi)->value("mezzo").toString(), QStringLiteral("A2"));
         keys.key(Qt::Key_Insert);                         // "Nuova missione 118"
         QCOMPARE(desk.tabs()->count(), 2);
         auto *record = qobject_cast<frmServizi *>(desk.tabs()->currentWidget());
@@ -451,21 +610,47 @@ private slots:
         QVERIFY2(keys.count <= 25, qPrintable(keys.sequence.join(", ")));
     }
 
-    // The 118 record on a 1366x768 desk screen: no sideways scrolling.
+    // The 118 record on the laptop's screen, the main window maximized as at
+    // start-up: every box of the mission in sight without scrolling (the
+    // button column folds away while the record is in front), and the
+    // dashboard's lists without sideways scrolling.
     void recordFitsTheDeskScreen()
     {
         putInService("A2");
         Desk desk;
-        desk.main->setWindowState(Qt::WindowNoState);
-        desk.main->resize(1366, 768);
+        desk.main->showMaximized();
         QVERIFY(QTest::qWaitForWindowActive(desk.main.get()));
+        QTRY_VERIFY(desk.main->frameGeometry().width() >= test::LaptopWidth - 4);
+        for (DashboardGrid g : {DashboardGrid::Personale, DashboardGrid::Mezzi, DashboardGrid::Servizi})
+            QTRY_COMPARE(desk.dashboard().grid(g)->horizontalScrollBar()->maximum(), 0);
+
         Frame118 *frame = newMission(desk, "A2");
         QVERIFY(frame);
-        auto *area = desk.tabs()->currentWidget()->findChild<QScrollArea *>("CONTENITORE");
+        auto *record = desk.tabs()->currentWidget();
+        auto *area = record->findChild<QScrollArea *>("CONTENITORE");
         QVERIFY(area);
+        QVERIFY(!desk.main->findChild<QWidget *>("leftColumn")->isVisible());
+        // An outcome with a transport shows the most boxes.
+        auto *outcome = frame->findChild<QComboBox *>("STATO");
+        outcome->setCurrentIndex(outcome->findText("REGOLARE"));
+        emit outcome->activated(outcome->currentIndex());
         QTest::qWait(50);
+        placementFaults(desk.main.get());
         QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
-        delete desk.tabs()->currentWidget();
+        QStringList hidden;
+        const QRect view = area->viewport()->rect();
+        for (QWidget *w : frame->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(frame) || !(isInput(w) || qobject_cast<QAbstractButton *>(w)))
+                continue;
+            const QRect at(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+            if (!view.contains(at))
+                hidden << w->objectName();
+        }
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(", ")));
+        QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+        desk.tabs()->setCurrentIndex(0);
+        QVERIFY(desk.main->findChild<QWidget *>("leftColumn")->isVisible());
+        delete record;
     }
 
     // The dashboard: pictures with words, menus and entries by keyboard.
@@ -484,6 +669,28 @@ private slots:
         QCOMPARE(state.data(Qt::ToolTipRole).toString(), QStringLiteral("LIBERO"));
         QCOMPARE(crew.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Equipaggio"));
         QCOMPARE(crew.data(Qt::ToolTipRole).toString(), QStringLiteral("Equipaggio"));
+
+        // The grids' menus are read by a screen reader: a named pop-up menu
+        // whose entries say their words.
+        auto spokenMenu = [](QMenu *menu) {
+            QStringList faults;
+            QAccessibleInterface *ai = QAccessible::queryAccessibleInterface(menu);
+            if (!ai || ai->role() != QAccessible::PopupMenu || ai->text(QAccessible::Name).isEmpty())
+                return QStringList{QStringLiteral("menu without a name")};
+            const QList<QAction *> entries = menu->actions();
+            if (ai->childCount() != entries.size())
+                faults << QStringLiteral("%1 entries heard of %2").arg(ai->childCount()).arg(entries.size());
+            for (int i = 0; i < ai->childCount() && i < entries.size(); ++i)
+                if (ai->child(i)->text(QAccessible::Name) != spokenCaption(entries.at(i)->text()).remove(u'&'))
+                    faults << ai->child(i)->text(QAccessible::Name);
+            return faults;
+        };
+        for (DashboardGrid g : {DashboardGrid::Personale, DashboardGrid::Mezzi, DashboardGrid::Servizi}) {
+            QMenu *menu = desk.dashboard().popupMenu(g);
+            QStringList faults = spokenMenu(menu);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
+            QVERIFY(QAccessible::queryAccessibleInterface(menu)->text(QAccessible::Name).startsWith(QLatin1String("Menu ")));
+        }
 
         // Every entry of every grid menu has a shortcut shown in the menu.
         for (DashboardGrid g : {DashboardGrid::Personale, DashboardGrid::Mezzi, DashboardGrid::Servizi})
@@ -539,5 +746,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AccessibilityTest)
+QUADRILLO_TEST_LAPTOP_MAIN(AccessibilityTest)
 #include "test_shell_accessibility.moc"

@@ -262,6 +262,9 @@ private slots:
         QVERIFY(struck.strikeOut());
         QVERIFY(!struck.italic());
         QCOMPARE(cell(model, cancelled, "motivo", Qt::ForegroundRole).value<QColor>(), QColor(0x80, 0x80, 0x80));
+        // ... and read out as cancelled; the others are read as shown.
+        QCOMPARE(cell(model, cancelled, "motivo", Qt::AccessibleTextRole).toString(), QStringLiteral("CADUTA annullato"));
+        QVERIFY(!cell(model, finished, "motivo", Qt::AccessibleTextRole).isValid());
 
         // Under way (no end time): italics in maroon; an empty colour code is text.
         const QFont italic = cell(model, running, "motivo", Qt::FontRole).value<QFont>();

@@ -80,6 +80,18 @@ struct Band {
     }
 };
 
+// A figure of /proc/self/status, in kB.
+qint64 procStatus(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
 const QStringList AllBranches = {QStringLiteral("Info Traffico:1"), QStringLiteral("News 118:3"),
                                  QStringLiteral("Segnalazioni Ospedali:2")};
 
@@ -306,6 +318,64 @@ private slots:
         QCOMPARE(b.title->text(), QStringLiteral("Error"));
         QVERIFY2(b.text->toPlainText().contains(text), qPrintable(b.text->toPlainText()));
         QVERIFY(!b.link->isVisible());
+    }
+
+    // A feed may take a few MB: one of 50 MB is stopped early (announced or
+    // not), one of 154 kB whose entity of 4,000 characters is used 38,000
+    // times (150 million characters once expanded) is refused before its text
+    // is read. The status line names the limit, the other feeds stay, and the
+    // program's peak memory stays near where it was.
+    void oversizedFeedsAreStopped_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("withLength");
+        QTest::addColumn<QString>("text");
+        QByteArray big = rss("Enorme", {});
+        big.insert(big.indexOf("</channel>"), "<item><title>Enorme</title><description>" +
+                                                  QByteArray(50 * 1024 * 1024, 'x') + "</description></item>");
+        QTest::newRow("50 MB announced") << big << true << "il file supera il limite di 4 MB";
+        QTest::newRow("50 MB, no length") << big << false << "il file supera il limite di 4 MB";
+        QByteArray entities = "<?xml version=\"1.0\"?>\n<!DOCTYPE rss [<!ENTITY e \"" + QByteArray(4000, 'x') +
+                              "\">]>\n<rss version=\"2.0\"><channel><title>Espansa</title><item><title>&e;</title>"
+                              "<description>";
+        entities += QByteArray("&e;").repeated(50000 - 4);
+        entities += "</description></item></channel></rss>";
+        QTest::newRow("entity expansion") << entities << true << "entità espanse";
+    }
+    void oversizedFeedsAreStopped()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, withLength);
+        QFETCH(QString, text);
+        test::LocalHttpServer::Answer answer{200, body};
+        answer.withLength = withLength;
+        server->set("/rss/grande.xml", answer);
+        useFeeds(QStringLiteral("/rss/118Ospedali.xml"), QStringLiteral("/rss/grande.xml"), QStringLiteral("/rss/118News.xml"));
+        const bool peakReset = [] {
+            QFile clear(QStringLiteral("/proc/self/clear_refs"));
+            return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+        }();
+        const qint64 before = procStatus(peakReset ? "VmRSS:" : "VmHWM:");
+        Band b(*mod);
+        b.band.RefreshRss();
+        QTRY_VERIFY_WITH_TIMEOUT(!b.band.downloader().running(), 20000);
+        QTRY_COMPARE(b.branches().size(), 3);
+        const qint64 peak = procStatus("VmHWM:");
+        qInfo("%s: peak resident size %lld MB, %lld MB before (the test's own server holds the body)",
+              QTest::currentDataTag(), peak / 1024, before / 1024);
+        QCOMPARE(b.band.status(), QStringLiteral("Errore durante l'aggiornamento delle segnalazioni: "
+                                                 "segnalazioni oltre il limite di 4 MB"));
+        QCOMPARE(b.tree->topLevelItem(0)->text(0), QStringLiteral("Errore durante l'aggiornamento delle segnalazioni"));
+        QVERIFY2(b.text->toPlainText().contains(text), qPrintable(b.text->toPlainText()));
+        QVERIFY(b.text->toPlainText().contains(mod->settings.feedTraffico));
+        QCOMPARE(b.branches(), (QStringList{QStringLiteral("Errore durante l'aggiornamento delle segnalazioni:0"),
+                                            QStringLiteral("News 118:3"), QStringLiteral("Segnalazioni Ospedali:2")}));
+        QVERIFY(prompts->messages.isEmpty());
+        // The server's copies of the body are in this process; beyond them
+        // only the few MB a feed may hold (read whole, the feed alone would
+        // take three times its size).
+        QVERIFY2(peak - before < qint64(body.size()) * 2 / 1024 + 16 * 1024,
+                 qPrintable(QStringLiteral("%1 MB more").arg((peak - before) / 1024)));
     }
 
     void brokenXmlIsReportedAndTheOthersStay()

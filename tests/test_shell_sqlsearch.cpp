@@ -40,7 +40,7 @@ qint64 procStatus(const char *key)
 int running(const QString &like)
 {
     return test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist "
-                                                  "WHERE info LIKE '%1' AND id <> CONNECTION_ID()")
+                                                  "WHERE info LIKE '%1' AND info NOT LIKE '%processlist%'")
                                        .arg(like))
         .toInt();
 }
@@ -192,7 +192,12 @@ private slots:
         QCOMPARE(C<QLabel>(*window, "lblEstratti")->text(), QStringLiteral("10000"));
         QCOMPARE(C<QLabel>(*window, "lblStato")->text(), FrmFind::CappedText.arg(QLocale().toString(10000)));
         QVERIFY2(peak - before < 150 * 1024, qPrintable(QStringLiteral("%1 MB more").arg((peak - before) / 1024)));
-        QTRY_COMPARE_WITH_TIMEOUT(running(QStringLiteral("%trasport a%")), 0, 3000);
+        QTRY_VERIFY2_WITH_TIMEOUT(running(QStringLiteral("%trasport a%")) == 0,
+                                  qPrintable(test::scalarOnOtherDesk(
+                                                 "SELECT GROUP_CONCAT(CONCAT_WS(' ', id, user, command, time, state, "
+                                                 "info) SEPARATOR ' | ') FROM information_schema.processlist")
+                                                 .toString()),
+                                  3000);
         QVERIFY2(took < 10000, qPrintable(QString::number(took)));
     }
 
@@ -236,6 +241,23 @@ private slots:
         QCOMPARE(prompts->messages.size(), 1);
         QVERIFY(prompts->messages.first().text.startsWith(QStringLiteral("Codice SQL non corretto: ")));
         QVERIFY(prompts->messages.first().text.contains(QStringLiteral("nessuna")));
+    }
+
+    // Dates and times as the program writes them everywhere; a zero date, a
+    // number and a long text as the server gives them (the text cut).
+    void valuesAsTheProgramWritesThem()
+    {
+        run(QStringLiteral("SELECT DATE('2025-03-14') AS giorno, TIMESTAMP('2025-03-14 09:05:00') AS quando, "
+                           "CAST('0000-00-00' AS CHAR) AS zero, 12.50 AS importo, REPEAT('x', 5000) AS lungo"));
+        QCOMPARE(prompts->texts(), QStringList());
+        auto shown = [this](int column) {
+            return window->rows().data(window->rows().index(0, column), Qt::DisplayRole).toString();
+        };
+        QCOMPARE(shown(0), QStringLiteral("14/03/2025"));
+        QVERIFY2(shown(1).startsWith(QStringLiteral("14/03/2025")), qPrintable(shown(1)));
+        QCOMPARE(shown(2), QStringLiteral("0000-00-00"));
+        QCOMPARE(shown(3), QStringLiteral("12.50"));
+        QCOMPARE(shown(4), QString(SqlSearch::MaxCellCharacters, u'x') + QChar(0x2026));
     }
 
     void cleaningEmptiesTextAndGrid()

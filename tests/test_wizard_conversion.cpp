@@ -308,6 +308,23 @@ private slots:
         QCOMPARE(again.stored(), m_first.stored());
     }
 
+    // The copy inside the server and the copy through the program (as
+    // between two servers, multi-row text INSERTs) give the same tables.
+    void serverCopyAndProgramCopyAgree()
+    {
+        const QString inServer = checksums();
+        QVERIFY(m_log.contains(QStringLiteral("Old and new database on the same server: tables copied inside the server")));
+        m_log.clear();
+        ImportRequest r = request(false, 3);
+        r.serverCopy = false;
+        const ConversionResult through = runImport(r, m_old, m_new, hooks());
+        QVERIFY2(!through.stopped, qPrintable(through.stopMessage));
+        QVERIFY(m_log.filter(QStringLiteral("same server")).isEmpty());
+        QCOMPARE(checksums(), inServer);
+        QCOMPARE(through.stored(), m_first.stored());
+        QCOMPARE(through.skipped(), m_first.skipped());
+    }
+
     void catalogNameIsCheckedAndQuoted_data()
     {
         QTest::addColumn<QString>("name");
@@ -341,8 +358,15 @@ private slots:
     // A service or a person whose text is longer than its new column is
     // skipped and logged with its key; every other row of the batch is
     // stored, and the end message says "con errori" for them alone.
+    void longRowsAreSkippedAndLogged_data()
+    {
+        QTest::addColumn<bool>("serverCopy");
+        QTest::newRow("inside the server, the refused chunk row by row") << true;
+        QTest::newRow("through the program") << false;
+    }
     void longRowsAreSkippedAndLogged()
     {
+        QFETCH(bool, serverCopy);
         QSqlQuery old(m_old.database());
         QVERIFY(old.exec(QStringLiteral("ALTER TABLE servizi MODIFY mezzo VARCHAR(20) NULL")));
         QVERIFY(old.exec(QStringLiteral("UPDATE servizi SET mezzo = 'TROPPO LUNGO' WHERE id_servizio = 13")));
@@ -351,7 +375,10 @@ private slots:
         m_log.clear();
         ImportRequest r = request(false, 2);
         r.tables = {TableBox::Servizi, TableBox::Trasportati};
+        r.serverCopy = serverCopy;
         const ConversionResult result = runImport(r, m_old, m_new, hooks());
+        QCOMPARE(m_log.contains(QStringLiteral("Old and new database on the same server: tables copied inside the server")),
+                 serverCopy);
         QVERIFY2(!result.stopped, qPrintable(result.stopMessage));
         QCOMPARE(result.skipped(), qint64(2));
         QCOMPARE(m_log.filter(QStringLiteral("Row skipped: table servizi, key 13: Data too long for column 'mezzo'")).size(), 1);
@@ -374,6 +401,31 @@ private slots:
         QVERIFY(outcome.complete);
         QVERIFY2(outcome.message.startsWith(QStringLiteral("Importazione terminata\n")), qPrintable(outcome.message));
         QCOMPARE(outcome.status, QStringLiteral("All importing succefuly"));
+    }
+
+    // In a table without a per-row guard (vehicles, copied by position) a
+    // refused row stops the import, inside the server as through the
+    // program: the chunks before it stay committed and the log names the key.
+    void refusedVehicleStopsAfterCommittedChunks_data() { longRowsAreSkippedAndLogged_data(); }
+    void refusedVehicleStopsAfterCommittedChunks()
+    {
+        QFETCH(bool, serverCopy);
+        QSqlQuery old(m_old.database());
+        QVERIFY(old.exec(QStringLiteral("ALTER TABLE park MODIFY cod_auto VARCHAR(20) NULL")));
+        QVERIFY(old.exec(QStringLiteral("UPDATE park SET cod_auto = 'TROPPO LUNGO' WHERE id = 5")));
+        m_log.clear();
+        ImportRequest r = request(false, 2);
+        r.tables = {TableBox::Autoparco};
+        r.serverCopy = serverCopy;
+        const ConversionResult result = runImport(r, m_old, m_new, hooks());
+        QVERIFY(result.stopped);
+        QVERIFY2(result.stopMessage.startsWith(QStringLiteral("Import stopped at table park, key 5: Data too long for column 'cod_auto'")),
+                 qPrintable(result.stopMessage));
+        QVERIFY2(result.stopMessage.contains(QStringLiteral("(2 records of the table were committed before)")), qPrintable(result.stopMessage));
+        QCOMPARE(m_log.last(), result.stopMessage);
+        QCOMPARE(rowText(m_new.database(), QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM park")), QStringLiteral("1,2"));
+        QVERIFY(!describeOutcome(result).complete);
+        loadSample(m_old);
     }
 
     void cleanupTestCase()

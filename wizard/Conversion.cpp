@@ -1,13 +1,17 @@
 #include "wizard/Conversion.h"
 
 #include "data/Errors.h"
+#include "wizard/Catalog.h"
 
 #include <QDate>
 #include <QHash>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUuid>
 #include <map>
 #include <optional>
 
@@ -133,6 +137,10 @@ struct Converter::Rule {
     // Runs on each page of old rows before they are mapped.
     std::function<void(const std::vector<QVariantList> &page)> beforePage;
     std::function<void(const QVariantList &row, QVariantList &out)> map;
+    // The same mapping as SQL expressions over the old row (alias o), one per
+    // written column, for the copy inside the server of a chunk of keys
+    // (lower, upper]; unset when the rule maps in the program only.
+    std::function<QStringList(const QStringList &oldColumns, qint64 lower, qint64 upper)> expressions;
 };
 
 namespace {
@@ -161,6 +169,7 @@ public:
     }
 
     int keyIndex() const { return m_keyIndex; }
+    const QString &keyName() const { return m_keyName; }
 
     // The next page, empty at the end.
     std::vector<QVariantList> next()
@@ -213,6 +222,16 @@ private:
     bool m_done = false;
 };
 
+// A refused insert still uses up generated ids; giving them back keeps the
+// new rows numbered 1, 2, ... in reading order, run after run. (The server
+// sets the counter to the highest id stored plus one.)
+void restartGeneratedIds(QSqlDatabase db, const QString &table)
+{
+    QSqlQuery alter(db);
+    if (!alter.exec(QStringLiteral("ALTER TABLE %1 AUTO_INCREMENT = 1").arg(quoted(table))))
+        throw DbError(alter.lastError().text(), alter.lastQuery());
+}
+
 // Appends rows to a table in transactions of a bounded size. A batch goes to
 // the server as multi-row INSERTs of up to StatementRows rows (which keeps
 // each statement well under the server's packet limit); when the server
@@ -250,14 +269,26 @@ public:
         begin();
         qint64 stored = 0;
         bool ok = true;
+        // The rows go as text, each value escaped by the driver: one parse on
+        // the server instead of a bound parameter per value.
+        QSqlQuery batch(m_db);
+        QString sql;
         for (size_t first = 0; ok && first < m_pending.size(); first += StatementRows) {
             const size_t last = std::min(m_pending.size(), first + StatementRows);
-            QSqlQuery &batch = statementFor(int(last - first));
-            int position = 0;
-            for (size_t r = first; r < last; ++r)
-                for (const QVariant &v : m_pending[r].values)
-                    batch.bindValue(position++, v);
-            ok = batch.exec();
+            sql = m_head;
+            for (size_t r = first; r < last; ++r) {
+                if (r != first)
+                    sql += u',';
+                sql += u'(';
+                const QVariantList &values = m_pending[r].values;
+                for (int i = 0; i < values.size(); ++i) {
+                    if (i)
+                        sql += u',';
+                    sql += literal(values.at(i));
+                }
+                sql += u')';
+            }
+            ok = batch.exec(sql);
         }
         if (ok) {
             stored = qint64(m_pending.size());
@@ -281,6 +312,21 @@ private:
         QVariant key;
     };
 
+    // A value as SQL text: the driver's escaping, bytes as a hexadecimal
+    // literal (never read as text in the connection's character set).
+    QString literal(const QVariant &value) const
+    {
+        if (value.isNull() || !value.isValid())
+            return QStringLiteral("NULL");
+        if (value.typeId() == QMetaType::QByteArray)
+            return QStringLiteral("0x") + QString::fromLatin1(value.toByteArray().toHex());
+        if (value.typeId() == QMetaType::Bool)
+            return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        QSqlField field(QString(), value.metaType());
+        field.setValue(value);
+        return m_db.driver()->formatValue(field);
+    }
+
     void commit()
     {
         if (!m_db.commit()) {
@@ -292,14 +338,7 @@ private:
         }
     }
 
-    // A refused insert still uses up generated ids; giving them back keeps
-    // the new rows numbered 1, 2, ... in reading order, run after run.
-    void restartIds()
-    {
-        QSqlQuery alter(m_db);
-        if (!alter.exec(QStringLiteral("ALTER TABLE %1 AUTO_INCREMENT = 1").arg(quoted(m_table))))
-            throw DbError(alter.lastError().text(), alter.lastQuery());
-    }
+    void restartIds() { restartGeneratedIds(m_db, m_table); }
 
     void begin()
     {
@@ -454,6 +493,11 @@ void Converter::convert(Rule &rule)
     m_result.tables.append(TableCount{rule.newTable});
     TableCount &count = m_result.tables.last();
     PageReader reader(source, rule.oldTable, oldColumns, m_batchRows);
+    if (rule.expressions && !rule.source.isValid() && reader.keyIndex() >= 0 && sameServer() && readsOld(rule.oldTable)) {
+        copyInServer(rule, oldColumns, newColumns, reader.keyName(), count);
+        closeTablePair(rule.newTable, count);
+        return;
+    }
     BatchWriter writer(m_new, rule.newTable, newColumns, rule.guarded, m_batchRows, m_hooks, count);
     qint64 rowNumber = 0;
     for (std::vector<QVariantList> page = reader.next(); !page.empty(); page = reader.next()) {
@@ -473,6 +517,159 @@ void Converter::convert(Rule &rule)
     closeTablePair(rule.newTable, count);
 }
 
+bool Converter::sameServer()
+{
+    // Both sessions on one server see the same user lock: the old session
+    // takes one under a name nobody else uses, the new one looks who holds it.
+    if (m_sameServer)
+        return *m_sameServer;
+    m_sameServer = false;
+    if (!m_serverCopy || !isValidCatalogName(m_old.databaseName()))
+        return false;
+    const QString name = QStringLiteral("transmira-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QSqlQuery take(m_old);
+    take.prepare(QStringLiteral("SELECT GET_LOCK(?, 0), CONNECTION_ID()"));
+    take.addBindValue(name);
+    if (!take.exec() || !take.next() || take.value(0).toInt() != 1)
+        return false;
+    QSqlQuery look(m_new);
+    look.prepare(QStringLiteral("SELECT IS_USED_LOCK(?)"));
+    look.addBindValue(name);
+    m_sameServer = look.exec() && look.next() && !look.value(0).isNull() && look.value(0) == take.value(1);
+    QSqlQuery release(m_old);
+    release.prepare(QStringLiteral("SELECT RELEASE_LOCK(?)"));
+    release.addBindValue(name);
+    release.exec();
+    if (*m_sameServer)
+        log(QStringLiteral("Old and new database on the same server: tables copied inside the server"));
+    return *m_sameServer;
+}
+
+bool Converter::readsOld(const QString &table)
+{
+    // The new database's account may lack the right to read the old one.
+    QSqlQuery probe(m_new);
+    return probe.exec(QStringLiteral("SELECT * FROM %1.%2 LIMIT 0").arg(quotedCatalogName(m_old.databaseName()), quoted(table)));
+}
+
+void Converter::copyInServer(Rule &rule, const QStringList &oldColumns, const QStringList &newColumns,
+                             const QString &keyName, TableCount &count)
+{
+    const QString from = quotedCatalogName(m_old.databaseName()) + u'.' + quoted(rule.oldTable);
+    const QString key = QStringLiteral("o.") + quoted(keyName);
+    const auto scalar = [&](const QString &sql, const QVariant &bound) {
+        QSqlQuery query(m_new);
+        query.prepare(sql);
+        if (bound.isValid())
+            query.addBindValue(bound);
+        if (!query.exec())
+            throw DbError(query.lastError().text(), query.lastQuery());
+        return query.next() ? query.value(0) : QVariant();
+    };
+    // A generated id the rule does not write is given here, in reading order
+    // from the highest stored: one statement may reserve more generated ids
+    // than it stores, which would leave holes between the chunks.
+    const QString generated = scalar(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA "
+                                                    "= DATABASE() AND TABLE_NAME = ? AND EXTRA LIKE '%auto_increment%'"),
+                                     rule.newTable)
+                                  .toString();
+    const bool numbered = !generated.isEmpty() && !newColumns.contains(generated);
+    const QString highest = QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(quoted(generated), quoted(rule.newTable));
+    qint64 nextId = numbered ? scalar(highest, {}).toLongLong() : 0;
+    QStringList names;
+    for (const QString &c : newColumns)
+        names << quoted(c);
+    if (numbered)
+        names.prepend(quoted(generated));
+    // The ids count the rows of the chunk as they are read: the rows come by
+    // the range of the primary key, in key order with no sort, and the
+    // one-row table in front resets the counter for each chunk.
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) SELECT %3").arg(quoted(rule.newTable), names.join(u','),
+        numbered ? QStringLiteral("? + (@transmira_row := @transmira_row + 1), ") : QString());
+    const QString tail = QStringLiteral(" FROM %1%2 o WHERE %3 > ? AND %3 <= ? ORDER BY %3")
+                             .arg(numbered ? QStringLiteral("(SELECT @transmira_row := 0) AS counter JOIN ") : QString(), from, key);
+
+    const QVariant first = scalar(QStringLiteral("SELECT MIN(%1) FROM %2 o").arg(key, from), {});
+    if (first.isNull())
+        return;
+    // The end of each chunk: the key m_batchRows rows on, or the last key.
+    const QString nextBound = QStringLiteral("SELECT %1 FROM %2 o WHERE %1 > ? ORDER BY %1 LIMIT 1 OFFSET %3")
+                                  .arg(key, from).arg(m_batchRows - 1);
+    const QString lastKey = QStringLiteral("SELECT MAX(%1) FROM %2 o").arg(key, from);
+    const qint64 last = scalar(lastKey, {}).toLongLong();
+
+    QSqlQuery insert(m_new);
+    QString prepared;
+    ConversionHooks quiet = m_hooks;
+    quiet.progress = nullptr;
+    qint64 lower = first.toLongLong() - 1;
+    qint64 done = 0;
+    while (lower < last) {
+        const QVariant bound = scalar(nextBound, lower);
+        const qint64 upper = bound.isNull() ? last : bound.toLongLong();
+        const QString sql = head + rule.expressions(oldColumns, lower, upper).join(u',') + tail;
+        if (sql != prepared) {
+            if (!insert.prepare(sql))
+                throw DbError(insert.lastError().text(), sql);
+            prepared = sql;
+        }
+        int position = 0;
+        if (numbered)
+            insert.bindValue(position++, nextId);
+        insert.bindValue(position++, lower);
+        insert.bindValue(position, upper);
+        // One statement is one transaction: the chunk is stored whole or not
+        // at all.
+        if (insert.exec()) {
+            const qint64 rows = insert.numRowsAffected();
+            count.stored += rows;
+            done += rows;
+            nextId += rows;
+        } else {
+            static const QStringList Lost{QStringLiteral("2006"), QStringLiteral("2013")};
+            if (!m_new.isOpen() || Lost.contains(insert.lastError().nativeErrorCode()))
+                throw Stopped(QStringLiteral("Import stopped at table %1, keys %2 to %3: %4 (%5 records of the table were committed before)")
+                                  .arg(rule.newTable).arg(lower + 1).arg(upper).arg(insert.lastError().text()).arg(count.stored));
+            // The server refused a row of the chunk: the chunk alone goes row
+            // by row through the program, so each refused row is named.
+            restartGeneratedIds(m_new, rule.newTable);
+            QSqlQuery read(m_old);
+            read.setForwardOnly(true);
+            read.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 > ? AND %2 <= ? ORDER BY %2")
+                             .arg(quoted(rule.oldTable), quoted(keyName)));
+            read.addBindValue(lower);
+            read.addBindValue(upper);
+            if (!read.exec())
+                throw DbError(read.lastError().text(), read.lastQuery());
+            std::vector<QVariantList> page;
+            while (read.next()) {
+                QVariantList row;
+                row.reserve(oldColumns.size());
+                for (int i = 0; i < oldColumns.size(); ++i)
+                    row << read.value(i);
+                page.push_back(std::move(row));
+            }
+            if (rule.beforePage)
+                rule.beforePage(page);
+            const int keyIndex = int(oldColumns.indexOf(keyName));
+            BatchWriter writer(m_new, rule.newTable, newColumns, rule.guarded, int(page.size()) + 1, quiet, count);
+            for (QVariantList &row : page) {
+                QVariantList out;
+                out.reserve(newColumns.size());
+                rule.map(row, out);
+                writer.add(std::move(out), row.at(keyIndex));
+            }
+            writer.flush();
+            done += qint64(page.size());
+            if (numbered)
+                nextId = scalar(highest, {}).toLongLong();
+        }
+        if (m_hooks.progress)
+            m_hooks.progress(done);
+        lower = upper;
+    }
+}
+
 void Converter::teams(const QString &table)
 {
     if (countOf(m_new, QStringLiteral("personale")) > 0)
@@ -486,6 +683,9 @@ void Converter::teams(const QString &table)
         return QStringList{QStringLiteral("squadra")};
     };
     rule.map = [&](const QVariantList &row, QVariantList &out) { out << row.at(squadra); };
+    rule.expressions = [&](const QStringList &old, qint64, qint64) {
+        return QStringList{QStringLiteral("o.") + quoted(old.at(squadra))};
+    };
     convert(rule);
 }
 
@@ -583,6 +783,12 @@ void Converter::streets()
         for (int i = 1; i < from.size(); ++i)
             out << row.at(from.at(i));
     };
+    rule.expressions = [&](const QStringList &old, qint64, qint64) {
+        QStringList expressions{QStringLiteral("''"), QStringLiteral("o.") + quoted(old.at(from.at(0))), QStringLiteral("''")};
+        for (int i = 1; i < from.size(); ++i)
+            expressions << QStringLiteral("o.") + quoted(old.at(from.at(i)));
+        return expressions;
+    };
     convert(rule);
 }
 
@@ -601,6 +807,12 @@ void Converter::copyByPosition(const QString &table)
         return target.mid(0, width);
     };
     rule.map = [&](const QVariantList &row, QVariantList &out) { out = row; };
+    rule.expressions = [](const QStringList &old, qint64, qint64) {
+        QStringList expressions;
+        for (const QString &c : old)
+            expressions << QStringLiteral("o.") + quoted(c);
+        return expressions;
+    };
     convert(rule);
 }
 
@@ -616,6 +828,12 @@ void copyByName(Converter::Rule &rule, const QStringList &names, QList<int> &fro
     rule.map = [&from](const QVariantList &row, QVariantList &out) {
         for (int i : from)
             out << row.at(i);
+    };
+    rule.expressions = [&from](const QStringList &old, qint64, qint64) {
+        QStringList expressions;
+        for (int i : from)
+            expressions << QStringLiteral("o.") + quoted(old.at(i));
+        return expressions;
     };
 }
 } // namespace
@@ -638,6 +856,10 @@ void Converter::templates()
     rule.map = [copy, zero](const QVariantList &row, QVariantList &out) {
         copy(row, out);
         out << zero;
+    };
+    auto byNameExpressions = rule.expressions;
+    rule.expressions = [byNameExpressions](const QStringList &old, qint64 lower, qint64 upper) {
+        return byNameExpressions(old, lower, upper) << QStringLiteral("'1899-12-30'");
     };
     convert(rule);
 }
@@ -683,7 +905,7 @@ void Converter::services()
     // its paper sheet, and the second, third... service with a number gets
     // num_repeat 1, 2... in reading order (the first keeps 0, as every
     // number the program draws).
-    const QHash<qint64, int> repeats = repeatedNumbers();
+    const std::map<qint64, int> repeats = repeatedNumbers();
     const int key = 0;   // the old id
     rule.columns = [&](const QStringList &old) {
         QStringList target = columnsOf(m_new, QStringLiteral("servizi"));
@@ -714,29 +936,41 @@ void Converter::services()
     rule.map = [&](const QVariantList &row, QVariantList &out) {
         for (int i : from)
             out << row.at(i);
-        out << repeats.value(row.at(key).toLongLong(), 0);
+        const auto repeat = repeats.find(row.at(key).toLongLong());
+        out << (repeat == repeats.end() ? 0 : repeat->second);
+    };
+    rule.expressions = [&](const QStringList &old, qint64 lower, qint64 upper) {
+        QStringList expressions;
+        for (int i : from)
+            expressions << QStringLiteral("o.") + quoted(old.at(i));
+        // The repeats of the chunk by old key (our own integers).
+        QString repeat;
+        for (auto it = repeats.upper_bound(lower); it != repeats.end() && it->first <= upper; ++it)
+            repeat += QStringLiteral(" WHEN %1 THEN %2").arg(it->first).arg(it->second);
+        expressions << (repeat.isEmpty() ? QStringLiteral("0")
+                                         : QStringLiteral("CASE o.%1%2 ELSE 0 END").arg(quoted(old.at(key)), repeat));
+        return expressions;
     };
     convert(rule);
 }
 
-QHash<qint64, int> Converter::repeatedNumbers() const
+std::map<qint64, int> Converter::repeatedNumbers() const
 {
     // The old key of every service whose number an earlier service (lower
     // key) holds too, with its place among them; usually a handful.
+    // One pass over the numbers (the old index on num answers it alone).
     const QString key = quoted(columnsOf(m_old, QStringLiteral("servizi")).value(0));
     QSqlQuery query(m_old);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT s.%1, s.num FROM servizi s JOIN (SELECT num FROM servizi GROUP BY num "
-                                   "HAVING COUNT(*) > 1) r ON r.num = s.num ORDER BY s.num, s.%1").arg(key)))
+    if (!query.exec(QStringLiteral("SET SESSION group_concat_max_len = 4294967295"))
+        || !query.exec(QStringLiteral("SELECT GROUP_CONCAT(%1 ORDER BY %1) FROM servizi GROUP BY num HAVING COUNT(*) > 1")
+                           .arg(key)))
         throw DbError(query.lastError().text(), query.lastQuery());
-    QHash<qint64, int> repeats;
-    QVariant lastNum;
-    int place = 0;
+    std::map<qint64, int> repeats;
     while (query.next()) {
-        place = query.value(1) == lastNum ? place + 1 : 0;
-        lastNum = query.value(1);
-        if (place > 0)
-            repeats.insert(query.value(0).toLongLong(), place);
+        const QStringList keys = query.value(0).toString().split(u',');
+        for (int place = 1; place < keys.size(); ++place)
+            repeats.emplace(keys.at(place).toLongLong(), place);
     }
     return repeats;
 }
@@ -809,15 +1043,24 @@ void Converter::transported()
                 continue;
             }
             const QVariant id = row.at(num).isNull() ? QVariant() : serviceOf.value(row.at(num).toLongLong());
-            if (!id.isValid() || id.isNull()) {
-                ++unmatched;
-                out << QVariant(QMetaType::fromType<int>());
-            } else {
-                out << id;
-            }
+            out << ((!id.isValid() || id.isNull()) ? QVariant(QMetaType::fromType<int>()) : id);
         }
     };
+    rule.expressions = [&](const QStringList &old, qint64, qint64) {
+        QStringList expressions;
+        for (int i : from)
+            expressions << (i == Lookup ? QStringLiteral("(SELECT MIN(s.id_servizio) FROM servizi s WHERE s.num = o.%1)")
+                                              .arg(quoted(old.at(num)))
+                                        : QStringLiteral("o.") + quoted(old.at(i)));
+        return expressions;
+    };
     convert(rule);
+    {
+        QSqlQuery query(m_new);
+        if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM trasport WHERE id_servizio IS NULL")) || !query.next())
+            throw DbError(query.lastError().text(), query.lastQuery());
+        unmatched = query.value(0).toLongLong();
+    }
     if (unmatched > 0)
         log(QStringLiteral("Table trasport: %1 transported persons match no service number and have no id_servizio")
                 .arg(unmatched));

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <map>
+#include <optional>
 
 namespace quadrillo::wizard {
 
@@ -72,6 +74,10 @@ public:
 
     // Rows per transaction and per page read.
     void setBatchRows(int rows) { m_batchRows = rows > 0 ? rows : 1; }
+    // When both catalogs are on one server, the rules that can copy inside
+    // the server do (INSERT ... SELECT by chunks of keys); off, every table
+    // goes through the program as it does between two servers.
+    void setServerCopy(bool on) { m_serverCopy = on; m_sameServer.reset(); }
 
     // Converts the checked tables in the fixed order. A failure that stops
     // the import is logged and returned, never thrown.
@@ -81,6 +87,10 @@ public:
 
 private:
     void convert(Rule &rule);
+    bool sameServer();
+    bool readsOld(const QString &table);
+    void copyInServer(Rule &rule, const QStringList &oldColumns, const QStringList &newColumns, const QString &keyName,
+                      TableCount &count);
     void teams(const QString &table);
     void personnel();
     void clothing();
@@ -91,7 +101,7 @@ private:
     void clients();
     void services();
     void transported();
-    QHash<qint64, int> repeatedNumbers() const;
+    std::map<qint64, int> repeatedNumbers() const;
     void missionSequence();
 
     void log(const QString &line) const;
@@ -105,6 +115,8 @@ private:
     QSqlDatabase m_new;
     ConversionHooks m_hooks;
     int m_batchRows = 1000;
+    bool m_serverCopy = true;
+    std::optional<bool> m_sameServer;
     ConversionResult m_result;
 };
 

@@ -74,6 +74,7 @@ ImportResult runImport(const ImportRequest &request, CatalogConnection &oldDb, C
     }
     Converter converter(oldDb.database(), newDb.database(), hooks);
     converter.setBatchRows(request.batchRows);
+    converter.setServerCopy(request.serverCopy);
     static_cast<ConversionResult &>(result) = converter.run(request.tables);
     return result;
 }

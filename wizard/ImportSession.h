@@ -16,6 +16,9 @@ struct ImportRequest {
     QString scriptPath;            // the creation script, when the catalog is created
     QList<TableBox> tables;
     int batchRows = 1000;
+    // Off: every table goes through the program even when both catalogs are
+    // on one server (as between two servers).
+    bool serverCopy = true;
     // The section passwords of a created catalog, by section code; a section
     // left out gets a new random password. Unused for an existing catalog,
     // whose passwords stay as they are.

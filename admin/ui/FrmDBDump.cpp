@@ -30,7 +30,8 @@ FrmDBDump::FrmDBDump(ModServ &mod, QWidget *parent)
     // the typing pauses.
     const std::pair<QLineEdit *, bool *> passwords[] = {{m_ui->edtPwdCheck, &m_checkPassword},
                                                         {m_ui->edtPwdExport, &m_exportPassword},
-                                                        {m_ui->edtPwdReset, &m_resetPassword}};
+                                                        {m_ui->edtPwdReset, &m_resetPassword},
+                                                        {m_ui->edtPwdRestore, &m_restorePassword}};
     for (const auto &[field, right] : passwords) {
         checkWhenTypingPauses(
             field,
@@ -56,6 +57,21 @@ FrmDBDump::FrmDBDump(ModServ &mod, QWidget *parent)
     connect(m_ui->btnCorreggi, &QPushButton::clicked, this, [this] { guarded([this] { repairNumbers(); }); });
     connect(m_ui->btnEsporta, &QPushButton::clicked, this, [this] { guarded([this] { exportDatabase(); }); });
     connect(m_ui->btnSvuota, &QPushButton::clicked, this, [this] { guarded([this] { resetDatabase(); }); });
+    connect(m_ui->btnRipristina, &QPushButton::clicked, this, [this] { guarded([this] { restoreDatabase(); }); });
+    connect(m_ui->btnRipFile, &QPushButton::clicked, this, [this] {
+        const QFileInfo current(m_ui->edtRipFile->text().isEmpty() ? m_ui->edtFile->text() : m_ui->edtRipFile->text());
+        const QString chosen = chooseFile({FilePrompt::Mode::Open, QStringLiteral("File di backup"),
+                                           current.absolutePath(), current.fileName(),
+                                           QStringLiteral("File SQL (*.sql);;Tutti i file (*)")});
+        if (!chosen.isEmpty())
+            m_ui->edtRipFile->setText(QDir::toNativeSeparators(chosen));
+    });
+    connect(&m_restore, &DatabaseRestore::finished, this, &FrmDBDump::restoreFinished);
+    // A complete backup names no group.
+    connect(m_ui->chkCompleto, &QCheckBox::toggled, m_ui->grpTabelle, [this](bool complete) {
+        m_ui->grpTabelle->setEnabled(!complete);
+    });
+    m_ui->grpTabelle->setEnabled(!m_ui->chkCompleto->isChecked());
     connect(m_ui->btnFile, &QPushButton::clicked, this, [this] { chooseExportFile(); });
     connect(m_ui->btnChiudi, &QPushButton::clicked, this, &FrmDBDump::close);
 
@@ -71,6 +87,8 @@ FrmDBDump::FrmDBDump(ModServ &mod, QWidget *parent)
     if (folder.isEmpty())
         folder = QDir::homePath();
     m_ui->edtFile->setText(QDir::toNativeSeparators(proposedExportFile(folder, QDate::currentDate().year())));
+    m_ui->edtRipFile->setText(m_ui->edtFile->text());
+    m_ui->edtRipDb->setText(QStringLiteral("quadrillo_ripristino_") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
     updateLocks();
 }
 
@@ -88,6 +106,7 @@ void FrmDBDump::updateLocks()
     const bool aware = m_ui->chkConoscenza1->isChecked() && m_ui->chkConoscenza2->isChecked();
     m_ui->edtPwdReset->setEnabled(aware);
     m_ui->btnSvuota->setEnabled(aware && m_resetPassword);
+    m_ui->btnRipristina->setEnabled(m_restorePassword && !m_restore.isRunning() && !m_export.isRunning());
 }
 
 // ---------------------------------------------------------------- numbers
@@ -148,8 +167,17 @@ void FrmDBDump::exportDatabase()
             groups << group;
     const ExportSettings settings =
         readExportSettings(IniFile::load(m_mod.configPath()), m_mod.connection().settings());
+    const bool complete = m_ui->chkCompleto->isChecked();
+    if (complete) {
+        const QStringList missing = completeBackupMissing(settings);
+        if (!missing.isEmpty()) {
+            showWarning(CompleteBackupMissingText + QStringLiteral("\n- ") + missing.join(QStringLiteral("\n- ")));
+            return;
+        }
+    }
     try {
-        m_export.start(settings, QDir::fromNativeSeparators(m_ui->edtFile->text().trimmed()), exportTables(groups));
+        m_export.start(settings, QDir::fromNativeSeparators(m_ui->edtFile->text().trimmed()), exportTables(groups),
+                       complete);
     } catch (const DbError &) {
         throw;
     } catch (const Error &error) {
@@ -188,12 +216,52 @@ void FrmDBDump::resetDatabase()
     showInformation(QStringLiteral("Database reinizializzato."));
 }
 
+// ---------------------------------------------------------------- restore
+
+void FrmDBDump::restoreDatabase()
+{
+    if (!m_restorePassword || m_restore.isRunning())
+        return;
+    const ExportSettings settings =
+        readExportSettings(IniFile::load(m_mod.configPath()), m_mod.connection().settings());
+    if (!settings.ownAccount) {
+        showWarning(QStringLiteral("Il ripristino non può iniziare. Manca:\n- ") + completeBackupMissing(settings).join(u'\n'));
+        return;
+    }
+    m_ui->lstRipristino->clear();
+    try {
+        m_restore.start(settings, QDir::fromNativeSeparators(m_ui->edtRipFile->text().trimmed()),
+                        m_ui->edtRipDb->text().trimmed());
+    } catch (const DbError &) {
+        throw;
+    } catch (const Error &error) {
+        showError(error.message());
+        return;
+    }
+    m_ui->lblRipStato->setText(QStringLiteral("Ripristino in corso..."));
+    updateLocks();
+}
+
+void FrmDBDump::restoreFinished(bool ok, const QString &message, const QStringList &lines)
+{
+    m_ui->lstRipristino->addItems(lines);
+    m_ui->lblRipStato->setText(ok ? QStringLiteral("Ripristino verificato.") : QStringLiteral("Ripristino non riuscito."));
+    updateLocks();
+    if (ok)
+        showInformation(message);
+    else
+        showError(message);
+}
+
 // ---------------------------------------------------------------- closing
 
 void FrmDBDump::reject()
 {
     if (m_export.isRunning()
         && !AskYesNo(QStringLiteral("L'esportazione è ancora in corso. Interromperla e chiudere?")))
+        return;
+    if (m_restore.isRunning()
+        && !AskYesNo(QStringLiteral("Il ripristino è ancora in corso. Interromperlo e chiudere?")))
         return;
     QDialog::reject();
 }

@@ -2,6 +2,7 @@
 
 #include "data/ui/ColumnProxy.h"
 #include "data/ui/DateBox.h"
+#include "data/ui/ScreenFit.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -14,9 +15,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace quadrillo {
@@ -78,6 +81,22 @@ void openContextMenu(QWidget *widget, Qt::KeyboardModifiers modifiers)
     QApplication::sendEvent(target, &menu);
 }
 
+// Ctrl+Tab types a tab character into a notes box, where Tab moves on.
+bool typesTab(QObject *watched)
+{
+    if (watched != QApplication::focusWidget())
+        return false;
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(watched); plain && !plain->isReadOnly()) {
+        plain->insertPlainText(QStringLiteral("\t"));
+        return true;
+    }
+    if (auto *rich = qobject_cast<QTextEdit *>(watched); rich && !rich->isReadOnly()) {
+        rich->insertPlainText(QStringLiteral("\t"));
+        return true;
+    }
+    return false;
+}
+
 class Conventions : public QObject {
 public:
     using QObject::QObject;
@@ -87,19 +106,34 @@ protected:
     {
         switch (event->type()) {
         case QEvent::Show:
-            if (auto *combo = qobject_cast<QComboBox *>(watched))
+            if (auto *combo = qobject_cast<QComboBox *>(watched)) {
                 nameByLabel(combo);
+            } else if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
+                // On the screen as it shows, and again once its own showing
+                // has sized it.
+                auto *window = static_cast<QWidget *>(watched);
+                fitOnScreen(window);
+                QTimer::singleShot(0, window, [window] { fitOnScreen(window); });
+            }
             break;
         case QEvent::Polish:
             if (auto *bar = qobject_cast<QStatusBar *>(watched))
                 followStatusMessages(bar);
             else if (auto *date = qobject_cast<QDateEdit *>(watched))
                 acceptTypedDates(date);
+            else if (auto *view = qobject_cast<QAbstractItemView *>(watched))
+                view->setTabKeyNavigation(false);   // Tab leaves a grid or a tree; the arrows move inside
+            else if (auto *plain = qobject_cast<QPlainTextEdit *>(watched))
+                plain->setTabChangesFocus(true);
+            else if (auto *rich = qobject_cast<QTextEdit *>(watched))
+                rich->setTabChangesFocus(true);
             break;
         case QEvent::KeyPress: {
             // Shift+F10 as the Menu key. The Menu key itself reaches the
             // focused control as a keyboard context-menu event (below).
             auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier && typesTab(watched))
+                return true;
             if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier && watched->isWidgetType()) {
                 QWidget *focus = QApplication::focusWidget();
                 if (focus && focus == watched) {

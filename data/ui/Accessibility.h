@@ -8,7 +8,11 @@
 // - a status bar's message is exposed as the bar's name and announced;
 // - Shift+F10 opens the context menu of the focused control, as the Menu
 //   key does; in a grid the menu opens at the current row, never where the
-//   mouse pointer happens to be.
+//   mouse pointer happens to be;
+// - Tab and Shift+Tab leave every grid and tree (the arrow keys move inside);
+// - in a notes box (multi-line text) Tab moves on and Ctrl+Tab types a tab;
+// - a date box takes a typed date whole (DateBox.h);
+// - a window shows inside the available screen (ScreenFit.h).
 // The text the program writes into a label or button is what is exposed:
 // windows leave the accessible name of those empty.
 #include <QString>

@@ -119,6 +119,10 @@ QVariant ColumnProxy::headerData(int section, Qt::Orientation orientation, int r
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
         return m_columns[section].title;
+    if (orientation == Qt::Horizontal && role == Qt::AccessibleTextRole && section >= 0 && section < m_columns.size()) {
+        const GridColumn &column = m_columns[section];
+        return column.spoken.isEmpty() ? column.title.trimmed() : column.spoken;
+    }
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
         return section + 1;
     return {};

@@ -21,6 +21,7 @@ namespace quadrillo {
 struct GridColumn {
     QString field;
     QString title;
+    QString spoken = {};   // the header's words for a screen reader when the title is blank or cryptic
 };
 
 class ColumnProxy : public QIdentityProxyModel {

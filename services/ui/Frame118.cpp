@@ -17,6 +17,7 @@
 #include "services/ui/ServicePanels.h"
 
 #include <QBoxLayout>
+#include <QGroupBox>
 #include <QEvent>
 #include <QMenu>
 
@@ -46,6 +47,7 @@ Frame118::Frame118(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm,
       m_form(std::move(form)), m_after(dm)
 {
     setObjectName(QStringLiteral("Frame118"));
+    tightenRows(m_form->col118a->parentWidget());
     const FramePanels &p = panels();
     // What the shared description of code 1 leaves to this frame.
     for (Part part : {Part::Summary, Part::Sms, Part::Map, Part::Position})
@@ -116,6 +118,22 @@ void Frame118::reflowColumns(int width)
         outer->removeWidget(f.col118c);
         third->setDirection(QBoxLayout::TopToBottom);
         f.columns118Layout->addWidget(f.col118c);
+    }
+}
+
+void Frame118::tightenRows(QWidget *form)
+{
+    // Every box of a mission in sight on a laptop screen: the panels' rows
+    // and frames closer together than the style's default.
+    for (QLayout *layout : form->findChildren<QLayout *>()) {
+        if (auto *grid = qobject_cast<QGridLayout *>(layout))
+            grid->setVerticalSpacing(2);
+        else
+            layout->setSpacing(std::min(layout->spacing() < 0 ? 4 : layout->spacing(), 4));
+        if (qobject_cast<QGroupBox *>(layout->parentWidget())) {
+            const QMargins m = layout->contentsMargins();
+            layout->setContentsMargins(m.left(), 3, m.right(), 3);
+        }
     }
 }
 

@@ -56,6 +56,7 @@ private:
     // row, so the record never scrolls sideways.
     void reflowColumns(int width);
     Frame118(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod, std::unique_ptr<Ui::Frame118> form);
+    static void tightenRows(QWidget *form);
     void markRequired(const QList<QWidget *> &inputs);
     void copy118Menu(FrameHost &host);
     void wire();

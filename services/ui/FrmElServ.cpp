@@ -74,6 +74,12 @@ FrmElServ::FrmElServ(QWidget *parent, ModServ &mod)
     layout()->setMenuBar(m_ui->menuBar);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
 
+    // The crew filters are wide enough for a full name.
+    for (QComboBox *combo : {m_ui->CS, m_ui->AUTISTA, m_ui->MILITE, m_ui->MILITE2, m_ui->CENTRALINO, m_ui->MEZZO}) {
+        combo->setMinimumContentsLength(combo == m_ui->MEZZO ? 8 : 24);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    }
+
     m_model = new ServiceListModel(m_result, this);
     QTableView *grid = m_ui->grdServizi;
     grid->setModel(m_model);
@@ -99,7 +105,9 @@ FrmElServ::FrmElServ(QWidget *parent, ModServ &mod)
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &FrmElServ::updateActions);
 
     // The pop-up of the grid; the Menu key opens it too, Enter shows the summary.
-    auto *popup = new QMenu(this);
+    auto *popup = new QMenu(grid);
+    popup->setTitle(QStringLiteral("Menu Elenco Servizi"));
+    popup->setAccessibleName(popup->title());
     popup->addAction(m_ui->mnuVisualizzaMissione);
     popup->addAction(m_ui->mnuModificaMissione);
     popup->setDefaultAction(m_ui->mnuVisualizzaMissione);
@@ -386,25 +394,15 @@ void FrmElServ::reject()
     AcnExitExecute();
 }
 
-QString FrmElServ::listHtml()
+TableReport FrmElServ::listTable()
 {
     QList<ReportColumn> columns;
     const QList<ReportColumn> &all = serviceListColumns();
     for (int column = 0; column < all.size(); ++column)
         if (!m_ui->grdServizi->isColumnHidden(column))
             columns << all.at(column);
-    return serviceListHtml(QStringLiteral("Elenco Servizi"), m_result, columns);
+    return serviceListTable(QStringLiteral("Elenco Servizi"), m_result, columns);
 }
-
-namespace {
-QPageLayout::Orientation listOrientation(const QTableView *grid, int columns)
-{
-    int shown = 0;
-    for (int column = 0; column < columns; ++column)
-        shown += grid->isColumnHidden(column) ? 0 : 1;
-    return shown > 8 ? QPageLayout::Landscape : QPageLayout::Portrait;
-}
-} // namespace
 
 void FrmElServ::printList()
 {
@@ -413,10 +411,10 @@ void FrmElServ::printList()
     if (m_result.totals().rows > LongPrint &&
         !AskYesNo(QStringLiteral("La stampa comprende %1 righe. Continuare?").arg(m_result.totals().rows)))
         return;
-    QString html;
-    if (!guarded([&] { html = listHtml(); }))
+    TableReport table;
+    if (!guarded([&] { table = listTable(); }))
         return;
-    previewHtml(this, QStringLiteral("Elenco Servizi"), html, listOrientation(m_ui->grdServizi, m_model->columnCount()));
+    previewTable(this, table);
 }
 
 void FrmElServ::saveListAsPdf()
@@ -430,11 +428,10 @@ void FrmElServ::saveListAsPdf()
                                         QStringLiteral("Documenti PDF (*.pdf)"), QStringLiteral(".pdf"));
     if (path.isEmpty())
         return;
-    QString html;
-    if (!guarded([&] { html = listHtml(); }))
+    TableReport table;
+    if (!guarded([&] { table = listTable(); }))
         return;
-    if (!saveHtmlAsPdf(html, path, QStringLiteral("Elenco Servizi"),
-                       listOrientation(m_ui->grdServizi, m_model->columnCount())))
+    if (!saveTableAsPdf(table, path))
         showError(QStringLiteral("Impossibile salvare il file.\n") + path);
 }
 

@@ -5,6 +5,7 @@
 // the current service, its summary ("Report Servizio"), its correction
 // behind the ELSERV password, the printed list (preview or PDF) and the
 // "Statistiche" page with its charts.
+#include "data/TableReport.h"
 #include "services/ServiceList.h"
 #include "services/ServiceResult.h"
 #include "services/ServiceStatistics.h"
@@ -62,7 +63,7 @@ public:
     void saveChartNumbers(StatisticsChart chart);
 
     // The printed list of the current result (read to its end).
-    QString listHtml();
+    TableReport listTable();
 
     // Esc closes as "Uscita" does.
     void reject() override;

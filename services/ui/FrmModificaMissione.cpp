@@ -9,6 +9,7 @@
 #include "data/ErrorHandler.h"
 #include "data/Prompt.h"
 #include "services/ServiceCodes.h"
+#include "data/ui/Accessibility.h"
 #include "data/ui/FieldBinder.h"
 #include "shell/ui/SectionAccess.h"
 
@@ -100,6 +101,7 @@ void FrmModificaMissione::showMode()
         m_tipoBinder->lookup(m_ui->TIPO, QStringLiteral("tipo"), dm.TblTipo_serv, QStringLiteral("tiposerv"));
     m_tipoBinder->refresh();
     m_ui->lblTipo->setText(cancelled ? QStringLiteral("&Motivo :") : QStringLiteral("&Tipologia :"));
+    nameDropDownsByLabels(this);   // the drop-down is announced by its new label
     {
         const QSignalBlocker block(m_ui->deleted);
         m_ui->deleted->setChecked(cancelled);

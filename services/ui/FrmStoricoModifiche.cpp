@@ -29,9 +29,13 @@ FrmStoricoModifiche::FrmStoricoModifiche(QWidget *parent, Connection &connection
                                    {QStringLiteral("new_value"), QStringLiteral("Dopo")}},
                                   this);
     proxy->setRoleHook([this](int row, const QString &field, int role) -> QVariant {
-        if (role == Qt::DisplayRole && field == QLatin1String("record"))
-            return m_trail->value(row, field).toString() == QLatin1String("trasport") ? QStringLiteral("Trasportato")
-                                                                                      : QStringLiteral("Servizio");
+        if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole && role != Qt::ToolTipRole)
+            return {};
+        const bool person = m_trail->value(row, QStringLiteral("record")).toString() == QLatin1String("trasport");
+        if (field == QLatin1String("record"))
+            return person ? QStringLiteral("Trasportato") : QStringLiteral("Servizio");
+        if (field == QLatin1String("record_id") && !person)
+            return QString();   // a row about the service itself names no person
         return {};
     });
     bindGrid(m_ui->grdStorico, proxy);

@@ -13,7 +13,7 @@ QList<GridColumn> gridColumnsOf(DashboardGrid grid)
 {
     QList<GridColumn> columns;
     for (const DashboardColumn &column : dashboardColumns(grid))
-        columns << GridColumn{column.field, column.title};
+        columns << GridColumn{column.field, column.title, column.spoken};
     return columns;
 }
 } // namespace
@@ -67,7 +67,12 @@ QVariant DashboardModel::data(const QModelIndex &index, int role) const
             return cell.hint;
         return cell.hasIcon() && !cell.word.isEmpty() ? QVariant(cell.word) : QVariant();
     case Qt::AccessibleTextRole:
-        return cell.hasIcon() ? QVariant(cell.word) : QVariant();
+        if (cell.hasIcon())
+            return cell.word;
+        // A cancelled service is struck out on screen and said so in words.
+        if (cell.style == TextStyle::StruckGray)
+            return cell.text + QStringLiteral(" annullato");
+        return {};
     case Qt::FontRole: {
         if (cell.style == TextStyle::Normal)
             return {};

@@ -62,6 +62,8 @@ FeedBand::FeedBand(ModServ &mod, const Widgets &widgets, QObject *parent)
     });
     connect(&m_downloader, &FeedDownloader::failed, this,
             [this](const QString &address, const QString &text) { feedFailed(address, text); });
+    connect(&m_downloader, &FeedDownloader::tooLarge, this,
+            [this](const QString &address, const QString &text) { feedTooLarge(address, text); });
 }
 
 FeedBand::~FeedBand()
@@ -97,6 +99,7 @@ void FeedBand::RefreshRss()
 {
     m_downloader.stop();   // replies of an earlier refresh never add a branch
     m_failures.clear();
+    m_tooLarge = false;
     if (!m_mod.settings.feedRss) {
         downloadError(QString::fromLatin1(FeedsOff));
         return;
@@ -115,7 +118,13 @@ void FeedBand::downloaded(const QString &address, const QByteArray &content)
         return;
     }
     const int icon = feedIconIndex(m_mod.settings, address);
-    const ParsedFeed feed = parseRss(content, address, icon, address == m_mod.settings.feedOspedali);
+    ParsedFeed feed;
+    try {
+        feed = parseRss(content, address, icon, address == m_mod.settings.feedOspedali);
+    } catch (const FeedTooLarge &e) {
+        feedTooLarge(address, e.message());
+        return;
+    }
     QList<FeedItem> rows;
     for (const FeedItem &item : feed.items) {
         m_table.append(item);
@@ -195,7 +204,8 @@ QTreeWidgetItem *FeedBand::errorNode()
 void FeedBand::reportOnNode(QTreeWidgetItem *node, const QString &text)
 {
     node->setData(0, DescriptionRole, text);
-    setStatus(QString::fromLatin1(UpdateError));
+    setStatus(m_tooLarge ? QString::fromLatin1(UpdateError) + QStringLiteral(": ") + feedLimitStatus()
+                         : QString::fromLatin1(UpdateError));
     m_w.title->setText(QStringLiteral("Error"));
     m_w.text->setPlainText(text);
     m_w.link->hide();
@@ -207,6 +217,12 @@ void FeedBand::feedFailed(const QString &address, const QString &text)
     // of the feeds; the branches of the others stay.
     m_failures.insert(feedOrder(address), text.contains(address) ? text : address + QStringLiteral(": ") + text);
     reportOnNode(errorNode(), QStringList(m_failures.begin(), m_failures.end()).join(u'\n'));
+}
+
+void FeedBand::feedTooLarge(const QString &address, const QString &text)
+{
+    m_tooLarge = true;
+    feedFailed(address, text);
 }
 
 void FeedBand::nodeSelected(QTreeWidgetItem *node)

@@ -76,6 +76,8 @@ private:
     void downloadError(const QString &text);
     // One feed failed: the error node lists it, the other branches stay.
     void feedFailed(const QString &address, const QString &text);
+    // One feed over the size limits: failed, and the status line says why.
+    void feedTooLarge(const QString &address, const QString &text);
     QTreeWidgetItem *errorNode();
     void reportOnNode(QTreeWidgetItem *node, const QString &text);
     int feedOrder(const QString &address) const;
@@ -94,6 +96,7 @@ private:
     QAction *m_reload;
     QString m_status;
     QMultiMap<int, QString> m_failures;   // this refresh's failed feeds, by feed order
+    bool m_tooLarge = false;              // one of them was over the size limits
 };
 
 // Renders a filled report template on a printer (a PDF file included).

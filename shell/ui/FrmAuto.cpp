@@ -62,6 +62,10 @@ FrmAuto::FrmAuto(ModServ &mod, QWidget *parent)
     };
     for (const auto &[button, action] : buttons)
         button->setDefaultAction(action);
+    // A service record takes the whole width: the button column (whose
+    // actions are all in the menus) folds away while a record tab is in front.
+    connect(m_ui->TabControl1, &QTabWidget::currentChanged, this,
+            [this](int index) { m_ui->leftColumn->setVisible(index <= 0); });
 
     m_splash = new FrmIntro(this);
     m_splash->show();

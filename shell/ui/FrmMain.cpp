@@ -137,7 +137,10 @@ void FrmMain::setUpGrid(DashboardGrid grid, QTableView *view, DataSet *list, con
     // row, Enter runs the default entry as a double-click does.
     view->addActions(entries);
     view->installEventFilter(this);
-    p.menu = new QMenu(this);
+    p.menu = new QMenu(view);
+    // Read out by name, as the list's menu.
+    p.menu->setTitle(QStringLiteral("Menu ") + view->accessibleName());
+    p.menu->setAccessibleName(p.menu->title());
     p.menu->addActions(entries);
     p.menu->setDefaultAction(defaultEntry);
     connect(view, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &at) {

@@ -3,6 +3,7 @@
 #include "ui_FrmPassword.h"
 
 #include "data/ErrorHandler.h"
+#include "data/ModServ.h"
 #include "data/SectionPasswords.h"
 #include "shell/ui/Extensions.h"
 
@@ -39,8 +40,20 @@ QLineEdit *FrmPassword::passwordBox() const
     return m_ui->edtPassword;
 }
 
+QString FrmPassword::sectionText(const QString &code)
+{
+    const int index = int(sectionCodes().indexOf(code));
+    if (index < 0)
+        return QStringLiteral("Password della sezione %1:").arg(code);
+    return QStringLiteral("Password della sezione \"%1\" (%2):").arg(sectionTitles().at(index), code);
+}
+
 void FrmPassword::showEvent(QShowEvent *event)
 {
+    // The window says which section it opens, read out with the box.
+    const QString text = sectionText(m_mod.RequestedSection);
+    m_ui->lblSezione->setText(text);
+    m_ui->edtPassword->setAccessibleDescription(text);
     m_ui->edtPassword->clear();
     QDialog::showEvent(event);
     m_ui->edtPassword->setFocus();

@@ -1,6 +1,6 @@
 #pragma once
-// The password window of the protected sections: a masked box, "Ok" and
-// "Annulla". "Ok" closes it only when the typed password opens the section
+// The password window of the protected sections: the section it opens
+// named in its text, a masked box, "Ok" and "Annulla". "Ok" closes it only when the typed password opens the section
 // the main data module holds as requested (`AccessGranted` then true); a
 // wrong password empties the box and keeps it open. Long-lived: created at
 // start-up and shown again for every request (see SectionAccess.h).
@@ -27,6 +27,8 @@ public:
     static FrmPassword &ensureInstance(ModServ &mod, QWidget *parent);
 
     QLineEdit *passwordBox() const;
+    // The text over the box: "Password della sezione "Elenco Servizi" (ELSERV):".
+    static QString sectionText(const QString &code);
 
     void done(int result) override;
 

@@ -19,6 +19,7 @@ public:
         QByteArray body;
         QByteArray contentType = "application/xml; charset=utf-8";
         int delayMs = 0;   // the answer leaves this long after the request
+        bool withLength = true;   // false: no Content-Length, the body ends when the connection closes
     };
 
     LocalHttpServer()
@@ -59,9 +60,11 @@ private:
         Answer a = m_answers.value(path, m_fallback);
         if (!m_answers.contains(path) && !m_hasFallback)
             a = {404, "not found", "text/plain"};
+        const QByteArray length =
+            a.withLength ? "\r\nContent-Length: " + QByteArray::number(a.body.size()) : QByteArray();
         const QByteArray reply = "HTTP/1.0 " + QByteArray::number(a.status) + ' ' + reason(a.status) +
-                                 "\r\nContent-Type: " + a.contentType + "\r\nContent-Length: " +
-                                 QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body;
+                                 "\r\nContent-Type: " + a.contentType + length +
+                                 "\r\nConnection: close\r\n\r\n" + a.body;
         QPointer<QTcpSocket> alive(socket);
         QTimer::singleShot(a.delayMs, this, [alive, reply] {
             if (!alive)

@@ -1,0 +1,222 @@
+#include "admin/DatabaseRestore.h"
+
+#include "data/Errors.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+#include <QUuid>
+
+namespace quadrillo {
+
+namespace {
+QString quoted(const QString &name)
+{
+    return u'`' + name + u'`';
+}
+
+QSqlQuery run(QSqlDatabase db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw DbError(q.lastError().text(), sql, false, q.lastError().nativeErrorCode().toInt());
+    return q;
+}
+} // namespace
+
+QList<TableComparison> compareDatabases(QSqlDatabase db, const QString &source, const QString &copy)
+{
+    QSqlQuery tables(db);
+    tables.prepare(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = :schema "
+                                  "AND table_type = 'BASE TABLE' ORDER BY table_name"));
+    tables.bindValue(QStringLiteral(":schema"), source);
+    if (!tables.exec())
+        throw DbError(tables.lastError().text(), tables.lastQuery());
+    QStringList names;
+    while (tables.next())
+        names << tables.value(0).toString();
+    QSqlQuery present(db);
+    present.prepare(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = :schema"));
+    present.bindValue(QStringLiteral(":schema"), copy);
+    if (!present.exec())
+        throw DbError(present.lastError().text(), present.lastQuery());
+    QStringList copied;
+    while (present.next())
+        copied << present.value(0).toString();
+
+    QList<TableComparison> result;
+    for (const QString &name : names) {
+        if (!isPlainName(name))
+            continue;
+        TableComparison t;
+        t.table = name;
+        auto measure = [&](const QString &schema, qint64 &rows, QVariant &checksum) {
+            const QString table = quoted(schema) + u'.' + quoted(name);
+            QSqlQuery count = run(db, QStringLiteral("SELECT COUNT(*) FROM ") + table);
+            rows = count.next() ? count.value(0).toLongLong() : 0;
+            QSqlQuery sum = run(db, QStringLiteral("CHECKSUM TABLE ") + table);
+            checksum = sum.next() ? sum.value(1) : QVariant();
+        };
+        measure(source, t.sourceRows, t.sourceChecksum);
+        if (copied.contains(name))
+            measure(copy, t.restoredRows, t.restoredChecksum);
+        result << t;
+    }
+    return result;
+}
+
+QStringList comparisonLines(const QList<TableComparison> &tables)
+{
+    QStringList lines;
+    int equal = 0;
+    for (const TableComparison &t : tables) {
+        if (t.same()) {
+            ++equal;
+        } else if (t.restoredRows < 0) {
+            lines << QStringLiteral("Tabella %1: mancante nel ripristino").arg(t.table);
+        } else {
+            lines << QStringLiteral("Tabella %1: righe %2 / %3, checksum %4 / %5")
+                         .arg(t.table)
+                         .arg(t.sourceRows)
+                         .arg(t.restoredRows)
+                         .arg(t.sourceChecksum.toString(), t.restoredChecksum.toString());
+        }
+    }
+    lines << (equal == tables.size()
+                  ? QStringLiteral("Tutte le %1 tabelle uguali all'origine (righe e checksum).").arg(tables.size())
+                  : QStringLiteral("%1 tabelle su %2 diverse dall'origine.").arg(tables.size() - equal).arg(tables.size()));
+    return lines;
+}
+
+DatabaseRestore::DatabaseRestore(QObject *parent) : QObject(parent)
+{
+    m_connectionName = QStringLiteral("restore-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    connect(&m_process, &QProcess::finished, this, &DatabaseRestore::onFinished);
+    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            fail(QStringLiteral("Programma di ripristino non avviato: ") + m_process.errorString());
+    });
+}
+
+DatabaseRestore::~DatabaseRestore()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+    if (QSqlDatabase::contains(m_connectionName)) {
+        QSqlDatabase::database(m_connectionName, false).close();
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+}
+
+QSqlDatabase DatabaseRestore::session() const
+{
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+                          ? QSqlDatabase::database(m_connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connectionName);
+    if (!db.isOpen()) {
+        db.setHostName(m_settings.host);
+        db.setPort(m_settings.port);
+        db.setUserName(m_settings.user);
+        db.setPassword(m_settings.password);
+        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"));
+        if (!db.open())
+            throw Error(QStringLiteral("Collegamento con l'account %1 non riuscito: %2")
+                            .arg(m_settings.user, db.lastError().text()));
+    }
+    return db;
+}
+
+void DatabaseRestore::start(const ExportSettings &settings, const QString &file, const QString &newDatabase)
+{
+    if (isRunning())
+        throw Error(QStringLiteral("Un ripristino è già in corso."));
+    if (!isPlainName(newDatabase))
+        throw Error(QStringLiteral("Nome del nuovo database non valido (lettere, cifre e _): %1").arg(newDatabase));
+    if (!isPlainName(settings.database) || newDatabase.compare(settings.database, Qt::CaseInsensitive) == 0)
+        throw Error(QStringLiteral("Il ripristino va in un database nuovo, non in %1.").arg(settings.database));
+    const QFileInfo backup(file);
+    if (!backup.isFile() || !backup.isReadable())
+        throw Error(QStringLiteral("File di backup non trovato: %1").arg(file));
+    const QString program = resolveClientProgram(settings.program);
+    if (program.isEmpty())
+        throw Error(QStringLiteral("Programma di ripristino non trovato: mariadb"));
+    m_settings = settings;
+    QSqlDatabase db = session();
+    QSqlQuery exists(db);
+    exists.prepare(QStringLiteral("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name = :name"));
+    exists.bindValue(QStringLiteral(":name"), newDatabase);
+    if (!exists.exec() || !exists.next())
+        throw DbError(exists.lastError().text(), exists.lastQuery());
+    if (exists.value(0).toInt() > 0)
+        throw Error(QStringLiteral("Il database %1 esiste già: scegliere un nome nuovo.").arg(newDatabase));
+    run(db, QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(quoted(newDatabase)));
+
+    m_database = newDatabase;
+    m_comparison.clear();
+    m_options = clientOptionFile(settings.password);
+    m_arguments = {QStringLiteral("--defaults-extra-file=") + m_options->fileName(),
+                   QStringLiteral("--user=") + settings.user,
+                   QStringLiteral("--host=") + settings.host,
+                   QStringLiteral("--port=%1").arg(settings.port),
+                   QStringLiteral("--default-character-set=utf8mb4"),
+                   QStringLiteral("--batch"),
+                   newDatabase};
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("MYSQL_PWD"));
+    m_process.setProcessEnvironment(environment);
+    m_process.setStandardInputFile(backup.absoluteFilePath());
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_done = false;
+    m_process.start(program, m_arguments, QIODevice::ReadOnly);
+}
+
+void DatabaseRestore::onFinished(int exitCode, QProcess::ExitStatus status)
+{
+    const QString output = QString::fromLocal8Bit(m_process.readAllStandardError()).trimmed();
+    if (status != QProcess::NormalExit || exitCode != 0) {
+        fail(QStringLiteral("Ripristino non riuscito (code: %1)").arg(status == QProcess::NormalExit ? exitCode : -1)
+             + (output.isEmpty() ? QString() : QStringLiteral("\n\n") + output));
+        return;
+    }
+    try {
+        m_comparison = compareDatabases(session(), m_settings.database, m_database);
+    } catch (const Error &e) {
+        m_done = true;
+        m_options.reset();
+        emit finished(false, QStringLiteral("Ripristino eseguito in %1, ma il confronto non è riuscito: %2")
+                                 .arg(m_database, e.message()),
+                      {});
+        return;
+    }
+    m_done = true;
+    m_options.reset();
+    const QStringList lines = comparisonLines(m_comparison);
+    bool same = true;
+    for (const TableComparison &t : m_comparison)
+        same = same && t.same();
+    emit finished(same,
+                  same ? QStringLiteral("Backup ripristinato in %1 e verificato: ogni tabella è uguale a quella di %2.")
+                             .arg(m_database, m_settings.database)
+                       : QStringLiteral("Backup ripristinato in %1, ma diverso da %2:\n\n%3")
+                             .arg(m_database, m_settings.database, lines.join(u'\n')),
+                  lines);
+}
+
+void DatabaseRestore::fail(const QString &message)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_options.reset();
+    // A half restore does not stay behind.
+    try {
+        run(session(), QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoted(m_database)));
+    } catch (const Error &) {
+    }
+    emit finished(false, message, {});
+}
+
+} // namespace quadrillo

@@ -1,0 +1,22 @@
+#pragma once
+// The one rule for where a window shows: never larger than the available
+// part of its screen (the screen less the desktop's panels) and never placed
+// outside it, so its title bar can always be reached. A window whose
+// content is larger than the screen is made as large as the screen allows.
+// The accessibility conventions apply it to every window as it is shown
+// (and again when a window's size changes while it is shown).
+class QWidget;
+class QRect;
+
+namespace quadrillo {
+
+// Moves and, when needed, shrinks `window` into the available geometry of
+// its screen. Returns true when the window had to be changed.
+bool fitOnScreen(QWidget *window);
+
+// The frame of `window` (its title bar included) as placed now, in screen
+// coordinates; before the window system knows the frame, the window's own
+// geometry.
+QRect windowFrame(const QWidget *window);
+
+} // namespace quadrillo
