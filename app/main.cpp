@@ -3,6 +3,7 @@
 #include "data/ErrorHandler.h"
 #include "data/ModServ.h"
 #include "data/ui/Accessibility.h"
+#include "shell/FirstRun.h"
 #include "shell/SingleInstance.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/DeskTexts.h"
@@ -16,42 +17,95 @@
 #include "shell/ui/Startup.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QScopeGuard>
 #include <QTimer>
 #include <cstdio>
 
 using namespace quadrillo;
 
-int main(int argc, char **argv)
-{
-    const QString version = QLatin1String(ProgramVersion);
-
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);   // the street window's web view
-    Application app(argc, argv);
-    QCommandLineParser options;
-    options.setApplicationDescription(QStringLiteral("Quadrillo Centralino %1").arg(version));
-    options.addHelpOption();
-    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
-                                           QStringLiteral("Displays the version and the configuration file in use."));
-    options.addOption(versionOption);
-    const QCommandLineOption promptLog(
+namespace {
+struct Options {
+    QCommandLineParser parser;
+    const QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Displays the version and the configuration file in use.")};
+    const QCommandLineOption promptLog{
         QStringLiteral("prompt-log"),
         QStringLiteral("Scripted runs: write every message to <file> and answer it with its default button."),
-        QStringLiteral("file"));
-    const QCommandLineOption quitWhenReady(QStringLiteral("quit-when-ready"),
-                                           QStringLiteral("Scripted runs: end as soon as start-up is complete."));
-    options.addOption(promptLog);
-    options.addOption(quitWhenReady);
-    options.process(app);
-    loadQtTranslations(app);           // Qt's dialogs and context menus in Italian
-    installDesktopWindowTitles(app);   // "Quadrillo — Elenco Servizi" in the window list
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    if (options.isSet(versionOption)) {
-        const ConfigPlaces places = ConfigPlaces::standard(programFolder);
+        QStringLiteral("file")};
+    const QCommandLineOption quitWhenReady{QStringLiteral("quit-when-ready"),
+                                           QStringLiteral("Scripted runs: end as soon as start-up is complete.")};
+    const QCommandLineOption demoServer{
+        QStringLiteral("demo-server"),
+        QStringLiteral("The private MariaDB server of the demo database, which keeps running after the program ends: "
+                       "'stop' stops it (the next start starts it again); 'remove' stops it and removes it with all "
+                       "its data and the configuration file that names it."),
+        QStringLiteral("stop|remove")};
+
+    Options()
+    {
+        parser.setApplicationDescription(QStringLiteral("Quadrillo Centralino %1").arg(QLatin1String(ProgramVersion)));
+        parser.addHelpOption();
+        parser.addOptions({version, promptLog, quitWhenReady, demoServer});
+    }
+};
+
+// --help, --version and --demo-server answer on the terminal and need no
+// display.
+bool terminalOnly(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "-h" || argument == "--help" || argument == "--help-all" || argument == "-v" ||
+            argument == "--version" || argument.startsWith("--demo-server"))
+            return true;
+    }
+    return false;
+}
+
+int answerOnTerminal(const Options &options, const QString &programFolder)
+{
+    const ConfigPlaces places = ConfigPlaces::standard(programFolder);
+    if (options.parser.isSet(options.version)) {
         std::printf("%s %s\n%s\n", ApplicationTitle, ProgramVersion,
                     qPrintable(describeConfigFile(places, findConfigFile(places))));
         return 0;
     }
+    const QString what = options.parser.value(options.demoServer);
+    const QString data = DemoDesk::standardDataFolder();
+    DemoServerOutcome outcome;
+    if (what == QLatin1String("stop"))
+        outcome = stopDemoServer(programFolder, data);
+    else if (what == QLatin1String("remove"))
+        outcome = removeDemoServer(programFolder, data,
+                                   {QDir(places.programFolder).filePath(QStringLiteral("servizi.ini")), places.userFile()});
+    else
+        outcome.text = QStringLiteral("--demo-server: stop oppure remove");
+    std::fprintf(outcome.ok ? stdout : stderr, "%s\n", qPrintable(outcome.text));
+    return outcome.ok ? 0 : 1;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (terminalOnly(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationVersion(QLatin1String(ProgramVersion));
+        Options options;
+        options.parser.process(app);   // --help ends here
+        return answerOnTerminal(options, QCoreApplication::applicationDirPath());
+    }
+
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);   // the street window's web view
+    Application app(argc, argv);
+    Options parsed;
+    parsed.parser.process(app);
+    const QCommandLineParser &options = parsed.parser;
+    const QCommandLineOption &promptLog = parsed.promptLog;
+    const QCommandLineOption &quitWhenReady = parsed.quitWhenReady;
+    loadQtTranslations(app);           // Qt's dialogs and context menus in Italian
+    installDesktopWindowTitles(app);   // "Quadrillo — Elenco Servizi" in the window list
+    const QString programFolder = QCoreApplication::applicationDirPath();
     SingleInstance instance{QString::fromLatin1(ApplicationTitle)};
     if (instance.raiseRunningCopy())
         return 0;   // the running copy comes forward; this one creates nothing

@@ -63,7 +63,7 @@ QString checkServerAccount(const ConnectionSettings &settings)
     return problem;
 }
 
-void writeFirstConfig(const QString &path, const ConnectionSettings &settings, const QString &privateServerFolder)
+void writeFirstConfig(const QString &path, const ConnectionSettings &settings, const FirstDesk &desk)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir(folder).exists()) {
@@ -77,8 +77,15 @@ void writeFirstConfig(const QString &path, const ConnectionSettings &settings, c
     ini.setValue(Database, QStringLiteral("PASSWORD"), settings.password);
     ini.setValue(Database, QStringLiteral("HOSTNAME"), settings.host);
     ini.setValue(Database, QStringLiteral("PORT"), QString::number(settings.port));
-    if (!privateServerFolder.isEmpty())
-        ini.setValue(QLatin1String(PrivateServerSection), QLatin1String(PrivateServerFolderKey), privateServerFolder);
+    ini.setValue(QStringLiteral("FEED"), QStringLiteral("FEEDRSS"), QStringLiteral("False"));
+    const QString options = QStringLiteral("OPTIONS");
+    if (!desk.associationName.trimmed().isEmpty())
+        ini.setValue(options, QStringLiteral("NOME ASSOCIAZIONE"), desk.associationName.trimmed());
+    if (!desk.privateServerFolder.isEmpty()) {
+        ini.setValue(QLatin1String(PrivateServerSection), QLatin1String(PrivateServerFolderKey), desk.privateServerFolder);
+        ini.setValue(options, QStringLiteral("SMSD"), QStringLiteral("True"));
+        ini.setValue(options, QStringLiteral("NUMEROSMS"), QLatin1String(DemoSmsNumber));
+    }
     ini.save();
 }
 
@@ -119,6 +126,70 @@ bool startPrivateServer(const QString &programFolder, const IniFile &ini)
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start(script, {QStringLiteral("start"), folder, port});
     return process.waitForFinished(90000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+DemoServerOutcome stopDemoServer(const QString &programFolder, const QString &dataFolder)
+{
+    const QString folder = dataFolder + QStringLiteral("/mariadb");
+    if (!QFileInfo::exists(folder + QStringLiteral("/data")))
+        return {true, QStringLiteral("Nessun server del database dimostrativo in %1.").arg(folder)};
+    const QString script = privateDbScript(programFolder);
+    if (script.isEmpty())
+        return {false, QStringLiteral("Script scripts/privatedb.sh non trovato.")};
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(script, {QStringLiteral("stop"), folder});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {false, QStringLiteral("Il server del database dimostrativo in %1 non si è fermato.").arg(folder)};
+    return {true, QStringLiteral("Server del database dimostrativo fermato (%1). Il prossimo avvio del programma "
+                                 "lo riavvia.").arg(folder)};
+}
+
+DemoServerOutcome removeDemoServer(const QString &programFolder, const QString &dataFolder,
+                                   const QStringList &configFiles)
+{
+    const DemoServerOutcome stopped = stopDemoServer(programFolder, dataFolder);
+    if (!stopped.ok)
+        return stopped;
+    const QString server = dataFolder + QStringLiteral("/mariadb");
+    QStringList removed;
+    bool ok = true;
+    for (const QString &name : {QStringLiteral("mariadb"), QStringLiteral("smsd")}) {
+        QDir folder(dataFolder + u'/' + name);
+        if (!folder.exists())
+            continue;
+        if (folder.removeRecursively())
+            removed << folder.path();
+        else
+            ok = false;
+    }
+    QStringList files;
+    for (const char *name : {"admin.cnf", "password-sezioni.txt", "smsd-admin.cnf"})
+        files << dataFolder + u'/' + QLatin1String(name);
+    for (const QString &config : configFiles) {
+        if (!QFileInfo::exists(config))
+            continue;
+        try {
+            const IniFile ini = IniFile::load(config);
+            if (QDir::cleanPath(ini.value(QLatin1String(PrivateServerSection), QLatin1String(PrivateServerFolderKey), {})) ==
+                QDir::cleanPath(server))
+                files << config;
+        } catch (const Error &) {
+            // a file that cannot be read names no server of ours
+        }
+    }
+    for (const QString &file : std::as_const(files)) {
+        if (!QFileInfo::exists(file))
+            continue;
+        if (QFile::remove(file))
+            removed << file;
+        else
+            ok = false;
+    }
+    if (removed.isEmpty())
+        return {ok, QStringLiteral("Nessun database dimostrativo da rimuovere in %1.").arg(dataFolder)};
+    return {ok, (ok ? QStringLiteral("Rimossi:\n  ") : QStringLiteral("Rimozione incompleta; rimossi:\n  ")) +
+                    removed.join(QStringLiteral("\n  "))};
 }
 
 DemoDesk::DemoDesk(const QString &programFolder, const QString &dataFolder, QObject *parent)

@@ -22,10 +22,21 @@ inline constexpr auto PrivateServerFolderKey = "FOLDER";
 // message for the operator.
 QString checkServerAccount(const ConnectionSettings &settings);
 
-// Writes a new configuration file with the account's [DATABASE] keys (and the
-// private server's folder when given): folder created 0700, file 0600.
-// Throws Error with the system's message.
-void writeFirstConfig(const QString &path, const ConnectionSettings &settings, const QString &privateServerFolder = {});
+// What the first configuration holds besides the account.
+struct FirstDesk {
+    QString associationName;       // [OPTIONS] NOME ASSOCIAZIONE
+    QString privateServerFolder;   // the demo desk's server: [PRIVATE SERVER] FOLDER
+};
+// The association's number written into the demo desk's SMS.
+inline constexpr auto DemoSmsNumber = "+390000000000";
+
+// Writes a new configuration file: the account's [DATABASE] keys, the
+// association's name, the feeds off until their addresses are set ([FEED]
+// FEEDRSS=False: the centre's real addresses are not known yet) and, for the
+// demo desk, its private server and SMS handling on (its register holds a few
+// messages): folder created 0700, file 0600. Throws Error with the system's
+// message.
+void writeFirstConfig(const QString &path, const ConnectionSettings &settings, const FirstDesk &desk = {});
 
 // The [DATABASE] lines printed by demodb.sh ("KEY=value").
 ConnectionSettings parseDatabaseLines(const QString &text);
@@ -33,6 +44,22 @@ ConnectionSettings parseDatabaseLines(const QString &text);
 // When the file names a private server, starts it if it does not answer
 // (scripts/privatedb.sh) and waits for it. False when it could not be started.
 bool startPrivateServer(const QString &programFolder, const IniFile &ini);
+
+// The demo desk's private server from the command line ("quadrillo
+// --demo-server stop|remove"): the server keeps running after the program
+// ends, and nothing of the package removes what it keeps in the home folder.
+struct DemoServerOutcome {
+    bool ok = false;
+    QString text;   // what was done, or why not, for the terminal
+};
+// Stops the private server in <dataFolder>/mariadb (nothing to do when none).
+DemoServerOutcome stopDemoServer(const QString &programFolder, const QString &dataFolder);
+// Stops it and removes it with all its data: the server's folder, the
+// administrator's account file, the section passwords, the SMS daemon's
+// folder and account file, and those of `configFiles` that name that server
+// (the next start opens the first-run assistant again).
+DemoServerOutcome removeDemoServer(const QString &programFolder, const QString &dataFolder,
+                                   const QStringList &configFiles);
 
 // The private demo desk, set up in the background.
 class DemoDesk : public QObject {

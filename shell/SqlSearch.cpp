@@ -5,6 +5,8 @@
 #include "data/Formats.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QMutex>
 #include <QSqlDriver>
 #include <QThread>
 #include <QUuid>
@@ -166,6 +168,10 @@ struct SqlSearch::Run {
     std::atomic<bool> interrupted{false};
     std::atomic<bool> done{false};
     std::atomic<bool> killing{false};
+    // The client's handle while the statement is read, for the last resort
+    // of a server that no longer answers at all (see the destructor).
+    QMutex handleLock;
+    MYSQL *handle = nullptr;
 };
 
 namespace {
@@ -228,6 +234,14 @@ SqlSearch::SqlSearch(const ConnectionSettings &settings, QObject *parent) : QObj
 SqlSearch::~SqlSearch()
 {
     interrupt();
+    if (m_threads.waitForDone(5000))
+        return;
+    // The server stopped answering (a cut network): the reading ends at once.
+    if (const std::shared_ptr<Run> run = m_run) {
+        const QMutexLocker locker(&run->handleLock);
+        if (run->handle)
+            mariadb_cancel(run->handle);
+    }
     m_threads.waitForDone();
 }
 
@@ -273,7 +287,9 @@ void SqlSearch::interrupt()
     // for the server. Until the statement has ended, since it may only be
     // starting when asked to stop.
     m_threads.start([settings = m_settings, run] {
-        for (int attempt = 0; attempt < 50 && !run->done; ++attempt) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int attempt = 0; attempt < 50 && !run->done && clock.elapsed() < 10000; ++attempt) {
             if (const qint64 id = run->sessionId)
                 killQuery(settings, id);
             for (int wait = 0; wait < 10 && !run->done; ++wait)
@@ -316,6 +332,10 @@ SearchResult SqlSearch::execute(const ConnectionSettings &settings, const QStrin
         session.execText(QStringLiteral("START TRANSACTION READ ONLY"));
 
         MYSQL *mysql = clientHandle(session);
+        {
+            const QMutexLocker locker(&run.handleLock);
+            run.handle = mysql;
+        }
         const QByteArray sql = text.toUtf8();
         if (mysql_real_query(mysql, sql.constData(), sql.size()) != 0) {
             result.error = clientError(mysql);
@@ -347,6 +367,10 @@ SearchResult SqlSearch::execute(const ConnectionSettings &settings, const QStrin
             mysql_free_result(rows);
         } else if (mysql_field_count(mysql) != 0) {
             result.error = clientError(mysql);
+        }
+        {
+            const QMutexLocker locker(&run.handleLock);
+            run.handle = nullptr;
         }
         try {
             session.execText(QStringLiteral("ROLLBACK"));

@@ -64,7 +64,8 @@ public:
 
     // Connects, at each search, with the program's connection settings.
     explicit SqlSearch(const ConnectionSettings &settings, QObject *parent = nullptr);
-    // Stops a statement still running and waits for its thread.
+    // Stops a statement still running and waits for its thread; when the
+    // server cannot stop it within a few seconds, the session is dropped.
     ~SqlSearch() override;
 
     // Checks the statement and starts it; finished() tells the result. Throws

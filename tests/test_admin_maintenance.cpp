@@ -191,6 +191,20 @@ private slots:
                                                                 "consiglia di correggere l'errore"));
     }
 
+    // A database made by an earlier creation script (no num_repeat) is
+    // checked as before.
+    void checkOnTheEarlierLayout()
+    {
+        test::execOnOtherDesk({QStringLiteral("ALTER TABLE servizi DROP INDEX uq_servizi_num, DROP COLUMN num_repeat, "
+                                              "ADD UNIQUE KEY uq_servizi_num (num)"),
+                               QStringLiteral("INSERT INTO servizi (num, tipo) VALUES (1, '118'), (3, '118')")});
+        openWindow();
+        test::child<QPushButton>(*window, "btnAvvia")->click();
+        auto *results = test::child<QListWidget>(*window, "lstRisultati");
+        QCOMPARE(results->count(), 2);
+        QCOMPARE(results->item(0)->text(), QStringLiteral("Manca la scheda numero: 2 (Vicino all'id 2)"));
+    }
+
     void repairInsertsEachPlaceholderOnceAndLocks()
     {
         insertServices({1, 2, 4, 7});

@@ -80,18 +80,6 @@ struct Band {
     }
 };
 
-// A figure of /proc/self/status, in kB.
-qint64 procStatus(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 const QStringList AllBranches = {QStringLiteral("Info Traffico:1"), QStringLiteral("News 118:3"),
                                  QStringLiteral("Segnalazioni Ospedali:2")};
 
@@ -341,6 +329,13 @@ private slots:
         entities += QByteArray("&e;").repeated(50000 - 4);
         entities += "</description></item></channel></rss>";
         QTest::newRow("entity expansion") << entities << true << "entità espanse";
+        // Entities of entities: each a few characters, together 3,000.
+        QByteArray nested = "<?xml version=\"1.0\"?>\n<!DOCTYPE rss [<!ENTITY a \"xxx\">"
+                            "<!ENTITY b \"" + QByteArray("&a;").repeated(10) + "\"><!ENTITY c \"" +
+                            QByteArray("&b;").repeated(10) + "\"><!ENTITY d \"" + QByteArray("&c;").repeated(10) +
+                            "\">]>\n<rss version=\"2.0\"><channel><title>Annidata</title><item><title>T</title>"
+                            "<description>" + QByteArray("&d;").repeated(40000) + "</description></item></channel></rss>";
+        QTest::newRow("nested entities") << nested << true << "entità espanse";
     }
     void oversizedFeedsAreStopped()
     {
@@ -351,16 +346,13 @@ private slots:
         answer.withLength = withLength;
         server->set("/rss/grande.xml", answer);
         useFeeds(QStringLiteral("/rss/118Ospedali.xml"), QStringLiteral("/rss/grande.xml"), QStringLiteral("/rss/118News.xml"));
-        const bool peakReset = [] {
-            QFile clear(QStringLiteral("/proc/self/clear_refs"));
-            return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-        }();
-        const qint64 before = procStatus(peakReset ? "VmRSS:" : "VmHWM:");
+        const bool peakReset = test::resetPeakResident();
+        const qint64 before = peakReset ? test::residentKb() : test::peakResidentKb();
         Band b(*mod);
         b.band.RefreshRss();
         QTRY_VERIFY_WITH_TIMEOUT(!b.band.downloader().running(), 20000);
         QTRY_COMPARE(b.branches().size(), 3);
-        const qint64 peak = procStatus("VmHWM:");
+        const qint64 peak = test::peakResidentKb();
         qInfo("%s: peak resident size %lld MB, %lld MB before (the test's own server holds the body)",
               QTest::currentDataTag(), peak / 1024, before / 1024);
         QCOMPARE(b.band.status(), QStringLiteral("Errore durante l'aggiornamento delle segnalazioni: "
@@ -376,6 +368,18 @@ private slots:
         // take three times its size).
         QVERIFY2(peak - before < qint64(body.size()) * 2 / 1024 + 16 * 1024,
                  qPrintable(QStringLiteral("%1 MB more").arg((peak - before) / 1024)));
+    }
+
+    // Entities within the limit are read as ever.
+    void declaredEntitiesWithinTheLimitAreRead()
+    {
+        const QByteArray feed = "<?xml version=\"1.0\"?>\n<!DOCTYPE rss [<!ENTITY centrale \"Centrale 118\">]>\n"
+                                "<rss version=\"2.0\"><channel><title>&centrale;</title><item><title>Avviso &centrale;"
+                                "</title><description>Dalla &centrale;: tutto regolare</description></item></channel></rss>";
+        const ParsedFeed parsed = parseRss(feed, QStringLiteral("http://x.invalid/a.xml"), 0, false);
+        QCOMPARE(parsed.channelTitle, QStringLiteral("Centrale 118"));
+        QCOMPARE(parsed.items.value(0).titolo, QStringLiteral("Avviso Centrale 118"));
+        QCOMPARE(parsed.items.value(0).corpo, QStringLiteral("Dalla Centrale 118: tutto regolare"));
     }
 
     void brokenXmlIsReportedAndTheOthersStay()

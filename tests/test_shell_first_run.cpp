@@ -4,6 +4,7 @@
 // start.
 #include "data/IniFile.h"
 #include "data/ModServ.h"
+#include "data/Utils.h"
 #include "shell/FirstRun.h"
 #include "shell/ui/FirstRunAssistant.h"
 #include "tests/support/TestSupport.h"
@@ -21,8 +22,11 @@ namespace {
 const QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                                            QFileDevice::WriteUser;
 
+const QString Association = QStringLiteral("Croce Verde di Prova");
+
 void fill(FirstRunAssistant &assistant, const ConnectionSettings &account)
 {
+    test::child<QLineEdit>(&assistant, "edtAssociazione")->setText(Association);
     test::child<QRadioButton>(&assistant, "radServer")->setChecked(true);
     test::child<QLineEdit>(&assistant, "edtHost")->setText(account.host);
     test::child<QSpinBox>(&assistant, "spnPort")->setValue(account.port);
@@ -76,7 +80,9 @@ private slots:
     }
 
     // The account that works is written where the next start looks, for the
-    // owner's eyes only, and the data module connects with it.
+    // owner's eyes only, with the association's name and the feeds off until
+    // their addresses are set; the data module connects with it, and the
+    // program starts on it without a single message.
     void writesWorkingFile()
     {
         const QString programFolder = m_home.filePath(QStringLiteral("bin"));
@@ -100,6 +106,28 @@ private slots:
         QVERIFY(mod.connection().isConnected());
         QCOMPARE(mod.connection().scalar(QStringLiteral("SELECT majorRelease FROM versione")).toInt(), 5);
         QVERIFY(m_prompts->messages.isEmpty());
+        QCOMPARE(ReadSetting(mod, QStringLiteral("OPTIONS"), QStringLiteral("NOME ASSOCIAZIONE")), Association);
+        QVERIFY(!mod.settings.feedRss);
+
+        const QString bin = qEnvironmentVariable("QUADRILLO_BIN_DIR");
+        if (bin.isEmpty())
+            QSKIP("QUADRILLO_BIN_DIR not set (run through ctest)");
+        const QString program = programFolder + QStringLiteral("/quadrillo");
+        QVERIFY(QFile::copy(bin + QStringLiteral("/quadrillo"), program));
+        const QString log = m_home.filePath(QStringLiteral("prompts.log"));
+        QDir().mkpath(m_home.filePath(QStringLiteral("run")));
+        QFile::setPermissions(m_home.filePath(QStringLiteral("run")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("run")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.start(program, {QStringLiteral("--prompt-log"), log, QStringLiteral("--quit-when-ready")});
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 0);
+        QFile messages(log);
+        QVERIFY(!messages.open(QIODevice::ReadOnly) || messages.readAll().isEmpty());
     }
 
     // "Create a private demo database": the same scripts as run.sh build a
@@ -111,9 +139,16 @@ private slots:
         if (bin.isEmpty())
             QSKIP("QUADRILLO_BIN_DIR not set (run through ctest)");
         const QString file = m_home.filePath(QStringLiteral("config/quadrillo/servizi.ini"));
-        const QString data = m_home.filePath(QStringLiteral("data"));
+        // The user's data folder, as the program finds it ($XDG_DATA_HOME/quadrillo).
+        const QString data = m_home.filePath(QStringLiteral("share/quadrillo"));
         FirstRunAssistant assistant(file, bin, data);
         test::child<QRadioButton>(&assistant, "radDemo")->setChecked(true);
+        // The name is asked first.
+        test::child<QPushButton>(&assistant, "btnSave")->click();
+        QCOMPARE(m_prompts->messages.size(), 1);
+        QVERIFY(m_prompts->texts().first().startsWith(QStringLiteral("Indicare il nome dell'associazione")));
+        m_prompts->clear();
+        test::child<QLineEdit>(&assistant, "edtAssociazione")->setText(Association);
         QVERIFY(!test::child<QGroupBox>(&assistant, "grpServer")->isEnabled());
         QSignalSpy done(&assistant, &QDialog::finished);
         test::child<QPushButton>(&assistant, "btnSave")->click();
@@ -126,10 +161,15 @@ private slots:
         } stop{bin + QStringLiteral("/scripts/privatedb.sh"), data + QStringLiteral("/mariadb")};
         QCOMPARE(m_prompts->messages.size(), 1);
         QVERIFY(m_prompts->messages.first().text.contains(data + QStringLiteral("/password-sezioni.txt")));
+        QVERIFY(m_prompts->messages.first().text.contains(QStringLiteral("quadrillo --demo-server stop")));
+        QVERIFY(m_prompts->messages.first().text.contains(QStringLiteral("quadrillo --demo-server remove")));
         QCOMPARE(QFile::permissions(file) & ~OwnerOnly, QFileDevice::Permissions());
 
         const IniFile ini = IniFile::load(file);
         QCOMPARE(ini.value(QStringLiteral("PRIVATE SERVER"), QStringLiteral("FOLDER"), {}), stop.folder);
+        QCOMPARE(ini.value(QStringLiteral("OPTIONS"), QStringLiteral("NOME ASSOCIAZIONE"), {}), Association);
+        QCOMPARE(ini.value(QStringLiteral("OPTIONS"), QStringLiteral("SMSD"), {}), QStringLiteral("True"));
+        QCOMPARE(ini.value(QStringLiteral("FEED"), QStringLiteral("FEEDRSS"), {}), QStringLiteral("False"));
         HeldSettings held;
         ConnectionSettings account;
         readStartupSettings(ini, held, account);
@@ -140,6 +180,26 @@ private slots:
         QVERIFY(!checkServerAccount(account).isEmpty());
         QVERIFY(startPrivateServer(bin, ini));
         QCOMPARE(checkServerAccount(account), QString());
+
+        // The commands of the manual page: stop, then remove with its data.
+        auto demoServer = [&](const QString &what) {
+            QProcess run;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("share")));
+            run.setProcessEnvironment(environment);
+            run.start(bin + QStringLiteral("/quadrillo"), {QStringLiteral("--demo-server"), what});
+            if (!run.waitForFinished(90000))
+                return -1;
+            return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -2;
+        };
+        QCOMPARE(demoServer(QStringLiteral("stop")), 0);
+        QVERIFY(!checkServerAccount(account).isEmpty());
+        QVERIFY(QFileInfo::exists(stop.folder + QStringLiteral("/data")));
+        QCOMPARE(demoServer(QStringLiteral("remove")), 0);
+        for (const QString &gone : {stop.folder, file, data + QStringLiteral("/admin.cnf"),
+                                    data + QStringLiteral("/password-sezioni.txt")})
+            QVERIFY2(!QFileInfo::exists(gone), qPrintable(gone));
+        QCOMPARE(demoServer(QStringLiteral("wrong")), 1);
     }
 
 private:

@@ -4,6 +4,7 @@
 // measured, and a long statement is stopped from the window.
 #include "shell/SqlSearch.h"
 #include "shell/ui/FrmFind.h"
+#include "tests/support/CutProxy.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -22,18 +23,6 @@ T *C(QObject &window, const char *name)
     if (!found)
         qFatal("no control %s", name);
     return found;
-}
-
-// A figure of /proc/self/status, in kB.
-qint64 procStatus(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
-    return -1;
 }
 
 // Statements of the search's own sessions still on the server.
@@ -174,16 +163,13 @@ private slots:
     {
         QFETCH(QString, statement);
         QCOMPARE(rows(QStringLiteral("trasport")), 3004);
-        const bool peakReset = [] {
-            QFile clear(QStringLiteral("/proc/self/clear_refs"));
-            return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-        }();
-        const qint64 before = procStatus(peakReset ? "VmRSS:" : "VmHWM:");
+        const bool peakReset = test::resetPeakResident();
+        const qint64 before = peakReset ? test::residentKb() : test::peakResidentKb();
         QElapsedTimer clock;
         clock.start();
         run(statement);
         const qint64 took = clock.elapsed();
-        const qint64 peak = procStatus("VmHWM:");
+        const qint64 peak = test::peakResidentKb();
         qInfo("cross join: %lld ms, peak resident size %lld MB (%lld MB before, peak reset: %s)", took,
               peak / 1024, before / 1024, peakReset ? "yes" : "no");
         QCOMPARE(prompts->texts(), QStringList());
@@ -233,6 +219,31 @@ private slots:
         C<QPushButton>(*window, "btnChiudi")->click();
         QTRY_COMPARE_WITH_TIMEOUT(running(QStringLiteral("SELECT SLEEP(600)%")), 0, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!window->isSearching(), 5000);
+    }
+
+    // A server that takes no new session while a statement runs (nothing
+    // can stop it there): closing the window still ends at once, the search
+    // session given up on the program's side.
+    void closingWhileTheServerCannotStopIt()
+    {
+        test::CutProxy proxy(test::serverSettings().host, test::serverSettings().port);
+        ConnectionSettings viaProxy = mod->connection().settings();
+        viaProxy.host = QStringLiteral("127.0.0.1");
+        viaProxy.port = proxy.port();
+        auto lonely = std::make_unique<FrmFind>(viaProxy);
+        C<QPlainTextEdit>(*lonely, "edtSql")->setPlainText(QStringLiteral("SELECT SLEEP(601) AS attesa"));
+        C<QPushButton>(*lonely, "btnRicerca")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(running(QStringLiteral("SELECT SLEEP(601)%")), 1, 5000);
+        proxy.setDown(true);
+        QElapsedTimer clock;
+        clock.start();
+        lonely.reset();
+        qInfo("closed after %lld ms", clock.elapsed());
+        QVERIFY2(clock.elapsed() < 9000, qPrintable(QString::number(clock.elapsed())));
+        const QVariant left = test::scalarOnOtherDesk(QStringLiteral(
+            "SELECT id FROM information_schema.processlist WHERE info LIKE 'SELECT SLEEP(601)%'"));
+        if (left.isValid())
+            test::execOnOtherDesk({QStringLiteral("KILL %1").arg(left.toLongLong())});
     }
 
     void serverErrorsKeepThePartsText()

@@ -29,3 +29,18 @@ INSERT INTO trasport (id_servizio, num, nominativo, indirizzo, cap, paese, datan
   (3, 3, 'GALLI ROSA', 'VIA GARIBALDI 7', 21049, 'TRADATE', '1950-06-30', 1, 'VARESE');
 
 UPDATE sequence SET id = 3;
+
+-- The SMS archive of the shift (SMS handling is on in the demo): two messages
+-- received, one of them still unread, and three sent by the desk, the last
+-- still waiting for the SMS daemon.
+INSERT INTO inbox (`number`, phone, `text`, smsdate, insertdate, processed) VALUES
+  ('3401120002', '+390000000000', 'A2 in sosta in piazza Mercato, equipaggio completo.',
+   NOW() - INTERVAL 110 MINUTE, NOW() - INTERVAL 110 MINUTE, 1),
+  ('3331234567', '+390000000000', 'Domani copro io il turno della sera. Colombo',
+   NOW() - INTERVAL 25 MINUTE, NOW() - INTERVAL 25 MINUTE, 0);
+INSERT INTO outbox (`number`, phone, `text`, insertdate, processed, processed_date, error) VALUES
+  ('3401120001', '+390000000000', 'Turno iniziato: A1 in sede, A2 in sosta in piazza Mercato.',
+   NOW() - INTERVAL 3 HOUR, 1, NOW() - INTERVAL 3 HOUR, 0),
+  ('3401120002', '+390000000000', 'Spostarsi in piazza Mercato per la copertura della zona nord.',
+   NOW() - INTERVAL 2 HOUR, 1, NOW() - INTERVAL 2 HOUR, 0),
+  ('3401120001', '+390000000000', 'Rientro in sede previsto per le 20.00.', NOW() - INTERVAL 5 MINUTE, 0, NULL, 0);

@@ -78,6 +78,12 @@ void FirstRunAssistant::testConnection()
 
 void FirstRunAssistant::save()
 {
+    if (m_ui->edtAssociazione->text().trimmed().isEmpty()) {
+        showWarning(QStringLiteral("Indicare il nome dell'associazione: compare nel titolo della finestra "
+                                   "principale e nella barra di stato."));
+        m_ui->edtAssociazione->setFocus();
+        return;
+    }
     if (m_ui->radDemo->isChecked()) {
         saveDemo();
         return;
@@ -97,7 +103,7 @@ void FirstRunAssistant::save()
         return;
     }
     try {
-        writeFirstConfig(m_configFile, account);
+        writeFirstConfig(m_configFile, account, {m_ui->edtAssociazione->text(), {}});
     } catch (const Error &e) {
         showError(QStringLiteral("Impossibile salvare il file.\n\n") + e.message());
         return;
@@ -127,12 +133,15 @@ void FirstRunAssistant::demoFinished(bool ok, const ConnectionSettings &settings
         return;
     }
     try {
-        writeFirstConfig(m_configFile, settings, m_demo->serverFolder());
+        writeFirstConfig(m_configFile, settings, {m_ui->edtAssociazione->text(), m_demo->serverFolder()});
     } catch (const Error &e) {
         showError(QStringLiteral("Impossibile salvare il file.\n\n") + e.message());
         return;
     }
-    showInformation(QStringLiteral("Database dimostrativo pronto.\nLe password delle sezioni protette sono in %1.")
+    showInformation(QStringLiteral("Database dimostrativo pronto.\nLe password delle sezioni protette sono in %1.\n\n"
+                                   "Il server del database dimostrativo resta avviato dopo la chiusura del programma. "
+                                   "Per fermarlo: quadrillo --demo-server stop\n"
+                                   "Per rimuoverlo con tutti i suoi dati: quadrillo --demo-server remove")
                         .arg(QDir::toNativeSeparators(m_demo->dataFolder() + QStringLiteral("/password-sezioni.txt"))));
     accept();
 }

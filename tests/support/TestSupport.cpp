@@ -96,6 +96,35 @@ void execOnOtherDesk(const QStringList &statements)
     });
 }
 
+namespace {
+qint64 statusKb(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+} // namespace
+
+qint64 residentKb()
+{
+    return statusKb("VmRSS:");
+}
+
+qint64 peakResidentKb()
+{
+    return statusKb("VmHWM:");
+}
+
+bool resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
 QVariant scalarOnOtherDesk(const QString &sql)
 {
     return withServerConnection(QStringLiteral("quadrillo_5"), [&](QSqlDatabase db) {

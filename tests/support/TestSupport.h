@@ -63,6 +63,13 @@ private:
     std::deque<QString> m_files;
 };
 
+// The memory of this process, from /proc/self/status, in kB: resident now,
+// and the peak since the start or the last resetPeakResident() (false when
+// the system does not allow it: the peak then counts from the start).
+qint64 residentKb();
+qint64 peakResidentKb();
+bool resetPeakResident();
+
 // Installs a fresh scripted prompter and returns it.
 std::shared_ptr<ScriptedPrompter> installScriptedPrompter();
 
