@@ -85,25 +85,6 @@ QList<TableComparison> compareOnTestServer(const QString &source, const QString 
     return result;
 }
 
-// The raw client loads a dump into a database, with the test server's account.
-void restoreWithClient(const QString &dump, const QString &database)
-{
-    const ConnectionSettings s = test::serverSettings();
-    QTemporaryDir dir;
-    QFile options(dir.filePath(QStringLiteral("client.cnf")));
-    QVERIFY(options.open(QIODevice::WriteOnly));
-    options.write(QStringLiteral("[client]\npassword=\"%1\"\n").arg(s.password).toUtf8());
-    options.close();
-    QProcess client;
-    client.setStandardInputFile(dump);
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("mariadb"));
-    QVERIFY(!program.isEmpty());
-    client.start(program, {QStringLiteral("--defaults-extra-file=") + options.fileName(),
-                           QStringLiteral("--user=") + s.user, QStringLiteral("--host=") + s.host,
-                           QStringLiteral("--port=%1").arg(s.port), database});
-    QVERIFY(client.waitForFinished(60000));
-    QVERIFY2(client.exitCode() == 0, client.readAllStandardError().constData());
-}
 } // namespace
 
 class AdminMaintenanceTest : public QObject, public test::Desk {
@@ -297,7 +278,7 @@ private slots:
 
         test::execOnOtherDesk({QStringLiteral("DROP DATABASE IF EXISTS quadrillo_restore"),
                                QStringLiteral("CREATE DATABASE quadrillo_restore")});
-        restoreWithClient(file, QStringLiteral("quadrillo_restore"));
+        test::loadWithClient(file, QStringLiteral("quadrillo_restore"));   // the raw client
         const QList<QPair<QString, QString>> tables = {
             {"servizi", "id_servizio, num, tipo, luogo, note, deleted"},
             {"trasport", "id, id_servizio, num, nominativo, indirizzo, paese"},
