@@ -65,8 +65,8 @@ void writeIni(const QString &folder, const ConnectionSettings &server)
                   .toUtf8());
 }
 
-// The other desk: prints "seen <highest num in the list> <time us>" after
-// every read of its last-services list.
+// The other desk: prints "seen <time us> <num,num,...>" (every sheet number
+// in the list) after every read of its last-services list.
 int observe(const QString &folder)
 {
     ModServ mod(folder);
@@ -75,10 +75,10 @@ int observe(const QString &folder)
     QObject::connect(&live, &LiveLists::refreshed, &mod, [&](LiveLists::List list) {
         if (list != LiveLists::List::Last10Service)
             return;
-        qint64 top = 0;
+        QStringList nums;
         for (int row = 0; row < mod.qryLast10Service->count(); ++row)
-            top = std::max(top, mod.qryLast10Service->value(row, QStringLiteral("num")).toLongLong());
-        out << "seen " << top << ' ' << nowUs() << Qt::endl;
+            nums << mod.qryLast10Service->value(row, QStringLiteral("num")).toString();
+        out << "seen " << nowUs() << ' ' << nums.join(u',') << Qt::endl;
     });
     mod.startLiveUpdates();
     QTimer::singleShot(1500, [] { out << "ready" << Qt::endl; });
@@ -109,7 +109,6 @@ void latency(const QString &folder, const QString &observerFolder, int changes)
     QProcess desk;
     desk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     desk.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--observe"), observerFolder});
-    qint64 seenNum = 0, seenAt = 0;
     auto readLine = [&](int timeoutMs) -> QByteArray {
         while (!desk.canReadLine())
             if (!desk.waitForReadyRead(timeoutMs))
@@ -121,8 +120,20 @@ void latency(const QString &folder, const QString &observerFolder, int changes)
         return;
     }
     ModServ mod(folder);
-    const qint64 firstNum = mod.connection().scalar(QStringLiteral("SELECT COALESCE(MAX(num), 0) FROM servizi")).toLongLong();
+    // The list shows the highest sheet numbers: services numbered above the
+    // counter (stored by hand, or left by another tool) would hide ours.
+    const qint64 above = mod.connection()
+                             .scalar(QStringLiteral("SELECT COUNT(*) FROM servizi WHERE num > (SELECT id FROM sequence)"))
+                             .toLongLong();
+    if (above >= 15) {
+        out << above << " services are numbered above the sheet counter: the new ones cannot reach the list; "
+            << "remove them first (quadrillo-bench removes the ones it stores)" << Qt::endl;
+        desk.closeWriteChannel();
+        desk.waitForFinished();
+        return;
+    }
     std::vector<double> ms;
+    QVariantList written;   // the sheet numbers stored here, removed at the end
     for (int i = 0; i < changes; ++i) {
         QThread::msleep(QRandomGenerator::global()->bounded(1000));   // anywhere in the poll cycle
         int num = 0;
@@ -134,26 +145,32 @@ void latency(const QString &folder, const QString &observerFolder, int changes)
                                   {{QStringLiteral("num"), num}});
         });
         save.commit();
+        written << num;
         const qint64 committed = nowUs();
-        while (seenNum < num) {
+        // The first list read that holds this very service (not merely a
+        // higher number: other programs number from elsewhere).
+        const QByteArray wanted = QByteArray::number(num);
+        for (;;) {
             const QList<QByteArray> parts = readLine(10000).split(' ');
-            if (parts.size() != 3) {
+            if (parts.size() < 2 || parts[0] != "seen") {
                 out << "no answer from the observing desk for service " << num << Qt::endl;
                 desk.closeWriteChannel();
                 desk.waitForFinished();
                 return;
             }
-            seenNum = parts[1].toLongLong();
-            seenAt = parts[2].toLongLong();
+            if (parts.size() == 3 && parts[2].split(',').contains(wanted)) {
+                ms.push_back((parts[1].toLongLong() - committed) / 1000.0);
+                break;
+            }
         }
-        ms.push_back((seenAt - committed) / 1000.0);
     }
     desk.closeWriteChannel();
     desk.waitForFinished(5000);
-    // The register keeps its size for the next run.
-    mod.connection().transaction([&] {
-        mod.connection().exec(QStringLiteral("DELETE FROM servizi WHERE num > :first"), {{QStringLiteral("first"), firstNum}});
-    });
+    // The register keeps its size for the next run: the services written here go.
+    for (const QVariant &num : std::as_const(written))
+        mod.connection().transaction([&] {
+            mod.connection().exec(QStringLiteral("DELETE FROM servizi WHERE num = :num"), {{QStringLiteral("num"), num}});
+        });
     out << QStringLiteral("Da commit a cruscotto dell'altra postazione (%1 modifiche): mediana %2 ms, 90% %3 ms, "
                           "peggiore %4 ms (obiettivi: mediana <= 1100 ms, peggiore <= 2000 ms)")
                .arg(changes)
