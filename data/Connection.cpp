@@ -128,6 +128,19 @@ ServerAddress Connection::currentServer() const
     return servers.value(m_server, servers.first());
 }
 
+ConnectionSettings Connection::currentSettings() const
+{
+    ConnectionSettings current = m_settings;
+    const QList<ServerAddress> servers = m_settings.servers();
+    const int first = m_server % int(servers.size());
+    current.host = servers[first].host;
+    current.port = servers[first].port;
+    current.otherServers.clear();
+    for (int i = 1; i < servers.size(); ++i)
+        current.otherServers << servers[(first + i) % servers.size()];
+    return current;
+}
+
 void Connection::open()
 {
     // The server in use first, then the others in turn.
@@ -244,15 +257,19 @@ void Connection::checkIdleSession()
     m_lastUse.start();
 }
 
+void Connection::dropLostSession()
+{
+    disconnect();
+    // The next session opens on the next server (the same when only one is
+    // listed), so that a server gone does not hold up the desk.
+    m_server = (m_server + 1) % int(m_settings.servers().size());
+}
+
 void Connection::fail(const QSqlError &error, const QString &statement)
 {
     const bool lost = isConnectionLost(error);
-    if (lost) {
-        disconnect();
-        // The next session opens on the next server (the same when only one
-        // is listed), so that a server gone does not hold up the desk.
-        m_server = (m_server + 1) % int(m_settings.servers().size());
-    }
+    if (lost)
+        dropLostSession();
     throw DbError(error.text(), statement, lost, error.nativeErrorCode().toInt());
 }
 
@@ -336,7 +353,7 @@ WriteResult Connection::write(const QString &sql, const QVariantMap &binds)
         return result;
     } catch (const DbError &e) {
         if (e.connectionLost())
-            disconnect();
+            dropLostSession();
         throw;
     }
 }
