@@ -24,6 +24,12 @@ using namespace quadrillo;
 
 
 namespace {
+// What the windows that show the association's name were told.
+QStringList namesShown;
+const bool viewer = registerAssociationNameViewer([](const QString &name) { namesShown << name; });
+} // namespace
+
+namespace {
 const QString AdminPassword = QStringLiteral("Ammin#2026");
 
 // Lines of servizi.ini that no dialog knows about.
@@ -193,8 +199,10 @@ private slots:
         test::child<QLineEdit>(dialog, "edtDumpPath")->setText(QStringLiteral("/srv/backup"));
         QCOMPARE(test::child<QLineEdit>(dialog, "edtDbPassword")->echoMode(), QLineEdit::Password);
         QCOMPARE(test::child<QLineEdit>(dialog, "edtDumpPassword")->echoMode(), QLineEdit::Password);
+        namesShown.clear();
         test::child<QPushButton>(dialog, "btnApply")->click();
         QCOMPARE(prompts->texts(), QStringList());
+        QCOMPARE(namesShown, QStringList{"Croce Verde Borlin"});   // the windows that show it are told
 
         const QList<std::tuple<const char *, const char *, QString>> expected = {
             {"OPTIONS", "NOME ASSOCIAZIONE", "Croce Verde Borlin"},

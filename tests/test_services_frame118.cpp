@@ -5,7 +5,8 @@
 #include "services/ServiceRecord.h"
 #include "services/ui/FrmChiusuraMissione.h"
 #include "services/ui/Frame118.h"
-#include "services/ui/MissionSms.h"
+#include "services/ui/FrmSmsMissione.h"
+#include "tests/support/Modal.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/Extensions.h"
 #include "tests/support/Modal.h"
@@ -120,7 +121,6 @@ private slots:
         record.reset();
         mod.reset();
         registerAddressLocator({});
-        registerMissionSmsWindow({});
     }
 
     void builtLiveWithItsMenus()
@@ -363,13 +363,20 @@ private slots:
         find<QPushButton>(&f, "GetMap")->click();
         QCOMPARE(located, QStringList({"TRADATE (VA)", "", "VIA ROMA"}));
 
+        // "S.M.S.": refused while SMS handling is off, else "Invio SMS" on this record.
         prompts->clear();
+        mod->settings.smsd = false;
         find<QPushButton>(&f, "btnSms")->click();
-        QCOMPARE(prompts->texts(), QStringList{"Spiacente! Funzionalità ancora non implementata."});
-        dmdServizi *seen = nullptr;
-        registerMissionSmsWindow([&](QWidget &, dmdServizi &data) { seen = &data; });
+        QCOMPARE(prompts->texts(), QStringList{"SMS Disabilitati"});
+        mod->settings.smsd = true;
+        const dmdServizi *seen = nullptr;
+        test::whenModal<FrmSmsMissione>([&](FrmSmsMissione &sms) {
+            seen = &sms.dm();
+            sms.reject();
+        });
         find<QPushButton>(&f, "btnSms")->click();
         QCOMPARE(seen, &dm());
+        mod->settings.smsd = false;
 
         prompts->clear();
         f.action("acnRovoVad")->trigger();

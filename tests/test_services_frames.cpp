@@ -7,7 +7,7 @@
 #include "admin/ui/FrmOspedali.h"
 #include "services/ui/FrmCaricato.h"
 #include "services/ui/FrmChiusuraMissione.h"
-#include "services/ui/MissionSms.h"
+#include "services/ui/FrmSmsMissione.h"
 #include "services/ui/frmServizi.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/Extensions.h"
@@ -574,9 +574,13 @@ private slots:
         QCOMPARE(summary, QStringList({"M-77", "AM1", "REGOLARE", "H. CIVILE", "VERDE", "DISPONIBILE IN SEDE"}));
         // The mission SMS window gets the record.
         const dmdServizi *sent = nullptr;
-        registerMissionSmsWindow([&sent](QWidget &, dmdServizi &data) { sent = &data; });
+        mod->settings.smsd = true;
+        test::whenModal<FrmSmsMissione>([&sent](FrmSmsMissione &sms) {
+            sent = &sms.dm();
+            sms.reject();
+        });
         click(frame, "btnSms");
-        registerMissionSmsWindow({});
+        mod->settings.smsd = false;
         QCOMPARE(sent, &dm);
 
         registra(window);

@@ -90,4 +90,7 @@ struct FrameDescription {
     bool map = false;                     // the map button of the place
 };
 
+// Every service code's description (services/ui/FrameDescriptions.cpp).
+std::vector<FrameDescription> makeDescriptions();
+
 } // namespace quadrillo

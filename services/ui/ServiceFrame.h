@@ -4,8 +4,8 @@
 // composed of typed panels (services/ui/ServicePanels.h) laid out by an
 // arrangement, and a description per code says which panels and rows it
 // shows, their captions, its menu items, how it chooses the vehicle and when
-// it recomputes the price. Frames that need more register their own creator
-// (registerServiceFrame).
+// it recomputes the price. Frames that need more have their own creator
+// (registerServiceFrame, in services/ui/ServicesActions.cpp).
 #include "services/Address.h"
 #include "services/dmdServizi.h"
 #include "data/ui/FieldBinder.h"

@@ -1,17 +1,23 @@
 // The service records in the shell: "Nuova Missione" opens an empty record
 // in a new tab; the dashboard's "Nuova missione 118" opens one for the
 // selected vehicle, or offers to put a vehicle in service when none is; the
-// dashboard's correction, the missing-number window and the mission SMS;
-// "Elenco Servizi" (the long-lived service list, created at start-up) and the
-// dashboard's "Visualizza missione" (the summary of the selected service).
+// dashboard's correction and the missing-number window; "Elenco Servizi" (the
+// long-lived service list, created at start-up) and the dashboard's
+// "Visualizza missione" (the summary of the selected service); the 118
+// mission's own frame; the member search of "Registro Trasportati" (the
+// members' "Ricerca Soci" over the record's connection: the member chosen
+// becomes the person).
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "personnel/ui/FrmShowSocio.h"
+#include "services/dmdServizi.h"
+#include "services/ui/Frame118.h"
+#include "services/ui/FrmChiusuraMissione.h"
+#include "services/ui/FrmCaricato.h"
 #include "services/ui/FrmElServ.h"
 #include "services/ui/FrmMissioneMancante.h"
 #include "services/ui/FrmModificaMissione.h"
 #include "services/ui/FrmReport.h"
-#include "services/ui/FrmSmsMissione.h"
-#include "services/ui/MissionSms.h"
 #include "services/ui/RecordTabs.h"
 #include "shell/ui/Extensions.h"
 
@@ -48,17 +54,6 @@ void insertMissingNumber(QWidget &origin)
     window.exec();
 }
 
-void sendMissionSms(QWidget &owner, dmdServizi &dm)
-{
-    ModServ &mod = ModServ::instance();
-    if (!mod.settings.smsd) {
-        showError(QStringLiteral("SMS Disabilitati"));
-        return;
-    }
-    FrmSmsMissione window(&owner, dm, true);
-    window.exec();
-}
-
 void showServiceList(QWidget &origin)
 {
     FrmElServ::ensureInstance(&origin, ModServ::instance()).exec();
@@ -72,11 +67,24 @@ void viewSelectedService(QWidget &origin)
         FrmReport::showService(&origin, mod.connection(), services->value(QStringLiteral("id_servizio")).toLongLong());
 }
 
-const bool registered = registerAction(MainAction::NewMission, [](QWidget &) { openNewRecord(ModServ::instance()); }) &&
+std::optional<MemberChoice> searchMemberForPerson(QWidget &parent, dmdServizi &dm, const QString &searchText)
+{
+    const std::optional<MemberPick> member =
+        FrmShowSocio::choose(&parent, dm.DataSetTrasport->connection(), searchText);
+    if (!member)
+        return std::nullopt;
+    return MemberChoice{member->nominativo, member->indirizzo, member->dataDiNascita,
+                        member->cap,        member->citta,     member->luogoDiNascita};
+}
+
+const bool registered = registerServiceFrame(1, [](QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod) {
+                            return static_cast<ServiceFrame *>(new Frame118(owner, host, isLive, dm, cod));
+                        }) &&
+                        FrmCaricato::setMemberSearch(searchMemberForPerson) &&
+                        registerAction(MainAction::NewMission, [](QWidget &) { openNewRecord(ModServ::instance()); }) &&
                         registerAction(DashboardEntry::NuovaMissione118, newMission118) &&
                         registerAction(DashboardEntry::ModificaMissione, correctSelectedService) &&
                         registerAction(MainAction::MissioneMancante, insertMissingNumber) &&
-                        registerMissionSmsWindow(sendMissionSms) &&
                         registerAction(MainAction::ServiceList, showServiceList) &&
                         registerAction(DashboardEntry::VisualizzaMissione, viewSelectedService) &&
                         registerStartupWindow(StartupWindow::FrmElServ, [](QWidget &main) {

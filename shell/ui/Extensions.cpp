@@ -1,6 +1,7 @@
 #include "shell/ui/Extensions.h"
 
 #include <QHash>
+#include <QList>
 
 namespace quadrillo {
 
@@ -43,6 +44,26 @@ void refreshMapMenus()
 {
     runIfRegistered(Hook::RefreshMainMapMenus);
     runIfRegistered(Hook::RefreshStreetMapMenus);
+}
+
+namespace {
+QList<AssociationNameViewer> &nameViewers()
+{
+    static QList<AssociationNameViewer> registered;
+    return registered;
+}
+} // namespace
+
+bool registerAssociationNameViewer(AssociationNameViewer viewer)
+{
+    nameViewers() << std::move(viewer);
+    return true;
+}
+
+void associationNameChanged(const QString &name)
+{
+    for (const AssociationNameViewer &show : nameViewers())
+        show(name);
 }
 
 void refreshFeeds()

@@ -47,6 +47,14 @@ ActionHandler actionHandler(const QString &key);
 // not exist yet.
 void refreshMapMenus();
 
+// The association's name was changed (the settings dialog): every window
+// that shows it (the main window's title and status bar, the wall board)
+// registers a viewer and shows the new name. The settings dialog never
+// includes those windows.
+using AssociationNameViewer = std::function<void(const QString &name)>;
+bool registerAssociationNameViewer(AssociationNameViewer viewer);
+void associationNameChanged(const QString &name);
+
 // Starts the dashboard's feed refresh (RefreshRss, the hook
 // Hook::RefreshFeeds), for a dialog that changed the feed settings.
 void refreshFeeds();

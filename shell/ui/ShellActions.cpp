@@ -58,6 +58,17 @@ void showBoard(QWidget &origin)
 
 const bool registered =
     registerAction(MainAction::Tabellone, showBoard) &&
+    registerAction(Hook::RefreshMainMapMenus,
+                   [](QWidget &) {
+                       if (FrmAuto *main = FrmAuto::instance())
+                           main->fillMapMenus();
+                   }) &&
+    registerAssociationNameViewer([](const QString &name) {
+        if (FrmAuto *main = FrmAuto::instance())
+            main->applyAssociationName(name);
+        if (FrmTabellone *board = FrmTabellone::instance())
+            board->showAssociationName(name);
+    }) &&
     registerStartupWindow(StartupWindow::FrmMain,
                           [](QWidget &mainWindow) {
                               auto *dashboard = new FrmMain(ModServ::instance(), &mainWindow);
