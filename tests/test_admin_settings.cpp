@@ -6,6 +6,7 @@
 #include "admin/ui/frmOpzioni.h"
 #include "data/DataSet.h"
 #include "data/IniFile.h"
+#include "data/Utils.h"
 #include "shell/ui/Extensions.h"
 #include "shell/ui/FrmAuto.h"
 #include "shell/ui/FrmPassword.h"
@@ -283,6 +284,20 @@ private slots:
         openAdminSettings(*mod, origin);
         QVERIFY(opened);
         QCOMPARE(prompts->texts(), QStringList());
+    }
+
+    void aChangedAssociationNameReachesTheMainWindow()
+    {
+        std::unique_ptr<FrmAuto> main(createStartupWindows());
+        const QString before = ReadSetting(*mod, QStringLiteral("OPTIONS"), QStringLiteral("NOME ASSOCIAZIONE"));
+        frmImpostazioni dialog(*mod, main.get());
+        test::child<QLineEdit>(dialog, "edtNomeAssociazione")->setText(QStringLiteral("Croce Bianca Lenno"));
+        QVERIFY(dialog.apply());
+        QCOMPARE(main->windowTitle(), QStringLiteral("Quadrillo - Croce Bianca Lenno"));
+        QCOMPARE(main->statusPanel(0)->text(), QStringLiteral("Croce Bianca Lenno"));
+        test::child<QLineEdit>(dialog, "edtNomeAssociazione")->setText(before);
+        QVERIFY(dialog.apply());
+        QCOMPARE(main->statusPanel(0)->text(), before);
     }
 
     void referenceGridsStoreAndReachTheMapMenus()

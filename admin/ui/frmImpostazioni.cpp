@@ -12,7 +12,6 @@
 #include "data/Prompt.h"
 #include "data/Utils.h"
 #include "shell/ui/Extensions.h"
-#include "shell/ui/FrmAuto.h"
 #include "shell/ui/SectionAccess.h"
 
 #include <QFileInfo>
@@ -134,8 +133,7 @@ bool frmImpostazioni::apply()
     try {
         const QString name = m_ui->edtNomeAssociazione->text().trimmed();
         if (write(Options, "NOME ASSOCIAZIONE", name))
-            if (FrmAuto *main = FrmAuto::instance())
-                main->applyAssociationName(name);
+            showAssociationName();
         write(Options, "LOGO ASSOCIAZIONE", m_ui->edtLogo->text().trimmed());
         const QString sigla = m_ui->edtSigla->text().trimmed();
         if (sigla != m_mod.settings.siglaAssociazione) {

@@ -50,6 +50,11 @@ void refreshFeeds()
     runIfRegistered(Hook::RefreshFeeds);
 }
 
+void showAssociationName()
+{
+    runIfRegistered(Hook::ShowAssociationName);
+}
+
 namespace {
 CoordinatesViewer &viewer()
 {

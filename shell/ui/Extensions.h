@@ -51,6 +51,11 @@ void refreshMapMenus();
 // Hook::RefreshFeeds), for a dialog that changed the feed settings.
 void refreshFeeds();
 
+// Shows the association's name as the settings hold it now in the main
+// window's caption and status bar (the hook Hook::ShowAssociationName), for
+// the dialog that changed it. Does nothing while there is no main window.
+void showAssociationName();
+
 // Shows a pair of coordinates on the street window's map; used by the main
 // window's standby-point and hospital entries once the coordinates are known.
 using CoordinatesViewer = std::function<void(QWidget &origin, const QString &latitude, const QString &longitude)>;

@@ -74,9 +74,7 @@ FrmAuto::FrmAuto(ModServ &mod, QWidget *parent)
 
     m_mod.OpenDatasets(m_splash);
     guarded([this] { fillMapMenus(); });
-    guarded([this] {
-        applyAssociationName(ReadSetting(m_mod, QStringLiteral("OPTIONS"), QStringLiteral("NOME ASSOCIAZIONE")));
-    });
+    guarded([this] { showAssociationName(); });
     bindActions();
 
     connect(&m_clock, &QTimer::timeout, this, &FrmAuto::tick);
@@ -127,6 +125,11 @@ void FrmAuto::applyAssociationName(const QString &name)
 {
     setWindowTitle(name.isEmpty() ? QStringLiteral("Quadrillo") : QStringLiteral("Quadrillo - ") + name);
     m_panels[0]->setText(name);
+}
+
+void FrmAuto::showAssociationName()
+{
+    applyAssociationName(ReadSetting(m_mod, QStringLiteral("OPTIONS"), QStringLiteral("NOME ASSOCIAZIONE")));
 }
 
 // ---------------------------------------------------------------- actions

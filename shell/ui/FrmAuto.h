@@ -37,8 +37,10 @@ public:
     QMenu *menu(const QString &objectName) const;
     QString todayText() const;
 
-    // The caption and status panel 0 after the association's name.
+    // The caption and status panel 0 after the association's name
+    // (NOME ASSOCIAZIONE of the settings).
     void applyAssociationName(const QString &name);
+    void showAssociationName();
 
     // Refills "Trova Colonnina" and "Trova Ospedale" from the stored places.
     void fillMapMenus();

@@ -52,6 +52,11 @@ const bool registered =
                        if (FrmMain *dashboard = FrmMain::instance())
                            dashboard->feeds().RefreshRss();
                    }) &&
+    registerAction(Hook::ShowAssociationName,
+                   [](QWidget &) {
+                       if (FrmAuto *main = FrmAuto::instance())
+                           main->showAssociationName();
+                   }) &&
     registerFeedPrint(MainAction::StampaOspedali, "Segnalazioni ospedaliere 118Raravo", &HeldSettings::feedOspedali) &&
     registerFeedPrint(MainAction::StampaNews, "News 118Raravo", &HeldSettings::feedNews) &&
     registerFeedPrint(MainAction::StampaTraffico, "Info Traffico 118Raravo", &HeldSettings::feedTraffico) &&
