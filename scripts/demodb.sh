@@ -69,14 +69,14 @@ if [ -z "$HAS_DB" ]; then
 fi
 # The desk's rights: daily work on every table but the section passwords'
 # (password, password_challenge), which it reaches only through the routines.
+# A demo database of an earlier version gets the routines first.
 HAS_GRANTS=$(server_sql -N -e "SELECT COUNT(*) FROM information_schema.routines
     WHERE routine_schema = 'quadrillo_5' AND routine_name = 'grant_desk_account'")
-if [ "$HAS_GRANTS" = 1 ]; then
-    server_sql -e "CALL quadrillo_5.grant_desk_account('quadrillo', '127.0.0.1')" >&2
-else
-    echo "Il database demo viene da una versione precedente (password delle sezioni leggibili dal banco):" \
-         "per ricrearlo, rimuovere $DBDIR e rilanciare." >&2
-    server_sql -e "GRANT SELECT, INSERT, UPDATE, DELETE, EXECUTE ON quadrillo_5.* TO 'quadrillo'@'127.0.0.1'" >&2
+if [ "$HAS_GRANTS" != 1 ]; then
+    mariadb_admin() { "$(command -v mariadb || command -v mysql)" --defaults-extra-file="$ADMIN_CNF" "$@"; }
+    mariadb_admin quadrillo_5 < "$SCHEMA/upgrade-secrets.sql" >&2
+    echo "Database demo aggiornato: password delle sezioni con verificatori Argon2id." >&2
 fi
+server_sql -e "CALL quadrillo_5.grant_desk_account('quadrillo', '127.0.0.1')" >&2
 echo "Account amministratore del database (creazione, conversione, riparazioni): $ADMIN_CNF" >&2
 printf 'DATABASE NAME=quadrillo_5\nUSER NAME=quadrillo\nPASSWORD=%s\n%s\n' "$DBPASS" "$HOSTLINES"

@@ -158,11 +158,21 @@ void ServiceRecords::insertHandNumbered(int num, const QDate &date, const QVaria
     });
 }
 
+bool ServiceRecords::keepsRepeats()
+{
+    // A database made before the column existed has no repeats.
+    return m_connection
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                      "AND TABLE_NAME = 'servizi' AND COLUMN_NAME = 'num_repeat'"))
+               .toInt() > 0;
+}
+
 std::vector<NumberedService> ServiceRecords::servicesByNumber()
 {
     std::vector<NumberedService> services;
-    QSqlQuery rows = m_connection.exec(
-        QStringLiteral("SELECT id_servizio, num, num_repeat FROM servizi ORDER BY num ASC, num_repeat ASC"));
+    QSqlQuery rows = m_connection.exec(keepsRepeats() ? QStringLiteral("SELECT id_servizio, num, num_repeat FROM servizi "
+                                                                       "ORDER BY num ASC, num_repeat ASC")
+                                                      : QStringLiteral("SELECT id_servizio, num, 0 FROM servizi ORDER BY num ASC"));
     while (rows.next())
         services.push_back({rows.value(0).toInt(), rows.value(1).toInt(), rows.value(2).toInt()});
     return services;
@@ -171,6 +181,8 @@ std::vector<NumberedService> ServiceRecords::servicesByNumber()
 std::vector<NumberedService> ServiceRecords::repeatedNumbers()
 {
     std::vector<NumberedService> services;
+    if (!keepsRepeats())
+        return services;
     QSqlQuery rows = m_connection.exec(QStringLiteral(
         "SELECT id_servizio, num, num_repeat FROM servizi WHERE num_repeat > 0 ORDER BY num ASC, num_repeat ASC"));
     while (rows.next())

@@ -66,6 +66,9 @@ public:
     // dispatcher, type) and moves the counter up to the number, never down
     // (another desk may have drawn meanwhile); one transaction.
     void insertHandNumbered(int num, const QDate &date, const QVariant &centralino, const QVariant &tipo);
+    // Whether the register has the column of converted repeats (num_repeat);
+    // a database made by an earlier creation script has not.
+    bool keepsRepeats();
     // Every service's key and number, by ascending number.
     std::vector<NumberedService> servicesByNumber();
     // The converted services whose number an earlier service already holds

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Debian package: built by CPack from the build folder, unpacked into a
-# scratch root with dpkg -x, and the unpacked program started offscreen.
+# The Debian package: built by CPack from the build folder, checked by lintian
+# (no error and no warning), unpacked into a scratch root with dpkg -x, and the
+# unpacked programs started offscreen.
 #   package_test.sh <build folder>
 set -euo pipefail
 BUILD=$1
@@ -22,15 +23,31 @@ for dep in libqt6widgets6 libqt6sql6 libcurl libqt6sql6-mysql qt6-qpa-plugins ma
     grep -q "$dep" <<<"$DEPENDS" || fail "dependency $dep missing from: $DEPENDS"
 done
 
+# lintian, as a Debian maintainer runs it: any error or warning fails.
+if command -v lintian >/dev/null; then
+    lintian --tag-display-limit 0 "$DEB" >"$SCRATCH/lintian.log" 2>&1 || true
+    cat "$SCRATCH/lintian.log"
+    if grep -Eq '^(E|W): ' "$SCRATCH/lintian.log"; then
+        fail "lintian reports errors or warnings"
+    fi
+    echo "lintian: no error, no warning"
+else
+    fail "lintian is not installed (scripts/common.sh installs it)"
+fi
+[ -z "$(dpkg-deb --ctrl-tarfile "$DEB" | tar -t | grep -E 'postinst|postrm')" ] || fail "needless maintainer scripts"
+
 R="$SCRATCH/root"
 dpkg -x "$DEB" "$R"
+LIBDIR=$(cd "$R/usr/lib" && ls -d */quadrillo | grep -v '^quadrillo$' | head -1)
 for f in usr/bin/quadrillo usr/bin/transmira \
-         usr/lib/quadrillo/libquadrillo_core.so usr/lib/quadrillo/libquadrillo_ui.so \
+         "usr/lib/$LIBDIR/libquadrillo_core.so" "usr/lib/$LIBDIR/libquadrillo_ui.so" \
          usr/lib/quadrillo/quadrillo-createdb usr/lib/quadrillo/scripts/privatedb.sh usr/lib/quadrillo/scripts/demodb.sh \
          usr/share/quadrillo/database.sql usr/share/quadrillo/demo.sql usr/share/quadrillo/demo_turno.sql \
          usr/share/quadrillo/reports/118News.html usr/share/doc/quadrillo/manuale.html \
          usr/share/applications/quadrillo.desktop usr/share/applications/transmira.desktop \
-         usr/share/icons/hicolor/scalable/apps/quadrillo-ambulanza.svg; do
+         usr/share/icons/hicolor/scalable/apps/quadrillo-ambulanza.svg \
+         usr/share/doc/quadrillo/copyright usr/share/doc/quadrillo/changelog.gz \
+         usr/share/man/man1/quadrillo.1.gz usr/share/man/man1/transmira.1.gz; do
     [ -e "$R/$f" ] || fail "$f not in the package"
 done
 [ -x "$R/usr/lib/quadrillo/scripts/demodb.sh" ] || fail "demodb.sh not executable"
@@ -46,9 +63,9 @@ done
 # (ldd's whole answer first: grep -q stops reading at the first match, and
 # under pipefail ldd's broken pipe would fail the check.)
 LIBS=$(ldd "$R/usr/bin/quadrillo")
-grep -q "=> $R/usr/bin/../lib/quadrillo/libquadrillo_ui.so" <<<"$LIBS" || fail "run path of quadrillo"
+grep -q "=> $R/usr/bin/../lib/$LIBDIR/libquadrillo_ui.so" <<<"$LIBS" || fail "run path of quadrillo"
 LIBS=$(ldd "$R/usr/lib/quadrillo/quadrillo-createdb")
-grep -q "=> $R/usr/lib/quadrillo/libquadrillo_core.so" <<<"$LIBS" || fail "run path of quadrillo-createdb"
+grep -q "=> $R/usr/lib/quadrillo/../$LIBDIR/libquadrillo_core.so" <<<"$LIBS" || fail "run path of quadrillo-createdb"
 
 # Started offscreen: no configuration anywhere, then the user's file.
 export HOME="$SCRATCH/home" XDG_CONFIG_HOME="$SCRATCH/config" XDG_RUNTIME_DIR="$SCRATCH/run" QT_QPA_PLATFORM=offscreen
@@ -63,5 +80,21 @@ mkdir -p "$XDG_CONFIG_HOME/quadrillo"
 printf '[DATABASE]\nHOSTNAME=127.0.0.1\n' > "$XDG_CONFIG_HOME/quadrillo/servizi.ini"
 OUT=$(timeout 60 "$R/usr/bin/quadrillo" --version)
 grep -q "^Configurazione: $XDG_CONFIG_HOME/quadrillo/servizi.ini$" <<<"$OUT" || fail "user's file: $OUT"
-timeout 60 "$R/usr/bin/transmira" --help >/dev/null || fail "transmira does not start"
+# --help lists every option, as the manual pages do; no display is needed.
+HELP=$(env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$R/usr/bin/quadrillo" --help) || fail "quadrillo --help"
+MAN=$(zcat "$R/usr/share/man/man1/quadrillo.1.gz")
+for option in --help --version --prompt-log --quit-when-ready --demo-server; do
+    grep -q -- "$option" <<<"$HELP" || fail "quadrillo --help does not list $option"
+    grep -qF -- "${option//-/\\-}" <<<"$MAN" || fail "quadrillo(1) does not describe $option"
+done
+HELP=$(env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$R/usr/bin/transmira" --help) || fail "transmira --help"
+MAN=$(zcat "$R/usr/share/man/man1/transmira.1.gz")
+for option in --help --version --host --port --user; do
+    grep -q -- "$option" <<<"$HELP" || fail "transmira --help does not list $option"
+    grep -qF -- "${option//-/\\-}" <<<"$MAN" || fail "transmira(1) does not describe $option"
+done
+[ "$(timeout 60 "$R/usr/bin/transmira" --version)" = "Transmira 5.0" ] || fail "transmira --version"
+# The demo server's commands answer without one (there is none here).
+OUT=$(XDG_DATA_HOME="$SCRATCH/data" timeout 60 "$R/usr/bin/quadrillo" --demo-server stop) || fail "--demo-server stop"
+grep -q "Nessun server del database dimostrativo" <<<"$OUT" || fail "--demo-server stop: $OUT"
 echo "PASS"

@@ -85,25 +85,6 @@ QList<TableComparison> compareOnTestServer(const QString &source, const QString 
     return result;
 }
 
-// The raw client loads a dump into a database, with the test server's account.
-void restoreWithClient(const QString &dump, const QString &database)
-{
-    const ConnectionSettings s = test::serverSettings();
-    QTemporaryDir dir;
-    QFile options(dir.filePath(QStringLiteral("client.cnf")));
-    QVERIFY(options.open(QIODevice::WriteOnly));
-    options.write(QStringLiteral("[client]\npassword=\"%1\"\n").arg(s.password).toUtf8());
-    options.close();
-    QProcess client;
-    client.setStandardInputFile(dump);
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("mariadb"));
-    QVERIFY(!program.isEmpty());
-    client.start(program, {QStringLiteral("--defaults-extra-file=") + options.fileName(),
-                           QStringLiteral("--user=") + s.user, QStringLiteral("--host=") + s.host,
-                           QStringLiteral("--port=%1").arg(s.port), database});
-    QVERIFY(client.waitForFinished(60000));
-    QVERIFY2(client.exitCode() == 0, client.readAllStandardError().constData());
-}
 } // namespace
 
 class AdminMaintenanceTest : public QObject, public test::Desk {
@@ -189,6 +170,20 @@ private slots:
         QCOMPARE(shown.last(), !gaps ? QStringLiteral("Non sono stati rilevati problemi.")
                                                : QStringLiteral("I numeri di schede non sono sequenziali, si "
                                                                 "consiglia di correggere l'errore"));
+    }
+
+    // A database made by an earlier creation script (no num_repeat) is
+    // checked as before.
+    void checkOnTheEarlierLayout()
+    {
+        test::execOnOtherDesk({QStringLiteral("ALTER TABLE servizi DROP INDEX uq_servizi_num, DROP COLUMN num_repeat, "
+                                              "ADD UNIQUE KEY uq_servizi_num (num)"),
+                               QStringLiteral("INSERT INTO servizi (num, tipo) VALUES (1, '118'), (3, '118')")});
+        openWindow();
+        test::child<QPushButton>(*window, "btnAvvia")->click();
+        auto *results = test::child<QListWidget>(*window, "lstRisultati");
+        QCOMPARE(results->count(), 2);
+        QCOMPARE(results->item(0)->text(), QStringLiteral("Manca la scheda numero: 2 (Vicino all'id 2)"));
     }
 
     void repairInsertsEachPlaceholderOnceAndLocks()
@@ -283,7 +278,7 @@ private slots:
 
         test::execOnOtherDesk({QStringLiteral("DROP DATABASE IF EXISTS quadrillo_restore"),
                                QStringLiteral("CREATE DATABASE quadrillo_restore")});
-        restoreWithClient(file, QStringLiteral("quadrillo_restore"));
+        test::loadWithClient(file, QStringLiteral("quadrillo_restore"));   // the raw client
         const QList<QPair<QString, QString>> tables = {
             {"servizi", "id_servizio, num, tipo, luogo, note, deleted"},
             {"trasport", "id, id_servizio, num, nominativo, indirizzo, paese"},

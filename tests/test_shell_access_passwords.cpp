@@ -262,6 +262,47 @@ private slots:
         QVERIFY(replayed >= 3);
     }
 
+    // A database made before the verifiers: the upgrade script brings the
+    // same routines, its MD5 digests keep working and are replaced at the
+    // first right unlock; run twice, it changes nothing.
+    void olderDatabaseIsUpgradedAndKeepsItsDigests()
+    {
+        const QString routines = QStringLiteral(
+            "SELECT GROUP_CONCAT(CONCAT(routine_name, ':', MD5(routine_definition)) ORDER BY routine_name) "
+            "FROM information_schema.routines WHERE routine_schema = 'quadrillo_5'");
+        const QString triggers = QStringLiteral(
+            "SELECT GROUP_CONCAT(CONCAT(trigger_name, ':', MD5(action_statement)) ORDER BY trigger_name) "
+            "FROM information_schema.triggers WHERE trigger_schema = 'quadrillo_5'");
+        const QString reference = test::scalarOnOtherDesk(routines).toString();
+        const QString referenceTriggers = test::scalarOnOtherDesk(triggers).toString();
+        QStringList older = {QStringLiteral("UPDATE password SET password = 'LOCKED'"),
+                             QStringLiteral("UPDATE password SET password = '%1' WHERE app = 'GESTVOL'").arg(sectionDigest(GestvolPassword)),
+                             QStringLiteral("ALTER TABLE password DROP failures, DROP retry_after, MODIFY password VARCHAR(50) NOT NULL"),
+                             QStringLiteral("DROP TABLE password_challenge"),
+                             QStringLiteral("DROP TRIGGER service_history_stamp"),
+                             QStringLiteral("ALTER TABLE service_history DROP db_account, DROP db_host")};
+        for (const char *name : {"section_password_xor", "section_password_hmac", "section_password_challenge",
+                                 "section_password_unlock", "section_password_set", "grant_desk_account"})
+            older << QStringLiteral("DROP PROCEDURE %1").arg(QLatin1String(name));
+        test::execOnOtherDesk(older);
+        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(*) FROM information_schema.routines "
+                                                        "WHERE routine_schema = 'quadrillo_5' AND (routine_name "
+                                                        "LIKE 'section\\_password%' OR routine_name = 'grant_desk_account')")).toInt(), 0);
+        for (int run = 0; run < 2; ++run)
+            test::loadWithClient(test::schemaPath(QStringLiteral("upgrade-secrets.sql")), QStringLiteral("quadrillo_5"));
+        QCOMPARE(test::scalarOnOtherDesk(routines).toString(), reference);
+        QCOMPARE(test::scalarOnOtherDesk(triggers).toString(), referenceTriggers);
+        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral(
+                     "SELECT GROUP_CONCAT(column_name ORDER BY ordinal_position) FROM information_schema.columns "
+                     "WHERE table_schema = 'quadrillo_5' AND table_name = 'password'")).toString(),
+                 QStringLiteral("id,cod,app,password,failures,retry_after"));
+        mod->connection().disconnect();
+        QVERIFY(!CheckSectionPassword(mod->connection(), AdminPassword, QStringLiteral("ADMIN")));   // LOCKED
+        QVERIFY(CheckSectionPassword(mod->connection(), GestvolPassword, QStringLiteral("GESTVOL")));
+        QVERIFY(storedVerifier(QStringLiteral("GESTVOL")).startsWith(QStringLiteral("argon2id$")));
+        QVERIFY(CheckSectionPassword(mod->connection(), GestvolPassword, QStringLiteral("GESTVOL")));
+    }
+
     // The desk's own account, as an attacker sitting at a desk holds it.
     void deskAccountCannotReachTheVerifiers()
     {

@@ -10,7 +10,10 @@
 #include "wizard/Catalog.h"
 #include "wizard/ImportSession.h"
 
+#include <QProcess>
 #include <QSqlError>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -55,6 +58,25 @@ QString rowText(QSqlDatabase db, const QString &sql)
     for (int i = 0; i < q.record().count(); ++i)
         values << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
     return values.join(u'|');
+}
+
+// The database client runs a script on a catalog, with the test server's account.
+void runWithClient(const QString &script, const QString &catalog)
+{
+    const ConnectionSettings s = test::serverSettings();
+    QTemporaryDir dir;
+    QFile options(dir.filePath(QStringLiteral("client.cnf")));
+    QVERIFY(options.open(QIODevice::WriteOnly));
+    options.write(QStringLiteral("[client]\npassword=\"%1\"\n").arg(s.password).toUtf8());
+    options.close();
+    QProcess client;
+    client.setStandardInputFile(script);
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("mariadb"));
+    QVERIFY(!program.isEmpty());
+    client.start(program, {QStringLiteral("--defaults-extra-file=") + options.fileName(), QStringLiteral("--user=") + s.user,
+                           QStringLiteral("--host=") + s.host, QStringLiteral("--port=%1").arg(s.port), catalog});
+    QVERIFY(client.waitForFinished(60000));
+    QVERIFY2(client.exitCode() == 0, client.readAllStandardError().constData());
 }
 
 const QStringList ConvertedTables{
@@ -401,6 +423,34 @@ private slots:
         QVERIFY(outcome.complete);
         QVERIFY2(outcome.message.startsWith(QStringLiteral("Importazione terminata\n")), qPrintable(outcome.message));
         QCOMPARE(outcome.status, QStringLiteral("All importing succefuly"));
+    }
+
+    // A database made by an earlier creation script has no num_repeat: the
+    // repeat is skipped with a hint, and the upgrade script (run twice,
+    // the second time changing nothing) lets it in.
+    void olderDatabaseLayout()
+    {
+        QSqlQuery alter(m_new.database());
+        QVERIFY(alter.exec(QStringLiteral("TRUNCATE TABLE servizi")));
+        QVERIFY2(alter.exec(QStringLiteral("ALTER TABLE servizi DROP INDEX uq_servizi_num, DROP COLUMN num_repeat, "
+                                          "ADD UNIQUE KEY uq_servizi_num (num)")), qPrintable(alter.lastError().text()));
+        m_log.clear();
+        ImportRequest r = request(false);
+        r.tables = {TableBox::Servizi, TableBox::Trasportati};
+        const ConversionResult before = runImport(r, m_old, m_new, hooks());
+        QCOMPARE(before.skipped(), qint64(1));
+        QVERIFY(m_log.contains(QStringLiteral("The new database has no column servizi.num_repeat: the 1 services that repeat a "
+                                              "sheet number are skipped (run data/schema/upgrade-repeats.sql on it to keep them)")));
+        QCOMPARE(m_log.filter(QStringLiteral("Row skipped: table servizi, key 13: Duplicate entry")).size(), 1);
+
+        const QString upgrade = QStringLiteral(QUADRILLO_SOURCE_DIR "/data/schema/upgrade-repeats.sql");
+        runWithClient(upgrade, NewCatalog);
+        runWithClient(upgrade, NewCatalog);
+        const ConversionResult after = runImport(r, m_old, m_new, hooks());
+        QCOMPARE(after.skipped(), qint64(0));
+        QCOMPARE(rowText(m_new.database(), QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', num, num_repeat) ORDER BY id_servizio) "
+                                                          "FROM servizi WHERE num = 1005")),
+                 QStringLiteral("1005:0,1005:1"));
     }
 
     // In a table without a per-row guard (vehicles, copied by position) a

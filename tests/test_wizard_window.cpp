@@ -3,6 +3,8 @@
 // questions, the log saved on the desktop, and the desk opening the result.
 #include "data/ScriptRunner.h"
 #include "data/SectionPasswords.h"
+#include "services/ServiceList.h"
+#include "services/ServiceResult.h"
 #include "tests/support/Modal.h"
 #include "tests/support/TestSupport.h"
 #include "wizard/Catalog.h"
@@ -234,6 +236,18 @@ private slots:
         for (const SectionPassword &p : m_shown)
             QVERIFY2(CheckSectionPassword(mod->connection(), p.password, p.code), qPrintable(p.code));
         QVERIFY(!CheckSectionPassword(mod->connection(), QString(), QStringLiteral("ADMIN")));
+        // Both old services with sheet 1005 are in the service list.
+        ServiceList list(mod->connection());
+        ServiceFilter filter;
+        filter.from = QDate(2024, 1, 1);
+        filter.to = QDate(2024, 12, 31);
+        filter.num = QStringLiteral("1005");
+        ServiceResult found(list);
+        found.search(filter);
+        QStringList numbers;
+        for (int row = 0; row < found.count(); ++row)
+            numbers << found.value(row, QStringLiteral("num")).toString();
+        QCOMPARE(numbers, (QStringList{QStringLiteral("1005"), QStringLiteral("1005 bis")}));
         QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT nominativo FROM personale WHERE id_qualifica = 7 ORDER BY id_volontario LIMIT 1"))
                      .toString(),
                  QStringLiteral("GIULIA D'ARCO"));

@@ -907,9 +907,14 @@ void Converter::services()
     // number the program draws).
     const std::map<qint64, int> repeats = repeatedNumbers();
     const int key = 0;   // the old id
+    bool repeatsKept = true;
     rule.columns = [&](const QStringList &old) {
         QStringList target = columnsOf(m_new, QStringLiteral("servizi"));
-        target.removeAll(QStringLiteral("num_repeat"));
+        repeatsKept = target.removeAll(QStringLiteral("num_repeat")) > 0;
+        if (!repeatsKept && !repeats.empty())
+            log(QStringLiteral("The new database has no column servizi.num_repeat: the %1 services that repeat a sheet "
+                               "number are skipped (run data/schema/upgrade-repeats.sql on it to keep them)")
+                    .arg(repeats.size()));
         QStringList written;
         // The ids are skipped (new ones are generated in reading order), the
         // old table's last column is never copied, bolla, bolla2, num_fatt
@@ -931,11 +936,15 @@ void Converter::services()
             ++o;
             ++n;
         }
-        return written << QStringLiteral("num_repeat");
+        if (repeatsKept)
+            written << QStringLiteral("num_repeat");
+        return written;
     };
     rule.map = [&](const QVariantList &row, QVariantList &out) {
         for (int i : from)
             out << row.at(i);
+        if (!repeatsKept)
+            return;
         const auto repeat = repeats.find(row.at(key).toLongLong());
         out << (repeat == repeats.end() ? 0 : repeat->second);
     };
@@ -943,6 +952,8 @@ void Converter::services()
         QStringList expressions;
         for (int i : from)
             expressions << QStringLiteral("o.") + quoted(old.at(i));
+        if (!repeatsKept)
+            return expressions;
         // The repeats of the chunk by old key (our own integers).
         QString repeat;
         for (auto it = repeats.upper_bound(lower); it != repeats.end() && it->first <= upper; ++it)

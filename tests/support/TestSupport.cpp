@@ -10,6 +10,10 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QUuid>
 
 namespace quadrillo::test {
@@ -83,6 +87,25 @@ void setOldSectionDigest(const QString &section, const QString &password)
             throw DbError(q.lastError().text(), q.lastQuery());
         return 0;
     });
+}
+
+void loadWithClient(const QString &file, const QString &database)
+{
+    const ConnectionSettings s = serverSettings();
+    QTemporaryDir dir;
+    QFile options(dir.filePath(QStringLiteral("client.cnf")));
+    QVERIFY(options.open(QIODevice::WriteOnly));
+    options.write(QStringLiteral("[client]\npassword=\"%1\"\n").arg(s.password).toUtf8());
+    options.close();
+    QProcess client;
+    client.setStandardInputFile(file);
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("mariadb"));
+    QVERIFY(!program.isEmpty());
+    client.start(program, {QStringLiteral("--defaults-extra-file=") + options.fileName(),
+                           QStringLiteral("--user=") + s.user, QStringLiteral("--host=") + s.host,
+                           QStringLiteral("--port=%1").arg(s.port), database});
+    QVERIFY(client.waitForFinished(60000));
+    QVERIFY2(client.exitCode() == 0, client.readAllStandardError().constData());
 }
 
 void execOnOtherDesk(const QStringList &statements)

@@ -28,6 +28,10 @@ QVariant scalarOnOtherDesk(const QString &sql);
 void setSectionPassword(const QString &section, const QString &password);
 void setOldSectionDigest(const QString &section, const QString &password);
 
+// Runs a script file with the database client (mariadb) into a database,
+// with the test server's account; QVERIFY-fails on an error.
+void loadWithClient(const QString &file, const QString &database);
+
 QString schemaPath(const QString &file = QStringLiteral("database.sql"));
 
 // A program folder with a servizi.ini pointing at the test server; `extra`
