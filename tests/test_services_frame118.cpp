@@ -5,7 +5,7 @@
 #include "services/ServiceRecord.h"
 #include "services/ui/FrmChiusuraMissione.h"
 #include "services/ui/Frame118.h"
-#include "services/ui/MissionSms.h"
+#include "services/ui/FrmSmsMissione.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/Extensions.h"
 #include "tests/support/Modal.h"
@@ -120,7 +120,6 @@ private slots:
         record.reset();
         mod.reset();
         registerAddressLocator({});
-        registerMissionSmsWindow({});
     }
 
     void builtLiveWithItsMenus()
@@ -363,13 +362,21 @@ private slots:
         find<QPushButton>(&f, "GetMap")->click();
         QCOMPARE(located, QStringList({"TRADATE (VA)", "", "VIA ROMA"}));
 
+        // "S.M.S." opens "Invio SMS" for the record, or says SMS handling is off.
+        const bool smsd = dm().mod().settings.smsd;
         prompts->clear();
+        dm().mod().settings.smsd = false;
         find<QPushButton>(&f, "btnSms")->click();
-        QCOMPARE(prompts->texts(), QStringList{"Spiacente! Funzionalità ancora non implementata."});
-        dmdServizi *seen = nullptr;
-        registerMissionSmsWindow([&](QWidget &, dmdServizi &data) { seen = &data; });
+        QCOMPARE(prompts->texts(), QStringList{"SMS Disabilitati"});
+        dm().mod().settings.smsd = true;
+        bool opened = false;
+        test::whenModal<FrmSmsMissione>([&](FrmSmsMissione &window) {
+            opened = window.windowTitle() == QLatin1String("Invio SMS");
+            window.reject();
+        });
         find<QPushButton>(&f, "btnSms")->click();
-        QCOMPARE(seen, &dm());
+        dm().mod().settings.smsd = smsd;
+        QVERIFY(opened);
 
         prompts->clear();
         f.action("acnRovoVad")->trigger();

@@ -7,7 +7,7 @@
 #include "admin/ui/FrmOspedali.h"
 #include "services/ui/FrmCaricato.h"
 #include "services/ui/FrmChiusuraMissione.h"
-#include "services/ui/MissionSms.h"
+#include "services/ui/FrmSmsMissione.h"
 #include "services/ui/frmServizi.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/Extensions.h"
@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -572,12 +573,18 @@ private slots:
         });
         window->missionSubMenu(1)->actions().at(0)->trigger();
         QCOMPARE(summary, QStringList({"M-77", "AM1", "REGOLARE", "H. CIVILE", "VERDE", "DISPONIBILE IN SEDE"}));
-        // The mission SMS window gets the record.
-        const dmdServizi *sent = nullptr;
-        registerMissionSmsWindow([&sent](QWidget &, dmdServizi &data) { sent = &data; });
+        // "Invio SMS" opens on the record: its canned mission text names the sheet's number.
+        const bool smsd = dm.mod().settings.smsd;
+        dm.mod().settings.smsd = true;
+        QString canned;
+        test::whenModal<FrmSmsMissione>([&canned](FrmSmsMissione &window) {
+            window.choose(1);
+            canned = child<QPlainTextEdit>(&window, "txtMessaggio")->toPlainText();
+            window.reject();
+        });
         click(frame, "btnSms");
-        registerMissionSmsWindow({});
-        QCOMPARE(sent, &dm);
+        dm.mod().settings.smsd = smsd;
+        QVERIFY2(canned.startsWith(QLatin1String("Missione 118")), qPrintable(canned));
 
         registra(window);
         QCOMPARE(row(num, "tipo, cliente, mezzo, cs, milite, num118, stato, trasp_a, trasp_r, destinaz, km"),

@@ -140,7 +140,8 @@ public:
     void chooseAvailability(int index);
     // "Chiusura Missione": the summary of the mission, in a new window.
     void showSummary();
-    // The mission SMS window; the street window locating the place.
+    // "Invio SMS" on the record (or "SMS Disabilitati"); the street window
+    // locating the place.
     void btnSmsClick();
     void showMap();
 

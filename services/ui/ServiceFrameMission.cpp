@@ -15,7 +15,7 @@
 #include "services/ui/ColourCodeCombo.h"
 #include "services/ui/FrameDescription.h"
 #include "services/ui/FrmChiusuraMissione.h"
-#include "services/ui/MissionSms.h"
+#include "services/ui/FrmSmsMissione.h"
 #include "services/ui/ServicePanels.h"
 #include "shell/ui/Extensions.h"
 
@@ -185,7 +185,14 @@ void ServiceFrame::showSummary()
 void ServiceFrame::btnSmsClick()
 {
     commitEdits();
-    guarded([this] { showMissionSms(*this, m_dm); });
+    guarded([this] {
+        if (!m_dm.mod().settings.smsd) {
+            showError(QStringLiteral("SMS Disabilitati"));
+            return;
+        }
+        FrmSmsMissione window(this, m_dm, true);
+        window.exec();
+    });
 }
 
 void ServiceFrame::showMap()

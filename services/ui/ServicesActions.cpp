@@ -1,7 +1,7 @@
 // The service records in the shell: "Nuova Missione" opens an empty record
 // in a new tab; the dashboard's "Nuova missione 118" opens one for the
 // selected vehicle, or offers to put a vehicle in service when none is; the
-// dashboard's correction, the missing-number window and the mission SMS;
+// dashboard's correction, the missing-number window;
 // "Elenco Servizi" (the long-lived service list, created at start-up) and the
 // dashboard's "Visualizza missione" (the summary of the selected service).
 #include "data/ModServ.h"
@@ -10,8 +10,6 @@
 #include "services/ui/FrmMissioneMancante.h"
 #include "services/ui/FrmModificaMissione.h"
 #include "services/ui/FrmReport.h"
-#include "services/ui/FrmSmsMissione.h"
-#include "services/ui/MissionSms.h"
 #include "services/ui/RecordTabs.h"
 #include "shell/ui/Extensions.h"
 
@@ -48,17 +46,6 @@ void insertMissingNumber(QWidget &origin)
     window.exec();
 }
 
-void sendMissionSms(QWidget &owner, dmdServizi &dm)
-{
-    ModServ &mod = ModServ::instance();
-    if (!mod.settings.smsd) {
-        showError(QStringLiteral("SMS Disabilitati"));
-        return;
-    }
-    FrmSmsMissione window(&owner, dm, true);
-    window.exec();
-}
-
 void showServiceList(QWidget &origin)
 {
     FrmElServ::ensureInstance(&origin, ModServ::instance()).exec();
@@ -76,7 +63,6 @@ const bool registered = registerAction(MainAction::NewMission, [](QWidget &) { o
                         registerAction(DashboardEntry::NuovaMissione118, newMission118) &&
                         registerAction(DashboardEntry::ModificaMissione, correctSelectedService) &&
                         registerAction(MainAction::MissioneMancante, insertMissingNumber) &&
-                        registerMissionSmsWindow(sendMissionSms) &&
                         registerAction(MainAction::ServiceList, showServiceList) &&
                         registerAction(DashboardEntry::VisualizzaMissione, viewSelectedService) &&
                         registerStartupWindow(StartupWindow::FrmElServ, [](QWidget &main) {
