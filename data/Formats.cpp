@@ -12,6 +12,16 @@ void applyProcessFormats()
     QLocale::setDefault(locale);
 }
 
+QTime parseTypedTime(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\d{3,4}$"));
+    const QString t = text.trimmed();
+    QTime time = parseTime(t);
+    if (!time.isValid() && digits.match(t).hasMatch())
+        time = QTime::fromString(t.rightJustified(4, u'0'), QStringLiteral("hhmm"));
+    return time;
+}
+
 QDate parseTypedDate(const QString &text)
 {
     static const QRegularExpression apart(QStringLiteral("^(\\d{1,2})[/.\\- ]+(\\d{1,2})[/.\\- ]+(\\d{2}|\\d{4})$"));

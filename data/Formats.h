@@ -32,6 +32,10 @@ inline QTime parseTime(const QString &text)
     return time;
 }
 
+// A time as the operator types it: "9.05", "09.05", "9:05", "905", "0905".
+// Anything else is no time (a null QTime).
+QTime parseTypedTime(const QString &text);
+
 // Sets the process-wide locale (Italian, no currency symbol in number output).
 void applyProcessFormats();
 

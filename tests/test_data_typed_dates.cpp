@@ -1,5 +1,5 @@
 // Dates and times typed by keys, as an operator types them: into a date box
-// (QDateEdit), into a masked date edit and into a phase time, arriving by Tab
+// (QDateEdit), a time box (QTimeEdit), a masked date edit and a phase time, arriving by Tab
 // or by a click and leaving by Tab. Each takes exactly what was typed, or
 // refuses it with a message; never a different date.
 #include "data/Formats.h"
@@ -8,6 +8,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDateEdit>
+#include <QTimeEdit>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -184,6 +185,36 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), form.before);
         QCOMPARE(edit->date(), Old);
         QVERIFY(prompts->messages.isEmpty());
+    }
+
+    // A time box takes a typed time whole, or refuses it.
+    void timeBox_data()
+    {
+        QTest::addColumn<Arrival>("arrival");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QTime>("expected");   // null: refused
+        QTest::newRow("9.05 by Tab") << Arrival::Tab << "9.05" << QTime(9, 5);
+        QTest::newRow("09:05 by click") << Arrival::Click << "09:05" << QTime(9, 5);
+        QTest::newRow("0905 by Tab") << Arrival::Tab << "0905" << QTime(9, 5);
+        QTest::newRow("1730 by click") << Arrival::Click << "1730" << QTime(17, 30);
+        QTest::newRow("25.00 by Tab") << Arrival::Tab << "25.00" << QTime();
+        QTest::newRow("9.5 by click") << Arrival::Click << "9.5" << QTime();
+    }
+    void timeBox()
+    {
+        QFETCH(Arrival, arrival);
+        QFETCH(QString, keys);
+        QFETCH(QTime, expected);
+        const QTime old(8, 0);
+        auto *edit = new QTimeEdit(old);
+        edit->setDisplayFormat(QStringLiteral("HH.mm"));
+        Form form(edit);
+        form.type(arrival, keys);
+        const bool refused = !expected.isValid();
+        QCOMPARE(edit->time(), refused ? old : expected);
+        QCOMPARE(edit->text(), (refused ? old : expected).toString(QStringLiteral("HH.mm")));
+        QCOMPARE(prompts->messages.size(), refused ? 1 : 0);
+        QCOMPARE(form.focusInBox(), refused);
     }
 
     // A masked date over an old one: the first digit starts a new date, so a

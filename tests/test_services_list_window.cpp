@@ -17,6 +17,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAccessible>
+#include <QMenu>
 #include <QDateEdit>
 #include <QImage>
 #include <QLabel>
@@ -95,6 +97,13 @@ private slots:
         QCOMPARE(child<QDateEdit>(&w, "date_to")->date(), today);
         QVERIFY(!child<QAction>(&w, "AcnView")->isEnabled());
         QVERIFY(child<QComboBox>(&w, "MEZZO")->findData("A2") > 0);   // pickers filled on showing
+        // The grid's pop-up menu is read by its name and its entries.
+        auto *popup = child<QTableView>(&w, "grdServizi")->findChild<QMenu *>();
+        QVERIFY(popup);
+        QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(popup);
+        QCOMPARE(menu->role(), QAccessible::PopupMenu);
+        QCOMPARE(menu->text(QAccessible::Name), QStringLiteral("Menu Elenco Servizi"));
+        QCOMPARE(menu->childCount(), 2);
         // The crew filters take a full name.
         for (const char *crew : {"CS", "AUTISTA", "MILITE", "MILITE2", "CENTRALINO"}) {
             auto *combo = child<QComboBox>(&w, crew);

@@ -150,11 +150,11 @@ QStringList placementFaults(QWidget *window)
                 .arg(available.width()).arg(available.height())};
 }
 
-// A date box that would take a typed date section by section.
+// A date or time box that would take what is typed section by section.
 QStringList untypedDates(QWidget *window)
 {
     QStringList faults;
-    for (QDateEdit *date : window->findChildren<QDateEdit *>())
+    for (QDateTimeEdit *date : window->findChildren<QDateTimeEdit *>())
         if (!date->property("quadrilloTypedDates").toBool())
             faults << className(window) + QLatin1Char('/') + date->objectName() + QStringLiteral(": date box without typed dates");
     return faults;

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateEdit>
+#include <QTimeEdit>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -121,6 +122,8 @@ protected:
                 followStatusMessages(bar);
             else if (auto *date = qobject_cast<QDateEdit *>(watched))
                 acceptTypedDates(date);
+            else if (auto *time = qobject_cast<QTimeEdit *>(watched))
+                acceptTypedTimes(time);
             else if (auto *view = qobject_cast<QAbstractItemView *>(watched))
                 view->setTabKeyNavigation(false);   // Tab leaves a grid or a tree; the arrows move inside
             else if (auto *plain = qobject_cast<QPlainTextEdit *>(watched))

@@ -4,6 +4,7 @@
 #include "data/Prompt.h"
 
 #include <QDateEdit>
+#include <QTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -14,17 +15,23 @@ namespace {
 
 const char *const kTypedDates = "quadrilloTypedDates";
 
-bool isDateCharacter(const QKeyEvent *key)
+enum class Kind { Date, Time };
+
+bool isTypedCharacter(const QKeyEvent *key, Kind kind)
 {
     if (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
         return false;
     const QString text = key->text();
-    return text.size() == 1 && (text[0].isDigit() || QStringLiteral("/.-").contains(text[0]));
+    const QString separators = kind == Kind::Date ? QStringLiteral("/.-") : QStringLiteral(".:");
+    return text.size() == 1 && (text[0].isDigit() || separators.contains(text[0]));
 }
 
 class TypedDate : public QObject {
 public:
-    explicit TypedDate(QDateEdit *edit) : QObject(edit), m_edit(edit) { edit->installEventFilter(this); }
+    TypedDate(QDateTimeEdit *edit, Kind kind) : QObject(edit), m_edit(edit), m_kind(kind)
+    {
+        edit->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -60,24 +67,25 @@ private:
         edit->setCursorPosition(int(text.size()));
     }
 
-    // The box's own date again, as the box writes it.
+    // The box's own value again, as the box writes it.
     void showDate()
     {
-        const QDate date = m_edit->date();
-        if (date == m_edit->minimumDate() && !m_edit->specialValueText().isEmpty())
+        if (m_edit->dateTime() == m_edit->minimumDateTime() && !m_edit->specialValueText().isEmpty())
             showText(m_edit->specialValueText());
+        else if (m_kind == Kind::Time)
+            showText(m_edit->locale().toString(m_edit->time(), m_edit->displayFormat()));
         else
-            showText(m_edit->locale().toString(date, m_edit->displayFormat()));
+            showText(m_edit->locale().toString(m_edit->date(), m_edit->displayFormat()));
     }
 
     bool key(QKeyEvent *key)
     {
-        if (isDateCharacter(key)) {
+        if (isTypedCharacter(key, m_kind)) {
             if (!m_typing) {
                 m_typing = true;
                 m_typed.clear();
             }
-            if (m_typed.size() < 10)
+            if (m_typed.size() < (m_kind == Kind::Date ? 10 : 5))
                 m_typed += key->text();
             showText(m_typed);
             return true;
@@ -130,6 +138,15 @@ private:
         showDate();
         if (typed.isEmpty())
             return true;
+        if (m_kind == Kind::Time) {
+            const QTime time = parseTypedTime(typed);
+            if (!time.isValid() || time < m_edit->minimumTime() || time > m_edit->maximumTime()) {
+                showWarning(QStringLiteral("\"%1\" non è un'ora valida (hh.mm).").arg(typed));
+                return false;
+            }
+            m_edit->setTime(time);
+            return true;
+        }
         const QDate date = parseTypedDate(typed);
         if (!date.isValid()) {
             showWarning(QStringLiteral("\"%1\" non è una data valida (gg/mm/aaaa).").arg(typed));
@@ -144,7 +161,8 @@ private:
         return true;
     }
 
-    QDateEdit *m_edit;
+    QDateTimeEdit *m_edit;
+    Kind m_kind;
     bool m_typing = false;
     QString m_typed;
 };
@@ -156,7 +174,15 @@ void acceptTypedDates(QDateEdit *edit)
     if (!edit || edit->property(kTypedDates).toBool())
         return;
     edit->setProperty(kTypedDates, true);
-    new TypedDate(edit);
+    new TypedDate(edit, Kind::Date);
+}
+
+void acceptTypedTimes(QTimeEdit *edit)
+{
+    if (!edit || edit->property(kTypedDates).toBool())
+        return;
+    edit->setProperty(kTypedDates, true);
+    new TypedDate(edit, Kind::Time);
 }
 
 } // namespace quadrillo

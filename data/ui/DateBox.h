@@ -10,13 +10,18 @@
 // a warning and the box shows its date again (keeping the focus when the
 // operator tried to go on with Tab or Enter). Escape drops what was typed.
 // Tab and Shift+Tab leave the box (the arrow keys still walk its sections).
+// A time box (QTimeEdit) takes a typed time the same way: "9.05", "09:05",
+// "0905" (parseTypedTime()); "25.00" is refused.
 //
-// The accessibility conventions give this to every date box of the program
-// when it is polished; the field binder gives it to the boxes it binds.
+// The accessibility conventions give this to every date and time box of the
+// program when it is polished; the field binder gives it to the boxes it
+// binds.
 class QDateEdit;
+class QTimeEdit;
 
 namespace quadrillo {
 
 void acceptTypedDates(QDateEdit *edit);
+void acceptTypedTimes(QTimeEdit *edit);
 
 } // namespace quadrillo

@@ -55,9 +55,7 @@ QString normaliseTimeText(const QString &typed, bool *valid)
     const QString t = typed.trimmed();
     if (!hasDigit(t))
         return QString(QLatin1String(""));
-    QTime time = parseTime(t);
-    if (!time.isValid() && QRegularExpression(QStringLiteral("^\\d{3,4}$")).match(t).hasMatch())
-        time = QTime::fromString(t.rightJustified(4, u'0'), QStringLiteral("hhmm"));
+    const QTime time = parseTypedTime(t);
     if (!time.isValid()) {
         *valid = false;
         return {};

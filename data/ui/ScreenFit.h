@@ -3,8 +3,8 @@
 // part of its screen (the screen less the desktop's panels) and never placed
 // outside it, so its title bar can always be reached. A window whose
 // content is larger than the screen is made as large as the screen allows.
-// The accessibility conventions apply it to every window as it is shown
-// (and again when a window's size changes while it is shown).
+// The accessibility conventions apply it to every window as it is shown,
+// and once more right after, when the window's own showing has sized it.
 class QWidget;
 class QRect;
 
