@@ -37,8 +37,8 @@ public:
     // with "Nome e Cognome" as its search text; when the operator chooses a
     // member it copies `nominativo`, `indirizzo`, `datan`, `cap` and `paese`
     // into the current row of `templateRecord` and answers true. Until one
-    // is registered the button stays disabled. Returns true, for a file-scope
-    // `static const bool registered = FrmModelli::setMemberSearch(...)`.
+    // is registered the button stays disabled. Returns true, for the
+    // registrations of admin/ui/AdminActions.cpp.
     using MemberSearch = std::function<bool(QWidget &parent, const QString &searchText, DataSet &templateRecord)>;
     static bool setMemberSearch(MemberSearch search);
 

@@ -23,12 +23,6 @@
 
 namespace quadrillo {
 
-namespace {
-const bool registered = registerServiceFrame(1, [](QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod) {
-    return static_cast<ServiceFrame *>(new Frame118(owner, host, isLive, dm, cod));
-});
-} // namespace
-
 Frame118::Frame118(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod)
     : Frame118(owner, host, isLive, dm, cod, std::make_unique<Ui::Frame118>())
 {

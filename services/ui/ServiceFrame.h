@@ -196,7 +196,8 @@ private:
 
 using FrameCreator = std::function<ServiceFrame *(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod)>;
 
-// A frame of its own for code `cod` in place of the shared one.
+// A frame of its own for code `cod` in place of the shared one (registered
+// in services/ui/ServicesActions.cpp).
 bool registerServiceFrame(int cod, FrameCreator creator);
 // The frame of code `cod`; nullptr for a code without a frame.
 ServiceFrame *createServiceFrame(int cod, QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm);

@@ -3,9 +3,16 @@
 // selected vehicle, or offers to put a vehicle in service when none is; the
 // dashboard's correction, the missing-number window;
 // "Elenco Servizi" (the long-lived service list, created at start-up) and the
-// dashboard's "Visualizza missione" (the summary of the selected service).
+// dashboard's "Visualizza missione" (the summary of the selected service);
+// the 118 mission's own frame; the transported persons' member search, the
+// members' "Ricerca Soci" over the record's connection (the member chosen
+// becomes the person).
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "personnel/ui/FrmShowSocio.h"
+#include "services/ui/Frame118.h"
+#include "services/ui/FrmChiusuraMissione.h"
+#include "services/ui/FrmCaricato.h"
 #include "services/ui/FrmElServ.h"
 #include "services/ui/FrmMissioneMancante.h"
 #include "services/ui/FrmModificaMissione.h"
@@ -59,7 +66,22 @@ void viewSelectedService(QWidget &origin)
         FrmReport::showService(&origin, mod.connection(), services->value(QStringLiteral("id_servizio")).toLongLong());
 }
 
-const bool registered = registerAction(MainAction::NewMission, [](QWidget &) { openNewRecord(ModServ::instance()); }) &&
+std::optional<MemberChoice> chooseTransportedMember(QWidget &parent, dmdServizi &dm, const QString &searchText)
+{
+    const std::optional<MemberPick> member = FrmShowSocio::choose(&parent, dm.DataSetTrasport->connection(), searchText);
+    if (!member)
+        return std::nullopt;
+    return MemberChoice{member->nominativo, member->indirizzo, member->dataDiNascita,
+                        member->cap,        member->citta,     member->luogoDiNascita};
+}
+
+const bool registered = registerServiceFrame(1,
+                                             [](QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod) {
+                                                 return static_cast<ServiceFrame *>(
+                                                     new Frame118(owner, host, isLive, dm, cod));
+                                             }) &&
+                        FrmCaricato::setMemberSearch(chooseTransportedMember) &&
+                        registerAction(MainAction::NewMission, [](QWidget &) { openNewRecord(ModServ::instance()); }) &&
                         registerAction(DashboardEntry::NuovaMissione118, newMission118) &&
                         registerAction(DashboardEntry::ModificaMissione, correctSelectedService) &&
                         registerAction(MainAction::MissioneMancante, insertMissingNumber) &&

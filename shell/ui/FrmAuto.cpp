@@ -32,11 +32,6 @@ const char *const KeyedActions[] = {
     "mnuCambioPassword", "mnuGestioneClienti", "mnuOpzioni",        "mnuAbout",        "mnuStampaOspedali",
     "mnuStampaNews",  "mnuStampaTraffico",
 };
-
-const bool registered = registerAction(Hook::RefreshMainMapMenus, [](QWidget &) {
-    if (FrmAuto *main = FrmAuto::instance())
-        main->fillMapMenus();
-});
 } // namespace
 
 FrmAuto::FrmAuto(ModServ &mod, QWidget *parent)

@@ -1,6 +1,7 @@
 // The shell's own windows in the registry: the dashboard (created at start-up,
 // hidden until the main window puts it in its first tab, and the one that
-// re-reads the live lists and the feeds), the section password window,
+// re-reads the live lists and the feeds), the main window's hooks (its map
+// menus, the association's name), the section password window,
 // "Cambio Password", the search, the manual, "Informazioni su", the feed prints
 // and the streets and maps window.
 #include "data/ModServ.h"
@@ -51,6 +52,11 @@ const bool registered =
                    [](QWidget &) {
                        if (FrmMain *dashboard = FrmMain::instance())
                            dashboard->feeds().RefreshRss();
+                   }) &&
+    registerAction(Hook::RefreshMainMapMenus,
+                   [](QWidget &) {
+                       if (FrmAuto *main = FrmAuto::instance())
+                           main->fillMapMenus();
                    }) &&
     registerAction(Hook::ShowAssociationName,
                    [](QWidget &) {
