@@ -1,6 +1,7 @@
 #pragma once
 // What one service code shows and does in the shared service frame. Private
-// to the frame's own sources.
+// to the frame's own sources; the descriptions themselves are the data of
+// FrameDescriptions.cpp.
 #include "services/Address.h"
 
 #include <utility>
@@ -89,5 +90,9 @@ struct FrameDescription {
     bool sms = false;                     // "Invia SMS"
     bool map = false;                     // the map button of the place
 };
+
+// The description of code `cod` (services/ui/FrameDescriptions.cpp); throws
+// Error for a code without one.
+const FrameDescription &descriptionOf(int cod);
 
 } // namespace quadrillo
