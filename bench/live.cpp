@@ -254,9 +254,6 @@ int main(int argc, char **argv)
         return observe(QString::fromLocal8Bit(argv[2]));
 
     QCommandLineParser options;
-    options.addHelpOption();
-    const ServerOptions serverOptions;
-    serverOptions.addTo(options);
     const QCommandLineOption changes(QStringLiteral("changes"), QStringLiteral("Changes timed."), QStringLiteral("n"),
                                      QStringLiteral("100"));
     const QCommandLineOption desks(QStringLiteral("desks"), QStringLiteral("Polling desks."), QStringLiteral("n"),
@@ -266,9 +263,7 @@ int main(int argc, char **argv)
     const QCommandLineOption observerHost(QStringLiteral("observer-host"),
                                           QStringLiteral("The observing desk's server (host:port; default: the writer's)."),
                                           QStringLiteral("host"));
-    options.addOptions({changes, desks, seconds, observerHost});
-    options.process(app);
-    const ConnectionSettings server = serverOptions.settings(options);
+    const ConnectionSettings server = ServerOptions().process(options, {changes, desks, seconds, observerHost}, app);
 
     QTemporaryDir folder, observerFolder;
     writeIni(folder.path(), server);
