@@ -9,6 +9,7 @@
 #include "shell/ui/DeskTexts.h"
 #include "shell/ui/DialogPrompter.h"
 #include "shell/ui/FrmAuto.h"
+#include "shell/ui/FrmTabellone.h"
 #include "data/LoggingPrompter.h"
 #include "messaging/CrashReport.h"
 #include "messaging/ErrorReport.h"
@@ -41,12 +42,17 @@ struct Options {
                        "'stop' stops it (the next start starts it again); 'remove' stops it and removes it with all "
                        "its data and the configuration file that names it."),
         QStringLiteral("stop|remove")};
+    const QCommandLineOption board{QStringLiteral("board"),
+                                   QStringLiteral("Shows only the wall board \"Tabellone\" (needs only SELECT).")};
+    const QCommandLineOption boardWriting{
+        QStringLiteral("board-allow-writing"),
+        QStringLiteral("With --board: accept a database account that could also change the register.")};
 
     Options()
     {
         parser.setApplicationDescription(QStringLiteral("Quadrillo Centralino %1").arg(QLatin1String(ProgramVersion)));
         parser.addHelpOption();
-        parser.addOptions({version, promptLog, quitWhenReady, demoServer});
+        parser.addOptions({version, promptLog, quitWhenReady, demoServer, board, boardWriting});
     }
 };
 
@@ -84,6 +90,35 @@ int answerOnTerminal(const Options &options, const QString &programFolder)
     std::fprintf(outcome.ok ? stdout : stderr, "%s\n", qPrintable(outcome.text));
     return outcome.ok ? 0 : 1;
 }
+
+// `quadrillo --board`: the wall board alone, one copy per user beside a desk.
+// No window but the board: messages go to the log (or the standard error),
+// only a refused account is said on screen too.
+int runBoardOnly(const QString &programFolder, const QString &log, bool allowWriting, bool quitWhenReady)
+{
+    SingleInstance instance{QString::fromLatin1(ApplicationTitle) + QStringLiteral(" Tabellone")};
+    if (instance.raiseRunningCopy())
+        return 0;
+    installAccessibilityConventions();
+    auto logging = std::make_shared<LoggingPrompter>(log.isEmpty() ? QStringLiteral("/dev/stderr") : log);
+    setPrompter(logging);
+    instance.listen();
+    ModServ modServ(programFolder);
+    if (log.isEmpty())   // the refusal is said on screen (scripted runs: in the log)
+        setPrompter(std::make_shared<DialogPrompter>());
+    FrmTabellone *board = startBoardOnly(modServ, allowWriting);
+    setPrompter(logging);
+    if (!board)
+        return 3;
+    modServ.startLiveUpdates();
+    QObject::connect(&instance, &SingleInstance::raiseRequested, board, [board] { board->raise(); });
+    board->showFullScreen();
+    if (quitWhenReady)
+        QTimer::singleShot(0, board, [board] { board->close(); });
+    const int result = QCoreApplication::exec();
+    delete board;
+    return result;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -106,6 +141,9 @@ int main(int argc, char **argv)
     loadQtTranslations(app);           // Qt's dialogs and context menus in Italian
     installDesktopWindowTitles(app);   // "Quadrillo — Elenco Servizi" in the window list
     const QString programFolder = QCoreApplication::applicationDirPath();
+    if (options.isSet(parsed.board))
+        return runBoardOnly(programFolder, options.isSet(promptLog) ? options.value(promptLog) : QString(),
+                            options.isSet(parsed.boardWriting), options.isSet(quitWhenReady));
     SingleInstance instance{QString::fromLatin1(ApplicationTitle)};
     if (instance.raiseRunningCopy())
         return 0;   // the running copy comes forward; this one creates nothing

@@ -7,11 +7,15 @@
 //  2. What 50 desks polling cost the server: queries per second and the
 //     server process's CPU share while 50 pollers run, against 50 idle
 //     connections over the same time.
+//  3. What 5 wall boards cost the server: 5 idle connections, then the same
+//     5 beside 5 boards (each a data module whose poller and live lists feed
+//     the board's content), while a desk stores a service every 2 s.
 #include "data/ChangeCounters.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "data/ServerOptions.h"
 #include "data/UnitOfWork.h"
+#include "shell/Board.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -61,8 +65,8 @@ void writeIni(const QString &folder, const ConnectionSettings &server)
                   .toUtf8());
 }
 
-// The other desk: prints "seen <highest num in the list> <time us>" after
-// every read of its last-services list.
+// The other desk: prints "seen <time us> <num,num,...>" (every sheet number
+// in the list) after every read of its last-services list.
 int observe(const QString &folder)
 {
     ModServ mod(folder);
@@ -71,10 +75,10 @@ int observe(const QString &folder)
     QObject::connect(&live, &LiveLists::refreshed, &mod, [&](LiveLists::List list) {
         if (list != LiveLists::List::Last10Service)
             return;
-        qint64 top = 0;
+        QStringList nums;
         for (int row = 0; row < mod.qryLast10Service->count(); ++row)
-            top = std::max(top, mod.qryLast10Service->value(row, QStringLiteral("num")).toLongLong());
-        out << "seen " << top << ' ' << nowUs() << Qt::endl;
+            nums << mod.qryLast10Service->value(row, QStringLiteral("num")).toString();
+        out << "seen " << nowUs() << ' ' << nums.join(u',') << Qt::endl;
     });
     mod.startLiveUpdates();
     QTimer::singleShot(1500, [] { out << "ready" << Qt::endl; });
@@ -105,7 +109,6 @@ void latency(const QString &folder, const QString &observerFolder, int changes)
     QProcess desk;
     desk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     desk.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--observe"), observerFolder});
-    qint64 seenNum = 0, seenAt = 0;
     auto readLine = [&](int timeoutMs) -> QByteArray {
         while (!desk.canReadLine())
             if (!desk.waitForReadyRead(timeoutMs))
@@ -117,8 +120,20 @@ void latency(const QString &folder, const QString &observerFolder, int changes)
         return;
     }
     ModServ mod(folder);
-    const qint64 firstNum = mod.connection().scalar(QStringLiteral("SELECT COALESCE(MAX(num), 0) FROM servizi")).toLongLong();
+    // The list shows the highest sheet numbers: services numbered above the
+    // counter (stored by hand, or left by another tool) would hide ours.
+    const qint64 above = mod.connection()
+                             .scalar(QStringLiteral("SELECT COUNT(*) FROM servizi WHERE num > (SELECT id FROM sequence)"))
+                             .toLongLong();
+    if (above >= 15) {
+        out << above << " services are numbered above the sheet counter: the new ones cannot reach the list; "
+            << "remove them first (quadrillo-bench removes the ones it stores)" << Qt::endl;
+        desk.closeWriteChannel();
+        desk.waitForFinished();
+        return;
+    }
     std::vector<double> ms;
+    QVariantList written;   // the sheet numbers stored here, removed at the end
     for (int i = 0; i < changes; ++i) {
         QThread::msleep(QRandomGenerator::global()->bounded(1000));   // anywhere in the poll cycle
         int num = 0;
@@ -130,26 +145,32 @@ void latency(const QString &folder, const QString &observerFolder, int changes)
                                   {{QStringLiteral("num"), num}});
         });
         save.commit();
+        written << num;
         const qint64 committed = nowUs();
-        while (seenNum < num) {
+        // The first list read that holds this very service (not merely a
+        // higher number: other programs number from elsewhere).
+        const QByteArray wanted = QByteArray::number(num);
+        for (;;) {
             const QList<QByteArray> parts = readLine(10000).split(' ');
-            if (parts.size() != 3) {
+            if (parts.size() < 2 || parts[0] != "seen") {
                 out << "no answer from the observing desk for service " << num << Qt::endl;
                 desk.closeWriteChannel();
                 desk.waitForFinished();
                 return;
             }
-            seenNum = parts[1].toLongLong();
-            seenAt = parts[2].toLongLong();
+            if (parts.size() == 3 && parts[2].split(',').contains(wanted)) {
+                ms.push_back((parts[1].toLongLong() - committed) / 1000.0);
+                break;
+            }
         }
-        ms.push_back((seenAt - committed) / 1000.0);
     }
     desk.closeWriteChannel();
     desk.waitForFinished(5000);
-    // The register keeps its size for the next run.
-    mod.connection().transaction([&] {
-        mod.connection().exec(QStringLiteral("DELETE FROM servizi WHERE num > :first"), {{QStringLiteral("first"), firstNum}});
-    });
+    // The register keeps its size for the next run: the services written here go.
+    for (const QVariant &num : std::as_const(written))
+        mod.connection().transaction([&] {
+            mod.connection().exec(QStringLiteral("DELETE FROM servizi WHERE num = :num"), {{QStringLiteral("num"), num}});
+        });
     out << QStringLiteral("Da commit a cruscotto dell'altra postazione (%1 modifiche): mediana %2 ms, 90% %3 ms, "
                           "peggiore %4 ms (obiettivi: mediana <= 1100 ms, peggiore <= 2000 ms)")
                .arg(changes)
@@ -244,6 +265,109 @@ void pollingCost(const ConnectionSettings &server, int desks, int seconds)
                .arg(polling.cpuShare * 100, 0, 'f', 2)
         << Qt::endl;
 }
+// The server's statements and CPU while the event loop runs (the boards
+// follow the changes on it) and a desk stores a service every 2 s.
+ServerLoad serverLoadWithChanges(QSqlDatabase admin, QSqlDatabase writer, int seconds, int &nextNum)
+{
+    auto questions = [&] {
+        QSqlQuery q(admin);
+        q.exec(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Questions'"));
+        return q.next() ? q.value(1).toLongLong() : 0;
+    };
+    QSqlQuery pidFile(admin);
+    pidFile.exec(QStringLiteral("SELECT @@pid_file"));
+    pidFile.next();
+    QFile file(pidFile.value(0).toString());
+    file.open(QIODevice::ReadOnly);
+    const QByteArray pid = file.readAll().trimmed();
+    auto cpuTicks = [&] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+        if (!stat.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    };
+    const qint64 q0 = questions(), c0 = cpuTicks();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 nextChange = 0;
+    int writes = 0;
+    while (clock.elapsed() < seconds * 1000) {
+        if (clock.elapsed() >= nextChange) {
+            QSqlQuery insert(writer);
+            insert.prepare(QStringLiteral("INSERT INTO servizi (num, tipo, data_serv, ora_serv) "
+                                          "VALUES (?, '118', CURDATE(), '10.00')"));
+            insert.addBindValue(nextNum++);
+            insert.exec();
+            ++writes;
+            nextChange += 2000;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(5);
+    }
+    const double elapsed = clock.nsecsElapsed() / 1e9;
+    const qint64 q1 = questions(), c1 = cpuTicks();
+    ServerLoad load;
+    load.queriesPerSecond = (q1 - q0 - 1 - writes) / elapsed;   // less our own count and the writer's
+    load.cpuShare = c0 < 0 || c1 < 0 ? -1 : (c1 - c0) / double(sysconf(_SC_CLK_TCK)) / elapsed;
+    return load;
+}
+
+void boardCost(const QString &folder, const ConnectionSettings &server, int boards, int seconds)
+{
+    QSqlDatabase admin = ServerOptions::open(server);
+    QSqlQuery(admin).exec(QStringLiteral("USE quadrillo_5"));
+    QSqlDatabase writer = QSqlDatabase::cloneDatabase(admin, QStringLiteral("board-writer"));
+    writer.open();
+    QSqlQuery(writer).exec(QStringLiteral("USE quadrillo_5"));
+    QSqlQuery top(admin);
+    top.exec(QStringLiteral("SELECT COALESCE(MAX(num), 0) + 1000 FROM servizi"));
+    int nextNum = top.next() ? top.value(0).toInt() : 1000000;
+    const int firstNum = nextNum;
+
+    std::vector<QString> names;
+    for (int i = 0; i < boards; ++i) {
+        names.push_back(QStringLiteral("board-idle-%1").arg(i));
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(admin, names.back());
+        db.open();
+    }
+    const ServerLoad idle = serverLoadWithChanges(admin, writer, seconds, nextNum);
+    ServerLoad shown;
+    {
+        std::vector<std::unique_ptr<ModServ>> desks;
+        std::vector<std::unique_ptr<BoardContent>> contents;
+        for (int i = 0; i < boards; ++i) {
+            desks.push_back(std::make_unique<ModServ>(folder));
+            contents.push_back(std::make_unique<BoardContent>(desks.back()->liveLists()));
+            contents.back()->open();
+            desks.back()->startLiveUpdates();
+            QThread::msleep(1000 / boards);
+        }
+        serverLoadWithChanges(admin, writer, 2, nextNum);   // settle
+        shown = serverLoadWithChanges(admin, writer, seconds, nextNum);
+    }
+    for (const QString &name : names) {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+    QSqlQuery cleanup(admin);
+    cleanup.prepare(QStringLiteral("DELETE FROM servizi WHERE num >= ?"));
+    cleanup.addBindValue(firstNum);
+    cleanup.exec();
+    out << QStringLiteral("%1 tabelloni per %2 s, un servizio registrato ogni 2 s: %1 connessioni inattive "
+                          "%3 interrogazioni/s, CPU del server %4 %; con i %1 tabelloni accanto %5 interrogazioni/s, "
+                          "CPU del server %6 % (per tabellone %7 interrogazioni/s, %8 % di un core)")
+               .arg(boards)
+               .arg(seconds)
+               .arg(idle.queriesPerSecond, 0, 'f', 1)
+               .arg(idle.cpuShare * 100, 0, 'f', 2)
+               .arg(shown.queriesPerSecond, 0, 'f', 1)
+               .arg(shown.cpuShare * 100, 0, 'f', 2)
+               .arg((shown.queriesPerSecond - idle.queriesPerSecond) / boards, 0, 'f', 1)
+               .arg((shown.cpuShare - idle.cpuShare) * 100 / boards, 0, 'f', 2)
+        << Qt::endl;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -263,7 +387,11 @@ int main(int argc, char **argv)
     const QCommandLineOption observerHost(QStringLiteral("observer-host"),
                                           QStringLiteral("The observing desk's server (host:port; default: the writer's)."),
                                           QStringLiteral("host"));
-    const ConnectionSettings server = ServerOptions().process(options, {changes, desks, seconds, observerHost}, app);
+    const QCommandLineOption boards(QStringLiteral("boards"), QStringLiteral("Wall boards."), QStringLiteral("n"),
+                                    QStringLiteral("5"));
+    const QCommandLineOption only(QStringLiteral("boards-only"), QStringLiteral("Measure the wall boards alone."));
+    const ConnectionSettings server =
+        ServerOptions().process(options, {changes, desks, seconds, observerHost, boards, only}, app);
 
     QTemporaryDir folder, observerFolder;
     writeIni(folder.path(), server);
@@ -281,11 +409,15 @@ int main(int argc, char **argv)
         out << "Registro: " << mod.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM servizi")).toLongLong()
             << " servizi" << Qt::endl;
     }
-    if (observed.host != server.host || observed.port != server.port)
-        out << "Postazione che osserva su " << ServerAddress{observed.host, observed.port}.text()
-            << ", quella che scrive su " << ServerAddress{server.host, server.port}.text() << Qt::endl;
-    latency(folder.path(), observerFolder.path(), options.value(changes).toInt());
-    if (options.value(desks).toInt() > 0)
-        pollingCost(server, options.value(desks).toInt(), options.value(seconds).toInt());
+    if (!options.isSet(only)) {
+        if (observed.host != server.host || observed.port != server.port)
+            out << "Postazione che osserva su " << ServerAddress{observed.host, observed.port}.text()
+                << ", quella che scrive su " << ServerAddress{server.host, server.port}.text() << Qt::endl;
+        latency(folder.path(), observerFolder.path(), options.value(changes).toInt());
+        if (options.value(desks).toInt() > 0)
+            pollingCost(server, options.value(desks).toInt(), options.value(seconds).toInt());
+    }
+    if (options.value(boards).toInt() > 0)
+        boardCost(folder.path(), server, options.value(boards).toInt(), options.value(seconds).toInt());
     return 0;
 }

@@ -135,6 +135,33 @@ private:
     QString m_options;
 };
 
+// The median round of the statements run by the C floor program
+// (bench/cfloor.c): prepared once, then executed round after round on one
+// session; each "?" is the round's sheet number. 0 when it could not run.
+double cFloor(const ConnectionSettings &server, const QStringList &statements, int rounds)
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("statements.sql"));
+    {
+        QFile file(script);
+        file.open(QIODevice::WriteOnly);
+        for (QString statement : statements)
+            file.write(statement.replace(u'\n', u' ').toUtf8() + '\n');
+    }
+    QProcess floor;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUADRILLO_DB_PASSWORD"), server.password);
+    floor.setProcessEnvironment(environment);
+    floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    floor.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quadrillo-bench-cfloor"),
+                {QStringLiteral("--host"), server.host, QStringLiteral("--port"), QString::number(server.port),
+                 QStringLiteral("--user"), server.user, QStringLiteral("--rounds"), QString::number(rounds),
+                 QStringLiteral("--script"), script});
+    if (!floor.waitForFinished(600000) || floor.exitCode() != 0)
+        return 0;
+    return floor.readAllStandardOutput().trimmed().toDouble();
+}
+
 QString withNullParams(QString sql)
 {
     static const QRegularExpression param(QStringLiteral(":[a-z_]+"));
@@ -148,7 +175,7 @@ double medianOf(std::vector<double> v)
 }
 
 // ---- dashboard
-Figure dashboard(ModServ &mod, const RawClient &raw, int rounds)
+Figure dashboard(ModServ &mod, const RawClient &raw, const ConnectionSettings &server, int rounds)
 {
     const std::vector<DataSet *> lists = {mod.qryMezziActive, mod.qryLast10Service, mod.QryPersonaleiDisponibile};
     for (DataSet *ds : lists)
@@ -162,10 +189,15 @@ Figure dashboard(ModServ &mod, const RawClient &raw, int rounds)
         times.push_back(clock.nsecsElapsed() / 1e6);
     }
     QString script;
-    for (DataSet *ds : lists)
+    QStringList statements;
+    for (DataSet *ds : lists) {
         script += ds->sql() + QStringLiteral(";\n");
-    return {QStringLiteral("Dashboard RefreshQuery (3 liste)"), medianOf(times), raw.timeOfWork(script, std::max(rounds, 300)),
-            QStringLiteral("ms"), 1.2};
+        statements << ds->sql();
+    }
+    Figure figure{QStringLiteral("Dashboard RefreshQuery (3 liste)"), medianOf(times),
+                  raw.timeOfWork(script, std::max(rounds, 300)), QStringLiteral("ms"), 1.1};
+    figure.floor = cFloor(server, statements, std::max(rounds, 300));
+    return figure;
 }
 
 // ---- service record
@@ -184,9 +216,10 @@ QString sqlLiteral(const QVariant &v)
     return u'\'' + v.toString().replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
-std::vector<Figure> serviceRecord(ModServ &mod, const RawClient &raw, int rounds)
+std::vector<Figure> serviceRecord(ModServ &mod, const RawClient &raw, const ConnectionSettings &server, int rounds)
 {
     std::vector<double> opens, saves;
+    QVariantList stored;   // the program's services, removed at the end
     QString openScript;
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer clock;
@@ -213,6 +246,7 @@ std::vector<Figure> serviceRecord(ModServ &mod, const RawClient &raw, int rounds
         if (!record->Save())
             return {};
         saves.push_back(clock.nsecsElapsed() / 1e6);
+        stored << dm.value(QStringLiteral("id_servizio"));
     }
 
     // The same writes through the raw client: the record, its person, one transaction.
@@ -228,15 +262,34 @@ std::vector<Figure> serviceRecord(ModServ &mod, const RawClient &raw, int rounds
         columns << QLatin1String(flag);
         values << QStringLiteral("'False'");
     }
-    const QString saveScript =
-        QStringLiteral("SET @n = IFNULL(@n, 1000000000 + CONNECTION_ID() * 10000) + 1;\nSTART TRANSACTION;\nINSERT INTO servizi (%1) VALUES (%2);\n"
+    const QString saveStatements =
+        QStringLiteral("START TRANSACTION;\nINSERT INTO servizi (%1) VALUES (%2);\n"
                        "INSERT INTO trasport (id_servizio, num, nominativo, indirizzo, paese, socio) "
                        "VALUES (LAST_INSERT_ID(), @n, 'FERRARI GIUSEPPE', 'VIA ROMA 12', 'TRADATE', 0);\nCOMMIT;\n")
             .arg(columns.join(u','), values.join(u','));
+    const QString saveScript = QStringLiteral("SET @n = IFNULL(@n, 1000000000 + CONNECTION_ID() * 10000) + 1;\n") +
+                               saveStatements;
+    // The same statements for the C floor, the sheet number bound.
+    QStringList floorStatements = QString(saveStatements).replace(QStringLiteral("@n"), QStringLiteral("?"))
+                                      .split(QStringLiteral(";\n"), Qt::SkipEmptyParts);
+    Figure save{QStringLiteral("Registrazione missione 118 completa"), medianOf(saves), raw.timeOfWork(saveScript, rounds),
+                QStringLiteral("ms"), 1.3};
+    save.floor = cFloor(server, floorStatements, rounds);
+    save.floorTarget = 1.6;
+    // The raw and C sides number their services from 1,000,000,000: they go
+    // again, or the dashboard's last services (by number) would show only them.
+    // The program's own go too: the register keeps its size for the next run.
+    mod.connection().transaction([&] {
+        mod.connection().exec(QStringLiteral("DELETE FROM trasport WHERE num >= 1000000000"));
+        mod.connection().exec(QStringLiteral("DELETE FROM servizi WHERE num >= 1000000000"));
+        for (const QVariant &id : std::as_const(stored)) {
+            mod.connection().exec(QStringLiteral("DELETE FROM trasport WHERE id_servizio = :id"), {{QStringLiteral("id"), id}});
+            mod.connection().exec(QStringLiteral("DELETE FROM servizi WHERE id_servizio = :id"), {{QStringLiteral("id"), id}});
+        }
+    });
     return {{QStringLiteral("Apertura scheda (numero estratto)"), medianOf(opens), raw.timeOfWork(openScript, rounds),
              QStringLiteral("ms"), 0.0},
-            {QStringLiteral("Registrazione missione 118 completa"), medianOf(saves), raw.timeOfWork(saveScript, rounds),
-             QStringLiteral("ms"), 1.5}};
+            save};
 }
 
 // ---- suggestion boxes
@@ -286,6 +339,27 @@ std::vector<Figure> suggestionFocus(ModServ &mod, const RawClient &raw, int roun
             {QStringLiteral("Focus suggerimenti trasportati (nominativo)"), medianOf(person), rawPerson, ms, 0, false, 50},
             {QStringLiteral("  primo focus, lista non ancora letta"), firstPerson, rawPerson, ms, 0, false, 50},
             {QStringLiteral("  lettura della lista in background"), readPerson, rawPerson, ms, 0}};
+}
+
+// ---- closing with suggestion reads in flight
+// The eight lists of the boxes asked for at once (the first read under way
+// on the server, the others queued), then the time the lists take to stop,
+// as the program's exit runs it.
+Figure exitWithReads(ModServ &mod)
+{
+    Suggestions &lists = mod.suggestions();
+    lists.clear();
+    lists.setRefreshAge(0);
+    for (const char *column : {"motivo", "luogo_citta", "destinaz_citta", "destinaz"})
+        lists.values(QStringLiteral("servizi"), QLatin1String(column));
+    for (const char *column : {"nominativo", "indirizzo", "cap", "paese"})
+        lists.values(QStringLiteral("trasport"), QLatin1String(column));
+    QThread::msleep(200);   // the first read has reached the server
+    QElapsedTimer clock;
+    clock.start();
+    lists.stop();
+    return {QStringLiteral("Uscita con 8 letture di suggerimenti in corso"), clock.nsecsElapsed() / 1e6, 0,
+            QStringLiteral("ms"), 0, false, 200};
 }
 
 // ---- service list
@@ -534,7 +608,9 @@ int run(int argc, char **argv)
     Application app(argc, argv);
     QCommandLineParser options;
     const QCommandLineOption rounds(QStringLiteral("rounds"), QStringLiteral("Repetitions."), QStringLiteral("n"), QStringLiteral("50"));
-    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Only these figures (\"elenco\": the service list)."),
+    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Only these groups of figures, comma-separated: elenco (the service list), "
+                                                 "salvataggio (dashboard and save), avvio (the rest: suggestions, "
+                                                 "sheet numbers, start-up)."),
                                   QStringLiteral("figures"));
     const QCommandLineOption listMemory(QStringLiteral("service-list-memory"),
                                         QStringLiteral("Runs the ten-year search of the service list and ends (for its peak memory)."));
@@ -546,7 +622,9 @@ int run(int argc, char **argv)
     setPrompter(std::make_shared<SilentPrompter>());
     if (options.isSet(listMemory))
         return serviceListMemoryProcess(server);
-    const bool onlyServiceList = options.value(only) == QStringLiteral("elenco");
+    // --only elenco,salvataggio,avvio: those groups of figures alone.
+    const QStringList onlyGroups = options.value(only).split(u',', Qt::SkipEmptyParts);
+    const auto wanted = [&](const char *group) { return onlyGroups.isEmpty() || onlyGroups.contains(QLatin1String(group)); };
 
     // A program folder with its servizi.ini, as an installed desk has.
     QTemporaryDir folder;
@@ -564,16 +642,22 @@ int run(int argc, char **argv)
     {
         ModServ mod(folder.path());
         out << "Registro: " << mod.connection().scalar(services).toLongLong() << " servizi" << Qt::endl;
+    }
+    if (wanted("elenco")) {
+        ModServ mod(folder.path());
         for (const Figure &f : serviceList(mod.connection(), raw, std::max(3, n / 10)))
             figures.push_back(f);
         figures.push_back({QStringLiteral("Memoria di picco, elenco dieci anni"), serviceListPeakMb(server), 150.0,
                            QStringLiteral("MB"), 1.0});
     }
-    if (!onlyServiceList) {
+    if (wanted("salvataggio")) {
         ModServ mod(folder.path());
-        figures.push_back(dashboard(mod, raw, n));
-        for (const Figure &f : serviceRecord(mod, raw, std::max(10, n / 5)))
+        figures.push_back(dashboard(mod, raw, server, n));
+        for (const Figure &f : serviceRecord(mod, raw, server, std::max(10, n / 5)))
             figures.push_back(f);
+    }
+    if (wanted("avvio")) {
+        ModServ mod(folder.path());
         for (const Figure &f : suggestionFocus(mod, raw, n))
             figures.push_back(f);
 
@@ -607,26 +691,22 @@ int run(int argc, char **argv)
 
         const QString program = folder.filePath(QStringLiteral("quadrillo"));
         QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/quadrillo"), program);
-        std::vector<double> starts, peaks;
-        for (int i = 0; i < 5; ++i) {
+        // Program and floor alternate, pair after pair, so that the load of
+        // the machine weighs on both alike.
+        std::vector<double> starts, peaks, floors, bare;
+        const QString floorProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/quadrillo-bench-floor");
+        const QStringList floorArguments{QStringLiteral("--host"), server.host, QStringLiteral("--port"),
+                                         QString::number(server.port), QStringLiteral("--user"), server.user,
+                                         QStringLiteral("--reads"), readsFile};
+        for (int i = 0; i < 15; ++i) {
             const StartupRun r = startProgram(program, folder.path());
             starts.push_back(r.ms);
             peaks.push_back(r.peakMb);
+            floors.push_back(startProcess(floorProgram, floorArguments, server.password.toUtf8()).ms);
         }
         // The same process that only brings up the toolkit and ends.
-        std::vector<double> bare;
         for (int i = 0; i < 5; ++i)
             bare.push_back(startProgram(program, folder.path(), "--version").ms);
-        // The toolkit's floor: Qt alone, the same driver, the same reads, one window with a table.
-        std::vector<double> floors;
-        const QString floorProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/quadrillo-bench-floor");
-        for (int i = 0; i < 5; ++i)
-            floors.push_back(startProcess(floorProgram,
-                                          {QStringLiteral("--host"), server.host, QStringLiteral("--port"),
-                                           QString::number(server.port), QStringLiteral("--user"), server.user,
-                                           QStringLiteral("--reads"), readsFile},
-                                          server.password.toUtf8())
-                                 .ms);
         const double rawStart = RawClient::best(5, [&] { return raw.time(startupReads); });
         figures.push_back({QStringLiteral("Avvio fino a \"pronto!\" / pavimento Qt"), medianOf(starts), medianOf(floors),
                            QStringLiteral("ms"), 1.5});
@@ -634,7 +714,7 @@ int run(int argc, char **argv)
                            QStringLiteral("ms"), 0.0});
         figures.push_back({QStringLiteral("Avvio al netto del toolkit grafico"), medianOf(starts) - medianOf(bare),
                            rawStart, QStringLiteral("ms"), 0.0});
-        figures.push_back({QStringLiteral("Memoria residente di picco"), *std::max_element(peaks.begin(), peaks.end()), 150.0,
+        figures.push_back({QStringLiteral("Memoria residente di picco"), *std::max_element(peaks.begin(), peaks.end()), 60.0,
                            QStringLiteral("MB"), 1.0});
     }
 
@@ -647,6 +727,11 @@ int run(int argc, char **argv)
         if (tableFile->open(QIODevice::WriteOnly | QIODevice::Truncate))
             table = std::make_unique<QTextStream>(tableFile.get());
     }
+    if (wanted("avvio")) {
+        ModServ mod(folder.path());
+        figures.push_back(exitWithReads(mod));
+    }
+
     out << Qt::endl;
     out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
                .arg(QStringLiteral("Misura"), -42)

@@ -1,5 +1,7 @@
 #include "data/Connection.h"
 
+#include <QSqlDriver>
+
 #include "data/Errors.h"
 #include "data/UnitOfWork.h"
 
@@ -80,7 +82,11 @@ QString Connection::sessionSqlMode()
 
 bool Connection::isConnectionLost(const QSqlError &error)
 {
-    const int code = error.nativeErrorCode().toInt();
+    return isConnectionLost(error.nativeErrorCode().toInt());
+}
+
+bool Connection::isConnectionLost(int code)
+{
     for (int lost : kLostCodes)
         if (code == lost)
             return true;
@@ -219,6 +225,7 @@ void Connection::disconnect()
 void Connection::closeSession()
 {
     m_prepared.clear();
+    m_writes.clear();   // before the session they belong to
     QSqlDatabase db = database();
     if (db.isOpen())
         db.close();
@@ -254,7 +261,7 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantMap &binds)
     try {
         return execOnce(sql, binds);
     } catch (const DbError &e) {
-        if (!e.connectionLost() || m_depth > 0 || !isRepeatableRead(sql))
+        if (!e.connectionLost() || m_depth > 0 || !m_retryLostReads || !isRepeatableRead(sql))
             throw;
     }
     return execOnce(sql, binds);   // on the new session, once
@@ -265,7 +272,7 @@ QSqlQuery Connection::execText(const QString &sql)
     try {
         return execTextOnce(sql);
     } catch (const DbError &e) {
-        if (!e.connectionLost() || m_depth > 0 || !isRepeatableRead(sql))
+        if (!e.connectionLost() || m_depth > 0 || !m_retryLostReads || !isRepeatableRead(sql))
             throw;
     }
     return execTextOnce(sql);
@@ -299,6 +306,39 @@ QSqlQuery Connection::execOnce(const QString &sql, const QVariantMap &binds)
         fail(query.lastError(), sql);
     m_lastUse.start();
     return query;
+}
+
+st_mysql *Connection::clientHandle() const
+{
+    const QSqlDatabase db = database();
+    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    // Qt names the type after the struct behind MYSQL, or after the typedef.
+    const char *type = handle.isValid() ? handle.typeName() : "";
+    if (qstrcmp(type, "MYSQL*") != 0 && qstrcmp(type, "st_mysql*") != 0)
+        return nullptr;
+    return *static_cast<st_mysql *const *>(handle.constData());
+}
+
+WriteResult Connection::write(const QString &sql, const QVariantMap &binds)
+{
+    checkIdleSession();
+    ensureConnected();
+    constexpr size_t MaxPrepared = 200;
+    try {
+        auto found = m_writes.find(sql);
+        if (found == m_writes.end()) {
+            if (m_writes.size() >= MaxPrepared)
+                m_writes.clear();
+            found = m_writes.emplace(sql, std::make_unique<NativeWrite>(clientHandle(), sql)).first;
+        }
+        const WriteResult result = found->second->run(binds);
+        m_lastUse.start();
+        return result;
+    } catch (const DbError &e) {
+        if (e.connectionLost())
+            disconnect();
+        throw;
+    }
 }
 
 QSqlQuery Connection::execTextOnce(const QString &sql)

@@ -17,6 +17,7 @@
 // because its server went away runs once more on the new session before the
 // caller sees anything.
 // Every member runs on the thread that created the connection.
+#include "data/NativeWrite.h"
 #include "data/Settings.h"
 
 #include <QElapsedTimer>
@@ -25,8 +26,11 @@
 #include <QSqlQuery>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
+#include <unordered_map>
 
 class QSqlError;
+struct st_mysql;
 
 namespace quadrillo {
 
@@ -69,6 +73,9 @@ public:
     void setIdleCheck(int milliseconds) { m_idleCheckMs = milliseconds; }
 
     QSqlDatabase database() const;
+    // The client library's handle of the session (Qt's driver's own), for
+    // what the driver does not offer; nullptr when no session is open.
+    st_mysql *clientHandle() const;
 
     // Prepares and runs a statement with named bound values (":name").
     // Writes (INSERT, UPDATE, DELETE, REPLACE) are prepared once per session
@@ -78,6 +85,11 @@ public:
     // (affected rows, last insert id) right away. Reads are prepared each time,
     // since their results may still be read while the same read runs again.
     QSqlQuery exec(const QString &sql, const QVariantMap &binds = {});
+    // Runs a write (INSERT, UPDATE, DELETE, REPLACE) with named bound values,
+    // prepared once per session on the client library and then run with one
+    // round trip (data/NativeWrite.h): what the editors' saves use. Returns
+    // the rows matched and the generated key.
+    WriteResult write(const QString &sql, const QVariantMap &binds = {});
     // Runs a statement as text, for what cannot be prepared (CALL, USE).
     QSqlQuery execText(const QString &sql);
     // First column of the first row, or an invalid QVariant when no row.
@@ -94,6 +106,11 @@ public:
 
     // True when the error means the session is gone.
     static bool isConnectionLost(const QSqlError &error);
+    static bool isConnectionLost(int nativeCode);
+
+    // A read whose session was lost runs once more on a new session (the
+    // default); off for a reader that is stopped by ending its session.
+    void setRetryLostReads(bool retry) { m_retryLostReads = retry; }
 
     // The server of the session now open (or of the last one).
     ServerAddress currentServer() const;
@@ -103,7 +120,7 @@ public:
     void setServerChanged(std::function<void()> handler) { m_serverChanged = std::move(handler); }
 
     // Statements prepared in this session and kept for reuse (for tests).
-    int preparedCount() const { return int(m_prepared.size()); }
+    int preparedCount() const { return int(m_prepared.size() + m_writes.size()); }
 
 private:
     friend class UnitOfWork;
@@ -121,6 +138,7 @@ private:
     std::function<void()> m_afterConnect;
     std::function<void()> m_serverChanged;
     std::function<void()> m_afterCommit;
+    bool m_retryLostReads = true;
     int m_server = 0;            // index in m_settings.servers() of the server in use
     int m_lastServer = -1;       // of the last session opened
     bool m_cluster = false;
@@ -132,6 +150,7 @@ private:
     UnitOfWork *m_activeUnit = nullptr;   // the save now running
     bool m_tokensPurged = false;
     QHash<QString, QSqlQuery> m_prepared;   // by statement text, this session's
+    std::unordered_map<QString, std::unique_ptr<NativeWrite>> m_writes;   // likewise, on the client library
 };
 
 } // namespace quadrillo

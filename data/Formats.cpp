@@ -38,4 +38,17 @@ QDate parseTypedDate(const QString &text)
     return QDate(year, m.captured(2).toInt(), m.captured(1).toInt());
 }
 
+QString sheetNumberText(const QVariant &num, const QVariant &repeat)
+{
+    const int r = repeat.toInt();
+    const QString number = num.toString();
+    if (r <= 0)
+        return number;
+    if (r == 1)
+        return number + QStringLiteral(" bis");
+    if (r == 2)
+        return number + QStringLiteral(" ter");
+    return QStringLiteral("%1 (%2)").arg(number).arg(r + 1);
+}
+
 } // namespace quadrillo

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <QVariant>
 
 namespace quadrillo {
 
@@ -38,5 +39,10 @@ QTime parseTypedTime(const QString &text);
 
 // Sets the process-wide locale (Italian, no currency symbol in number output).
 void applyProcessFormats();
+
+// The sheet number as the windows and prints show it: the number, and for a
+// service converted from an old register that repeated the number, "bis"
+// (second service), "ter" (third) or the place in brackets ("1005 (4)").
+QString sheetNumberText(const QVariant &num, const QVariant &repeat);
 
 } // namespace quadrillo

@@ -32,6 +32,8 @@ const Definition &definition(LiveLists::List list)
         {"QryPersonaleiDisponibile", {LiveList::Attendance}, {QStringLiteral("id_presenza")}},
         {"DataSetOrariDispo", {LiveList::Vehicles}, {QStringLiteral("id_orari")}},
         {"DataSetDispoEquipaggi", {LiveList::Crews, LiveList::Vehicles}, {QStringLiteral("id_equipaggio")}},
+        {"qryEquipaggiAttivi", {LiveList::Crews}, {QStringLiteral("id_equipaggio")}},
+        {"qryServiziInCorso", {LiveList::Services}, {QStringLiteral("id_servizio")}},
     };
     return definitions[size_t(list)];
 }
@@ -39,7 +41,8 @@ const Definition &definition(LiveLists::List list)
 
 QList<LiveLists::List> LiveLists::all()
 {
-    return {List::MezziActive, List::Last10Service, List::PersonaleDisponibile, List::OrariDispo, List::DispoEquipaggi};
+    return {List::MezziActive, List::Last10Service, List::PersonaleDisponibile, List::OrariDispo,
+            List::DispoEquipaggi, List::OpenCrews, List::ServicesUnderWay};
 }
 
 QList<LiveLists::List> LiveLists::dashboard()
@@ -105,6 +108,16 @@ LiveLists::LiveLists(Connection &connection, QObject *parent) : QObject(parent),
     crews->setMaster(dataset(List::MezziActive), QStringLiteral("id_orari"), QStringLiteral("id_orari"),
                      QStringLiteral("id_orari"));
     crews->setFieldDefault(QStringLiteral("id_equipaggio"), 0);
+    dataset(List::OpenCrews)
+        ->setSql(QStringLiteral("SELECT id_equipaggio, id_orari, autista, cs, milite, milite2, inizio "
+                                "FROM orari_disponibilita_equipaggio WHERE fine IS NULL ORDER BY id_equipaggio"));
+    // A service left open for days is not under way any more: today's and
+    // yesterday's (a night across midnight), by the index on the date.
+    dataset(List::ServicesUnderWay)
+        ->setSql(QStringLiteral("SELECT id_servizio, num, num_repeat, tipo, luogo, luogo_citta, mezzo, data_serv, "
+                                "ora_serv, ora_part, ora_posto, ora_caric, ora_dest, ora_lib, ora_rientro "
+                                "FROM quadrillo_5.servizi WHERE data_serv >= CURDATE() - INTERVAL 1 DAY "
+                                "AND ora_fine IS NULL AND (deleted IS NULL OR deleted <> 1) ORDER BY data_serv, num"));
 
     // Every read counts, whoever runs it: a read outside this owner shows.
     for (List list : all())
@@ -189,6 +202,15 @@ void LiveLists::ensureOpen(List list)
 {
     if (!dataset(list)->isOpen())
         readNow({list});
+}
+
+void LiveLists::close(List list)
+{
+    m_due.erase(list);
+    m_suspect.erase(list);
+    m_opening.erase(list);
+    m_lists[size_t(list)].seen.clear();
+    dataset(list)->close();
 }
 
 QList<LiveLists::List> LiveLists::run(bool ignoreHold)

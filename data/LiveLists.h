@@ -1,7 +1,8 @@
 #pragma once
-// The owner of the live lists: the five datasets every desk keeps current
-// (the vehicles in service, the last fifteen services, the personnel present,
-// the availability periods and the open crews of the selected vehicle). It is
+// The owner of the live lists: the datasets every desk keeps current (the
+// vehicles in service, the last fifteen services, the personnel present, the
+// availability periods and the open crews of the selected vehicle), and the
+// two the wall board adds (every open crew, the services under way). It is
 // the only code that re-reads them, and it re-reads a list only when it is
 // due:
 //  - a save of this desk committed (UnitOfWork tells the connection's
@@ -50,8 +51,16 @@ class LiveLists : public QObject {
     Q_OBJECT
 public:
     // In the order a re-read runs (a detail after its master).
-    enum class List { MezziActive, Last10Service, PersonaleDisponibile, OrariDispo, DispoEquipaggi };
-    static constexpr int Count = 5;
+    enum class List {
+        MezziActive,
+        Last10Service,
+        PersonaleDisponibile,
+        OrariDispo,
+        DispoEquipaggi,
+        OpenCrews,          // the open crews of every vehicle (the wall board)
+        ServicesUnderWay,   // services of today and yesterday with no end time (the wall board)
+    };
+    static constexpr int Count = 7;
     static QList<List> all();
     // The dashboard's three grids.
     static QList<List> dashboard();
@@ -95,6 +104,8 @@ public:
     void readNow(const QList<List> &lists);
     // Opens a list when it is closed; an open list is left as it is.
     void ensureOpen(List list);
+    // Closes a list nobody shows any more: it is read no longer.
+    void close(List list);
     // Reads what is due, unless held. Returns the lists read.
     QList<List> flush();
 

@@ -5,10 +5,12 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
 #include <algorithm>
+#include <mutex>
 
 namespace quadrillo {
 
@@ -32,14 +34,50 @@ bool sourceAllowed(const QString &column, const QString &table)
 }
 } // namespace
 
-Suggestions::Suggestions(QObject *parent) : QObject(parent)
+struct Suggestions::Sessions {
+    std::mutex mutex;
+    bool stopping = false;
+    QList<QPair<ServerAddress, qint64>> reading;   // the server and CONNECTION_ID() of each session reading now
+};
+
+Suggestions::Suggestions(QObject *parent) : QObject(parent), m_sessions(std::make_shared<Sessions>())
 {
     m_readers.setMaxThreadCount(1);   // one session of its own, one read at a time
 }
 
 Suggestions::~Suggestions()
 {
+    stop();
+}
+
+void Suggestions::stop()
+{
+    QList<QPair<ServerAddress, qint64>> reading;
+    {
+        std::lock_guard lock(m_sessions->mutex);
+        m_sessions->stopping = true;
+        reading = m_sessions->reading;
+    }
+    m_readers.clear();   // the reads not started
+    for (const auto &[address, id] : std::as_const(reading)) {
+        // The whole session, not only its statement: a read whose statement
+        // has not reached the server yet would otherwise still run in full.
+        // Asked of the reader's own server (a session id is a server's own).
+        ConnectionSettings onReader = m_server;
+        onReader.host = address.host;
+        onReader.port = address.port;
+        onReader.otherServers.clear();
+        try {
+            Connection killer(QStringLiteral("suggestions-stop-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+            killer.configure(onReader);
+            killer.exec(QStringLiteral("KILL CONNECTION :id"), {{QStringLiteral("id"), id}});
+        } catch (const Error &) {
+            // the read has ended meanwhile (unknown thread id), or no server
+            // to ask: the read ends with its own session
+        }
+    }
     m_readers.waitForDone();
+    m_pending.clear();
 }
 
 QString Suggestions::statement(const QString &column, const QString &table)
@@ -92,20 +130,43 @@ void Suggestions::startRead(const QString &table, const QString &column)
     const QString k = key(table, column);
     if (m_pending.contains(k))
         return;
+    {
+        std::lock_guard lock(m_sessions->mutex);
+        if (m_sessions->stopping)
+            return;
+    }
     m_pending.insert(k);
     const QString sql = statement(column, table);
     const ConnectionSettings server = m_server;
-    m_readers.start([this, table, column, sql, server] {
+    m_readers.start([this, table, column, sql, server, sessions = m_sessions] {
         QStringList values;
         QString error;
         try {
             Connection session(QStringLiteral("suggestions-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
             session.configure(server);
+            session.setRetryLostReads(false);   // a session ended by stop() stays ended
+            const qint64 id = session.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            const QPair<ServerAddress, qint64> reader{session.currentServer(), id};
+            {
+                std::lock_guard lock(sessions->mutex);
+                if (sessions->stopping)
+                    return;   // closing: nothing more is read
+                sessions->reading << reader;
+            }
+            const auto done = qScopeGuard([&] {
+                std::lock_guard lock(sessions->mutex);
+                sessions->reading.removeOne(reader);
+            });
             QSqlQuery query = session.exec(sql);
             while (query.next())
                 values << query.value(0).toString();
         } catch (const Error &e) {
             error = e.message();
+        }
+        {
+            std::lock_guard lock(sessions->mutex);
+            if (sessions->stopping)
+                return;   // the object is going: nothing to hand over
         }
         // Delivered on the thread of this object; the destructor waits for us.
         QMetaObject::invokeMethod(

@@ -5,7 +5,9 @@
 // (empty the first time) and a reader thread, on a session of its own, reads
 // the list again in the background when it is missing or older than the
 // refresh age; `updated` then hands the new list to the boxes. Values the
-// program has just stored can be added at once.
+// program has just stored can be added at once. Closing never waits for the
+// register: the reads not started are dropped and the server ends the
+// sessions of those under way (KILL), so the reader stops at once.
 #include "data/Settings.h"
 
 #include <QDateTime>
@@ -14,6 +16,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QThreadPool>
+#include <memory>
 
 namespace quadrillo {
 
@@ -21,7 +24,7 @@ class Suggestions : public QObject {
     Q_OBJECT
 public:
     explicit Suggestions(QObject *parent = nullptr);
-    // Waits for a read under way (its session is closed before returning).
+    // Stops the reads (stop()).
     ~Suggestions() override;
 
     // The statement that reads the distinct values of a column. Only the
@@ -46,6 +49,10 @@ public:
 
     // Waits, handling events, until no read is pending; false on timeout.
     bool waitUntilIdle(int timeoutMs = 30000);
+    // Drops the reads not started, has the server end the sessions of those
+    // under way, and returns when the reader has closed them; no list is
+    // read after it. The lists held stay.
+    void stop();
 
 signals:
     void updated(const QString &table, const QString &column, const QStringList &values);
@@ -65,6 +72,8 @@ private:
     int m_refreshAgeMs = 60000;
     QHash<QString, Held> m_held;
     QSet<QString> m_pending;
+    struct Sessions;   // the server's ids of the reading sessions, shared with the reader
+    std::shared_ptr<Sessions> m_sessions;
     QThreadPool m_readers;
 };
 

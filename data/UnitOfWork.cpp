@@ -137,8 +137,8 @@ void UnitOfWork::runOnce()
     m_connection.m_depth = 1;
     m_connection.m_activeUnit = this;
     try {
-        m_connection.exec(QStringLiteral("INSERT INTO save_token (token) VALUES (:token)"),
-                          {{QStringLiteral("token"), m_token}});
+        m_connection.write(QStringLiteral("INSERT INTO save_token (token) VALUES (:token)"),
+                           {{QStringLiteral("token"), m_token}});
         runItems();
         m_commitSent = true;
         m_connection.execText(QStringLiteral("COMMIT"));

@@ -190,19 +190,6 @@ std::vector<NumberedService> ServiceRecords::repeatedNumbers()
     return services;
 }
 
-QString sheetNumberText(const QVariant &num, const QVariant &repeat)
-{
-    const int r = repeat.toInt();
-    const QString number = num.toString();
-    if (r <= 0)
-        return number;
-    if (r == 1)
-        return number + QStringLiteral(" bis");
-    if (r == 2)
-        return number + QStringLiteral(" ter");
-    return QStringLiteral("%1 (%2)").arg(number).arg(r + 1);
-}
-
 bool ServiceRecords::insertPlaceholder(int num)
 {
     if (numberUsed(num))

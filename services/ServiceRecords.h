@@ -11,6 +11,7 @@
 // The search statements take the service list's filter and bind every typed
 // value; the text filters on the transported person match the typed text
 // literally (quotes, "%", "_" and backslashes included).
+#include "data/Formats.h"
 #include "services/ServiceList.h"
 
 #include <QDate>
@@ -33,10 +34,7 @@ struct NumberedService {
     int repeat = 0;   // num_repeat
 };
 
-// The sheet number as the windows and prints show it: the number, and for a
-// service converted from an old register that repeated the number, "bis"
-// (second service), "ter" (third) or the place in brackets ("1005 (4)").
-QString sheetNumberText(const QVariant &num, const QVariant &repeat);
+// sheetNumberText(): data/Formats.h (the wall board shows sheet numbers too).
 
 class ServiceRecords {
 public:

@@ -182,12 +182,10 @@ QString sessionName(const char *what)
 
 MYSQL *clientHandle(const Connection &session)
 {
-    const QVariant handle = session.database().driver()->handle();
-    // Qt names the type after the struct behind MYSQL.
-    const char *type = handle.isValid() ? handle.typeName() : "";
-    if (qstrcmp(type, "MYSQL*") != 0 && qstrcmp(type, "st_mysql*") != 0)
-        throw DbError(QStringLiteral("Il driver del database non permette la ricerca (%1).").arg(QLatin1String(type)));
-    return *static_cast<MYSQL *const *>(handle.constData());
+    MYSQL *mysql = session.clientHandle();
+    if (!mysql)
+        throw DbError(QStringLiteral("Il driver del database non permette la ricerca."));
+    return mysql;
 }
 
 QString clientError(MYSQL *mysql)

@@ -202,6 +202,90 @@ private slots:
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM probe")), 7);
     }
 
+    // The editors' writes run on the client library (one round trip, no
+    // reset of the statement first): every kind of value is stored as the Qt
+    // driver stores it, the values read back locate the row again (the
+    // editors' "<=>" of every original value), the generated key and the
+    // rows matched come back, a refused run keeps the statement, and a lost
+    // session is told as such and forgets its statements.
+    void nativeWritesStoreAndLocateLikeTheDriver()
+    {
+        test::execOnOtherDesk({QStringLiteral(
+            "CREATE TABLE probe (id INT AUTO_INCREMENT PRIMARY KEY, d DATE NULL, dt DATETIME NULL, t TIME NULL, "
+            "r DOUBLE NULL, n BIGINT NULL, s VARCHAR(40) NULL, b BLOB NULL, f TINYINT NULL, u INT UNSIGNED NULL, "
+            "k INT NULL UNIQUE)")});
+        startDesk(false);
+        Connection &c = mod->connection();
+        const QVariantMap values{{"d", QDate(2026, 2, 28)},
+                                 {"dt", QDateTime(QDate(2026, 3, 1), QTime(23, 59, 58))},
+                                 {"t", QTime(10, 5, 0)},
+                                 {"r", 12.75},
+                                 {"n", qlonglong(1) << 40},
+                                 {"s", QStringLiteral("d'Àrco :s \\ ü")},
+                                 {"b", QByteArray("\0\1\2", 3)},
+                                 {"f", true},
+                                 {"u", 4000000000u},
+                                 {"k", QVariant(QMetaType(QMetaType::Int))}};
+        const QString insert = QStringLiteral("INSERT INTO probe (d, dt, t, r, n, s, b, f, u, k) "
+                                              "VALUES (:d, :dt, :t, :r, :n, :s, :b, :f, :u, :k)");
+        const WriteResult first = c.write(insert, values);
+        QCOMPARE(first.affected, 1);
+        QCOMPARE(first.insertId.toLongLong(), 1);
+        c.exec(insert, values);   // the same through the Qt driver
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(DISTINCT d, dt, t, r, n, s, b, f, u) FROM probe")), 1);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM probe WHERE k IS NULL AND s = 'd''Àrco :s \\\\ ü' "
+                                       "AND u = 4000000000 AND f = 1")),
+                 2);
+
+        // What the editors do: every value as read locates the row.
+        QSqlQuery read = c.exec(QStringLiteral("SELECT * FROM probe WHERE id = 1"));
+        QVERIFY(read.next());
+        QVariantMap where;
+        QStringList terms;
+        for (int i = 0; i < read.record().count(); ++i) {
+            const QString name = read.record().fieldName(i);
+            terms << QStringLiteral("`%1` <=> :w_%1").arg(name);
+            where.insert(QStringLiteral("w_") + name, read.value(i));
+        }
+        where.insert(QStringLiteral("note"), QStringLiteral("nuovo"));
+        const QString locate = QStringLiteral("UPDATE probe SET s = :note WHERE ") + terms.join(QStringLiteral(" AND "));
+        QCOMPARE(c.write(locate, where).affected, 1);
+        QCOMPARE(c.write(locate, where).affected, 0);   // s has changed: the row is no longer found
+        QVERIFY(!c.write(QStringLiteral("UPDATE probe SET r = :r WHERE id = :id"), {{"id", 99}, {"r", 1.0}}).insertId.isValid());
+
+        // A name used twice, and a colon inside quotes that is no placeholder.
+        QStringList names;
+        QCOMPARE(NativeWrite::positional(QStringLiteral("UPDATE x SET a = :v, b = ':v', c = `:v` WHERE d = :v OR e = :w1"),
+                                         names),
+                 QStringLiteral("UPDATE x SET a = ?, b = ':v', c = `:v` WHERE d = ? OR e = ?"));
+        QCOMPARE(names, (QStringList{"v", "v", "w1"}));
+
+        // Refused by the server: told with its code, the statement stays usable.
+        const QString keyed = QStringLiteral("INSERT INTO probe (k) VALUES (:k)");
+        c.write(keyed, {{"k", 7}});
+        try {
+            c.write(keyed, {{"k", 7}});
+            QFAIL("a duplicate key was stored");
+        } catch (const DbError &e) {
+            QCOMPARE(e.serverCode(), 1062);
+            QVERIFY(!e.connectionLost());
+        }
+        QCOMPARE(c.write(keyed, {{"k", 8}}).affected, 1);
+        QVERIFY(c.preparedCount() > 0);
+
+        const qlonglong session = c.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        test::execOnOtherDesk({QStringLiteral("KILL %1").arg(session)});
+        try {
+            c.write(keyed, {{"k", 9}});
+            QFAIL("a write ran on a killed session");
+        } catch (const DbError &e) {
+            QVERIFY2(e.connectionLost(), qPrintable(e.message()));
+        }
+        QCOMPARE(c.preparedCount(), 0);
+        QCOMPARE(c.write(keyed, {{"k", 9}}).affected, 1);   // on a new session
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM probe WHERE k IS NOT NULL")), 3);
+    }
+
     // A session lost inside a transaction is not silently replaced: the rest
     // of the body would run outside the transaction.
     void sessionLostInsideATransactionIsNotReplaced()

@@ -128,6 +128,42 @@ private slots:
         QVERIFY(lists.values(QStringLiteral("servizi"), QStringLiteral("motivo")).contains(QStringLiteral("USTIONE")));
     }
 
+    // Closing does not wait for the register: with eight reads asked for and
+    // one of them held up by another session's lock, the lists stop at once
+    // and no reading session is left on the server.
+    void closingEndsTheReads()
+    {
+        startDesk(false, kOptions);
+        Suggestions &lists = mod->suggestions();
+        HeldSession other;
+        other.exec(QStringLiteral("LOCK TABLES servizi WRITE, trasport WRITE"));
+        QSignalSpy updated(&lists, &Suggestions::updated);
+        for (const char *column : {"motivo", "luogo_citta", "destinaz_citta", "destinaz"})
+            lists.values(QStringLiteral("servizi"), QLatin1String(column));
+        for (const char *column : {"nominativo", "indirizzo", "cap", "paese"})
+            lists.values(QStringLiteral("trasport"), QLatin1String(column));
+        const QString readers = QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist "
+                                               "WHERE info LIKE 'SELECT % GROUP BY %' AND id <> CONNECTION_ID()");
+        QElapsedTimer waited;
+        waited.start();
+        while (test::scalarOnOtherDesk(readers).toInt() == 0 && waited.elapsed() < 5000)
+            QTest::qWait(10);
+        QCOMPARE(test::scalarOnOtherDesk(readers).toInt(), 1);   // one reader, waiting for the lock
+
+        QElapsedTimer clock;
+        clock.start();
+        lists.stop();
+        const qint64 stopped = clock.elapsed();
+        QVERIFY2(stopped < 2000, qPrintable(QString::number(stopped)));   // not until the lock ends
+        QCOMPARE(test::scalarOnOtherDesk(readers).toInt(), 0);
+        other.exec(QStringLiteral("UNLOCK TABLES"));
+        QTest::qWait(100);
+        QCOMPARE(updated.count(), 0);
+        QCOMPARE(test::scalarOnOtherDesk(readers).toInt(), 0);   // nothing queued ran after the lock
+        QVERIFY(lists.values(QStringLiteral("servizi"), QStringLiteral("motivo")).isEmpty());   // and nothing starts
+        QVERIFY(lists.waitUntilIdle(0));
+    }
+
     // A read that fails keeps the list held and is told, never thrown at the window.
     void failedReadKeepsTheList()
     {

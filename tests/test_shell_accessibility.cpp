@@ -144,6 +144,9 @@ QStringList placementFaults(QWidget *window)
     const QRect frame = windowFrame(window);
     if (available.contains(frame))
         return {};
+    // A full-screen window (the wall board) covers its whole screen, with no frame.
+    if (window->isFullScreen() && window->size() == window->screen()->geometry().size())
+        return {};
     return {QStringLiteral("%1: placed at %2,%3 %4x%5 on a %6x%7 screen")
                 .arg(className(window))
                 .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())

@@ -86,14 +86,14 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QList<int>>("lists");
         QTest::newRow("service") << "INSERT INTO servizi (num, tipo, data_serv) VALUES (9001, '118', CURDATE())"
-                                 << QList<int>{int(List::Last10Service)};
+                                 << QList<int>{int(List::Last10Service), int(List::ServicesUnderWay)};
         QTest::newRow("vehicle") << "INSERT INTO orari_disponibilita_mezzi (inizio, tipo, convenzione, mezzo, stato, "
                                     "posizione) VALUES (NOW(), '118', 'H24', 'A2', 'LIBERO', 'SEDE')"
                                  << QList<int>{int(List::MezziActive), int(List::OrariDispo), int(List::DispoEquipaggi)};
         QTest::newRow("state") << "UPDATE orari_disponibilita_mezzi SET stato = 'PARTITO' WHERE mezzo = 'A1'"
                                << QList<int>{int(List::MezziActive), int(List::OrariDispo), int(List::DispoEquipaggi)};
         QTest::newRow("crew") << "UPDATE orari_disponibilita_equipaggio SET milite = 'BIANCHI LUCA'"
-                              << QList<int>{int(List::MezziActive), int(List::DispoEquipaggi)};
+                              << QList<int>{int(List::MezziActive), int(List::DispoEquipaggi), int(List::OpenCrews)};
         QTest::newRow("attendance") << "INSERT INTO orari_presenza_personale (matricola, ingresso) "
                                        "SELECT MIN(matricola), NOW() FROM personale"
                                     << QList<int>{int(List::PersonaleDisponibile)};
@@ -177,7 +177,7 @@ private slots:
 
         modal = false;   // the window closed: read by the owner's own retry
         QTRY_VERIFY_WITH_TIMEOUT(!reads.since().empty(), 1000);
-        QCOMPARE(reads.since(), (std::map<List, int>{{List::Last10Service, 1}}));
+        QCOMPARE(reads.since(), (std::map<List, int>{{List::Last10Service, 1}, {List::ServicesUnderWay, 1}}));
         QVERIFY(mod->qryLast10Service->locate("num", 9003));
 
         modal = true;

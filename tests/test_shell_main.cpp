@@ -171,7 +171,7 @@ private slots:
                  (QStringList{"mnuStampaOspedali", "mnuStampaNews", "mnuStampaTraffico"}));
         QCOMPARE(entryNames(desk.main->menu("mnuAzioni")),
                  (QStringList{"acnNewMission", "acnVolunteerList", "acnServiceList", "acnVolunteerMgmt", "acnMappa",
-                              "acnAssociates", "acnModelli", "acnDispoMezzi", "AcnSMS"}));
+                              "acnAssociates", "acnModelli", "acnDispoMezzi", "AcnSMS", "acnTabellone"}));
         QCOMPARE(entryNames(desk.main->menu("mnuMappe")),
                  (QStringList{"AcnTrovaSede", "mnuTrovaColonnina", "mnuTrovaOspedale"}));
         QCOMPARE(entryNames(desk.main->menu("mnuTools")),

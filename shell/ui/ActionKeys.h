@@ -42,6 +42,7 @@ struct MainAction {
     static inline const QString StampaOspedali = mainActionKey(QStringLiteral("mnuStampaOspedali"));
     static inline const QString StampaNews = mainActionKey(QStringLiteral("mnuStampaNews"));
     static inline const QString StampaTraffico = mainActionKey(QStringLiteral("mnuStampaTraffico"));
+    static inline const QString Tabellone = mainActionKey(QStringLiteral("acnTabellone"));
 };
 
 struct DashboardEntry {

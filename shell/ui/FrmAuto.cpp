@@ -30,7 +30,7 @@ const char *const KeyedActions[] = {
     "acnAssociates",  "acnDispoMezzi",       "acnModelli",         "acnImpostazioni",  "acnMappa",
     "AcnTrovaSede",   "AcnMangeDB",          "acnMissioneMancante", "AcnSMS",          "AcnManual",
     "mnuCambioPassword", "mnuGestioneClienti", "mnuOpzioni",        "mnuAbout",        "mnuStampaOspedali",
-    "mnuStampaNews",  "mnuStampaTraffico",
+    "mnuStampaNews",  "mnuStampaTraffico",   "acnTabellone",
 };
 } // namespace
 

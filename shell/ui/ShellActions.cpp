@@ -1,9 +1,9 @@
 // The shell's own windows in the registry: the dashboard (created at start-up,
-// hidden until the main window puts it in its first tab, and the one that
-// re-reads the live lists and the feeds), the main window's hooks (its map
-// menus, the association's name), the section password window,
-// "Cambio Password", the search, the manual, "Informazioni su", the feed prints
-// and the streets and maps window.
+// hidden until the main window puts it in its first tab; it shows the live
+// lists and re-reads the feeds), the main window's hooks (its map menus, the
+// association's name), the section password window, "Cambio Password", the
+// search, the manual, "Informazioni su", the feed prints, the streets and
+// maps window and the wall board "Tabellone".
 #include "data/ModServ.h"
 #include "shell/ui/Extensions.h"
 #include "shell/ui/FeedBand.h"
@@ -14,7 +14,11 @@
 #include "shell/ui/FrmManuale.h"
 #include "shell/ui/FrmPassword.h"
 #include "shell/ui/FrmStrade.h"
+#include "shell/ui/FrmTabellone.h"
 #include "shell/ui/frmAbout.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace quadrillo {
 namespace {
@@ -38,7 +42,23 @@ bool registerFeedPrint(const QString &key, const char *title, QString HeldSettin
     });
 }
 
+// The board goes full screen on a screen of its own when there is one.
+void showBoard(QWidget &origin)
+{
+    FrmTabellone &board = FrmTabellone::ensureInstance(ModServ::instance(), nullptr);
+    const QScreen *desk = origin.window()->screen();
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen != desk) {
+            board.setScreen(screen);
+            board.setGeometry(screen->geometry());
+            break;
+        }
+    board.showFullScreen();
+    board.raise();
+}
+
 const bool registered =
+    registerAction(MainAction::Tabellone, showBoard) &&
     registerStartupWindow(StartupWindow::FrmMain,
                           [](QWidget &mainWindow) {
                               auto *dashboard = new FrmMain(ModServ::instance(), &mainWindow);
