@@ -1,4 +1,4 @@
-#include "admin/ServiceTemplates.h"
+#include "registries/ServiceTemplates.h"
 
 #include "data/Errors.h"
 #include "data/Formats.h"

@@ -1,4 +1,4 @@
-#include "admin/ClientRegistry.h"
+#include "registries/ClientRegistry.h"
 
 #include "data/Errors.h"
 #include "data/Prompt.h"
