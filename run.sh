@@ -41,6 +41,13 @@ fi
 if [ "$CLUSTER" = 1 ]; then
     # Each desk is a copy of the program in a folder of its own, beside its
     # servizi.ini, with its own runtime folder (one running copy per folder).
+    # As root the nodes run as the system's database account, which cannot
+    # enter root's private folders: their data lies in /var/lib/quadrillo.
+    if [ "$(id -u)" -eq 0 ] && [ -z "${QUADRILLO_CLUSTER_DIR:-}" ]; then
+        export QUADRILLO_CLUSTER_DIR=/var/lib/quadrillo/galera-demo
+        install -d -m 755 /var/lib/quadrillo "$QUADRILLO_CLUSTER_DIR"
+    fi
+    CLUSTER_DIR=${QUADRILLO_CLUSTER_DIR:-$DATA_HOME/galera}
     DBLINES=$(DEMO_CLUSTER=1 "$ROOT/scripts/demodb.sh" "$DATA_HOME" 0 "$BIN/quadrillo-createdb" "$ROOT/data/schema")
     HOSTS=$(echo "$DBLINES" | sed -n 's/^HOSTNAME=//p')
     IFS=, read -r N1 N2 N3 <<<"$HOSTS"
@@ -78,7 +85,7 @@ INI
         PIDS+=($!)
     done
     echo "Cluster: nodi $HOSTS; postazione 1 sul nodo 1, postazione 2 sul nodo 2."
-    echo "Spegnere un nodo: scripts/galera.sh kill 1 $DATA_HOME/galera (riavvio: restart 1; fermare tutto: stop)"
+    echo "Spegnere un nodo: scripts/galera.sh kill 1 $CLUSTER_DIR (riavvio: restart 1; fermare tutto: stop)"
     status=0
     for pid in "${PIDS[@]}"; do wait "$pid" || status=$?; done
     exit $status

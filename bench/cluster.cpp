@@ -273,8 +273,10 @@ void failover(const ConnectionSettings &account, const QList<ServerAddress> &nod
         mod.reset();
     });
     QThread::sleep(2);
-    killedAt = clock.elapsed();
+    // From the moment node 1 is gone: a save under way then is finished on
+    // another node, or the next one is stored there.
     const bool killed = galera("kill", 1);
+    killedAt = clock.elapsed();
     for (int i = 0; i < 300 && firstAfter < 0; ++i)
         QThread::msleep(100);
     stop = true;

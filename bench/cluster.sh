@@ -40,6 +40,6 @@ echo "=== three-node cluster $HOSTS ==="
 echo
 echo "=== live updates, writer on node 1, observing desk on node 2 ==="
 "$BUILD/bin/quadrillo-bench-live" --host 127.0.0.1 --port "${N1##*:}" --user bench \
-    --observer-host "$N2" --changes "$CHANGES" --desks 0
+    --observer-host "$N2" --changes "$CHANGES" --desks 0 --boards 0
 echo "Load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "The cluster keeps running in $DIR; stop it with: scripts/galera.sh stop $DIR"

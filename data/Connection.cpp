@@ -244,15 +244,19 @@ void Connection::checkIdleSession()
     m_lastUse.start();
 }
 
+void Connection::dropLostSession()
+{
+    disconnect();
+    // The next session opens on the next server (the same when only one is
+    // listed), so that a server gone does not hold up the desk.
+    m_server = (m_server + 1) % int(m_settings.servers().size());
+}
+
 void Connection::fail(const QSqlError &error, const QString &statement)
 {
     const bool lost = isConnectionLost(error);
-    if (lost) {
-        disconnect();
-        // The next session opens on the next server (the same when only one
-        // is listed), so that a server gone does not hold up the desk.
-        m_server = (m_server + 1) % int(m_settings.servers().size());
-    }
+    if (lost)
+        dropLostSession();
     throw DbError(error.text(), statement, lost, error.nativeErrorCode().toInt());
 }
 
@@ -336,7 +340,7 @@ WriteResult Connection::write(const QString &sql, const QVariantMap &binds)
         return result;
     } catch (const DbError &e) {
         if (e.connectionLost())
-            disconnect();
+            dropLostSession();
         throw;
     }
 }

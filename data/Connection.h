@@ -126,6 +126,8 @@ private:
     friend class UnitOfWork;
     // Prepared statements belong to their session: forgotten whenever it ends.
     void closeSession();
+    // A lost session: dropped, and the next one is opened on the next server.
+    void dropLostSession();
     void open();
     void openOn(const ServerAddress &server);
     QSqlQuery execOnce(const QString &sql, const QVariantMap &binds);

@@ -183,9 +183,10 @@ void UnitOfWork::pauseAfterRefusal(int refusals)
 {
     ++s_refusedRunsRetried;
     // Random, so that two desks refused by the same conflict do not meet
-    // again; growing, so that a busy row gets room: 5-20 ms, then up to 320.
-    const int ceiling = 20 << std::min(refusals - 1, 4);
-    QThread::msleep(5 + QRandomGenerator::global()->bounded(ceiling - 4));
+    // again; short at first (the transaction that won has committed), then
+    // growing, so that a busy row gets room: 1-4 ms, then up to 256.
+    const int ceiling = 4 << std::min(refusals - 1, 6);
+    QThread::msleep(1 + QRandomGenerator::global()->bounded(ceiling));
 }
 
 void UnitOfWork::retrying(const std::function<void()> &body, bool againWhenLost)

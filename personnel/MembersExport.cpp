@@ -4,12 +4,12 @@
 #include "data/Errors.h"
 #include "data/Formats.h"
 #include "data/Prompt.h"
+#include "data/SpreadsheetText.h"
 #include "data/Utils.h"
 #include "personnel/Members.h"
 
 #include <QDate>
 #include <QDir>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -65,21 +65,6 @@ ExportStatement MembersExport::statement(const MembersExportRequest &request, in
     return result;
 }
 
-bool MembersExport::startsLikeFormula(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    const QChar first = text.front();
-    if (first == u'=' || first == u'@' || first == u'\t' || first == u'\r')
-        return true;
-    if (first != u'+' && first != u'-')
-        return false;
-    // A phone number ("+39 333 1234567") or an amount ("-12,50") stays
-    // readable: digits and their separators only, nothing a sheet could call.
-    static const QRegularExpression plain(QStringLiteral("^[+-][0-9 .,/()-]*[0-9][0-9 .,/()-]*$"));
-    return !plain.match(text).hasMatch();
-}
-
 QString MembersExport::csvValue(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
@@ -97,8 +82,7 @@ QString MembersExport::csvValue(const QVariant &value)
     }
     if (text.isEmpty())
         return {};
-    if (startsLikeFormula(text))
-        text.prepend(u'\'');
+    text = spreadsheetText(text);
     text.replace(u'"', QStringLiteral("\"\""));
     return u'"' + text + u'"';
 }

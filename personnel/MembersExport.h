@@ -48,11 +48,8 @@ public:
     static ExportStatement statement(const MembersExportRequest &request, int currentYear);
     // One value as written: quoted, inner quotes doubled; nothing when empty.
     // A value a spreadsheet would take for a formula gets a leading
-    // apostrophe, so it is shown as text and never run.
+    // apostrophe (data/SpreadsheetText.h).
     static QString csvValue(const QVariant &value);
-    // True for a text starting with =, @, tab or carriage return, or with +
-    // or - unless it is a plain number (a phone number, an amount).
-    static bool startsLikeFormula(const QString &text);
 
     enum class Outcome { Exported, YearMissing, NoColumns, Failed };
     // Writes the file and tells the operator the result ("Esportati N

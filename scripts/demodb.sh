@@ -9,7 +9,8 @@
 # Prints on standard output only the [DATABASE] lines of servizi.ini; every
 # other message goes to standard error. An existing server keeps its port.
 # With DEMO_CLUSTER=1 the server is a three-node Galera cluster on 127.0.0.1
-# (scripts/galera.sh) in <data folder>/galera, on free ports (the port
+# (scripts/galera.sh) in <data folder>/galera (QUADRILLO_CLUSTER_DIR names
+# another folder), on free ports (the port
 # argument is ignored), the administrator's options go to cluster-admin.cnf,
 # the section passwords to cluster-password-sezioni.txt, and HOSTNAME lists
 # the three nodes.
@@ -28,7 +29,7 @@ random_password() { head -c 18 /dev/urandom | base64 | tr -d '/+=' | head -c 20;
 mkdir -p "$DATA_HOME"
 chmod 700 "$DATA_HOME"
 if [ "${DEMO_CLUSTER:-0}" = 1 ]; then
-    DBDIR="$DATA_HOME/galera"
+    DBDIR=${QUADRILLO_CLUSTER_DIR:-$DATA_HOME/galera}
     ADMIN_CNF="$DATA_HOME/cluster-admin.cnf"
     PASSWORDS="$DATA_HOME/cluster-password-sezioni.txt"
     "$HERE/galera.sh" start "$DBDIR" >&2

@@ -48,6 +48,14 @@ if [ "$(id -u)" -eq 0 ] && id mysql >/dev/null 2>&1; then
     RUNAS=mysql
 fi
 
+if [ "$RUNAS" != "$ME" ]; then
+    chmod 755 "$dir"   # the cluster's own folder: the nodes' account enters it
+fi
+if [ "$RUNAS" != "$ME" ] && ! runuser -u "$RUNAS" -- test -x "$dir" 2>/dev/null; then
+    echo "The account $RUNAS that runs the nodes cannot reach $dir: choose a folder all of whose parents it may enter (e.g. under /var/lib or /tmp)" >&2
+    exit 4
+fi
+
 nodedir() { echo "$dir/node$1"; }
 sock() { echo "$(nodedir "$1")/mysqld.sock"; }
 ports() { cat "$(nodedir "$1")/ports"; }   # sql galera ist sst
@@ -80,9 +88,6 @@ create() {
         all=$(free_ports 12)
     fi
     read -r -a p <<<"$all"
-    if [ "$RUNAS" != "$ME" ]; then
-        chmod 755 "$dir"
-    fi
     for i in 1 2 3; do
         local d
         d=$(nodedir $i)
@@ -133,7 +138,7 @@ launch() {
         --wsrep-node-address="127.0.0.1:${read_ports[1]}" --wsrep-node-incoming-address="127.0.0.1:${read_ports[0]}" \
         --wsrep-provider-options="$options" --wsrep-sst-method="$SST" --wsrep-sst-auth="$RUNAS:" \
         --wsrep-sst-receive-address="127.0.0.1:${read_ports[3]}" --wsrep-mode=REQUIRED_PRIMARY_KEY \
-        --wsrep-slave-threads=4 >/dev/null 2>&1 &
+        --wsrep-slave-threads=4 --log-bin-trust-function-creators=ON >/dev/null 2>&1 &
 }
 
 wait_ready() {

@@ -1,6 +1,7 @@
 #include "services/ServiceStatistics.h"
 
 #include "data/Connection.h"
+#include "data/SpreadsheetText.h"
 #include "services/ServiceRecords.h"
 
 #include <QSqlQuery>
@@ -53,7 +54,8 @@ ServiceStatistics StatisticsReader::read(const ServiceFilter &filter)
 QString csvLine(const QStringList &values)
 {
     QStringList cells;
-    for (const QString &value : values) {
+    for (const QString &text : values) {
+        const QString value = spreadsheetText(text);
         if (value.contains(u',') || value.contains(u'"') || value.contains(u'\n') || value.contains(u'\r'))
             cells << u'"' + QString(value).replace(u'"', QStringLiteral("\"\"")) + u'"';
         else

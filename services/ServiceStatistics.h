@@ -3,7 +3,8 @@
 // filters of the service list): services per month by type, 118 missions per
 // dispatch colour code, km per vehicle and hours of service per volunteer.
 // Every number is counted by the server; cancelled sheets are never counted.
-// Each table can be written as CSV (comma-separated, RFC 4180 quoting, UTF-8).
+// Each table can be written as CSV (comma-separated, RFC 4180 quoting, UTF-8;
+// a name that starts like a spreadsheet formula goes behind an apostrophe).
 #include "services/ServiceList.h"
 
 #include <QList>

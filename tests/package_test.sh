@@ -83,7 +83,7 @@ grep -q "^Configurazione: $XDG_CONFIG_HOME/quadrillo/servizi.ini$" <<<"$OUT" || 
 # --help lists every option, as the manual pages do; no display is needed.
 HELP=$(env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$R/usr/bin/quadrillo" --help) || fail "quadrillo --help"
 MAN=$(zcat "$R/usr/share/man/man1/quadrillo.1.gz")
-for option in --help --version --prompt-log --quit-when-ready --demo-server; do
+for option in --help --version --prompt-log --quit-when-ready --demo-server --board --board-allow-writing; do
     grep -q -- "$option" <<<"$HELP" || fail "quadrillo --help does not list $option"
     grep -qF -- "${option//-/\\-}" <<<"$MAN" || fail "quadrillo(1) does not describe $option"
 done

@@ -353,6 +353,9 @@ private slots:
 
         QCOMPARE(hoursByVolunteerCsv({{"ROSSI, MARIO", 90}}),
                  QString("Volontario,Minuti,Ore\n\"ROSSI, MARIO\",90,1.50\n"));
+        // A name a spreadsheet would run as a formula is written as text.
+        QCOMPARE(kmByVehicleCsv({{"=HYPERLINK(\"http://x\")", 5}, {"-A2", 7}}),
+                 QString("Mezzo,Km\n\"'=HYPERLINK(\"\"http://x\"\")\",5\n'-A2,7\n"));
     }
 };
 

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTcpServer>
 #include <QtTest>
 
 using namespace quadrillo;
@@ -506,6 +507,34 @@ private slots:
                  QString("Database: connessione persa, nuovo tentativo in corso (Can't connect)"));
         emit desk.mod->changes().connectionChanged(false, "Can't connect");
         QCOMPARE(desk.main->statusPanel(3)->text(), FrmMain::connectionText(false, "Can't connect"));
+    }
+
+    // With several servers listed, a first one that does not answer is
+    // passed over at start-up, and the status bar names the one in use.
+    void statusBarNamesTheServerInUse()
+    {
+        const ConnectionSettings s = test::serverSettings();
+        int deadPort = 0;
+        {
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost);
+            deadPort = probe.serverPort();
+        }
+        test::ProgramFolder folder;
+        folder.writeIni(QString("[DATABASE]\nHOSTNAME=127.0.0.1:%1, %2:%3\nUSER NAME=%4\nPASSWORD=%5\n\n[FEED]\nFEEDRSS=False\n")
+                            .arg(deadPort)
+                            .arg(s.host)
+                            .arg(s.port)
+                            .arg(s.user, s.password));
+        std::unique_ptr<ModServ> mod = test::makeModServ(folder);
+        std::unique_ptr<FrmAuto> main(createStartupWindows());
+        main->show();
+        const QString inUse = ServerAddress{s.host, s.port}.text();
+        QCOMPARE(mod->serverInUse(), inUse);
+        QTRY_COMPARE(main->statusPanel(3)->text(), FrmMain::serverText(inUse));
+        QCOMPARE(FrmMain::serverText(inUse), "Database: server " + inUse);
+        QVERIFY2(m_prompts->messages.isEmpty(), qPrintable(m_prompts->texts().join('\n')));
+        main.reset();
     }
 
     void refreshFailureGoesToTheErrorHandler()

@@ -400,8 +400,11 @@ private slots:
         b.band.RefreshRss();
         QTest::qWait(200);
         QVERIFY(server->requests.isEmpty());
+        // Switched off on purpose: said as such, not as an error.
         QCOMPARE(b.tree->topLevelItemCount(), 1);
+        QCOMPARE(b.tree->topLevelItem(0)->text(0), QStringLiteral("Segnalazioni in tempo reale disattivate"));
         QCOMPARE(b.text->toPlainText(), QStringLiteral("Segnalazioni in tempo reale disattivate"));
+        QCOMPARE(b.band.status(), QStringLiteral("Segnalazioni in tempo reale disattivate"));
         QVERIFY(!b.link->isVisible());
         // Printing the error node has nothing to print.
         b.tree->setCurrentItem(b.tree->topLevelItem(0));

@@ -101,7 +101,7 @@ void FeedBand::RefreshRss()
     m_failures.clear();
     m_tooLarge = false;
     if (!m_mod.settings.feedRss) {
-        downloadError(QString::fromLatin1(FeedsOff));
+        showFeedsOff();
         return;
     }
     m_w.link->show();
@@ -183,10 +183,16 @@ void FeedBand::addBranch(int order, const QList<FeedItem> &rows)
     }
 }
 
-void FeedBand::downloadError(const QString &text)
+void FeedBand::showFeedsOff()
 {
+    // Switched off on purpose (a new desk keeps them off until the centre's
+    // addresses are set): the band and the status say so, and no error.
     clearTree();
-    reportOnNode(errorNode(), text);
+    new QTreeWidgetItem(m_w.tree, {QString::fromLatin1(FeedsOff)});
+    setStatus(QString::fromLatin1(FeedsOff));
+    m_w.title->setText(QStringLiteral("n/a"));
+    m_w.text->setPlainText(QString::fromLatin1(FeedsOff));
+    m_w.link->hide();
 }
 
 QTreeWidgetItem *FeedBand::errorNode()

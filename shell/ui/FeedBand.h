@@ -72,8 +72,9 @@ signals:
 private:
     void setStatus(const QString &text);
     void downloaded(const QString &address, const QByteArray &content);
-    // The band's one error: the tree holds only the error node.
-    void downloadError(const QString &text);
+    // The feeds switched off: the single node, the memo and the status say
+    // "Segnalazioni in tempo reale disattivate".
+    void showFeedsOff();
     // One feed failed: the error node lists it, the other branches stay.
     void feedFailed(const QString &address, const QString &text);
     // One feed over the size limits: failed, and the status line says why.
