@@ -128,6 +128,19 @@ ServerAddress Connection::currentServer() const
     return servers.value(m_server, servers.first());
 }
 
+ConnectionSettings Connection::currentSettings() const
+{
+    ConnectionSettings current = m_settings;
+    const QList<ServerAddress> servers = m_settings.servers();
+    const int first = m_server % int(servers.size());
+    current.host = servers[first].host;
+    current.port = servers[first].port;
+    current.otherServers.clear();
+    for (int i = 1; i < servers.size(); ++i)
+        current.otherServers << servers[(first + i) % servers.size()];
+    return current;
+}
+
 void Connection::open()
 {
     // The server in use first, then the others in turn.

@@ -114,6 +114,9 @@ public:
 
     // The server of the session now open (or of the last one).
     ServerAddress currentServer() const;
+    // The settings with that server first (for the tools that take one
+    // server: the export and the restore run on the node the desk uses).
+    ConnectionSettings currentSettings() const;
     // True when the session's server is a node of a Galera cluster.
     bool isCluster() const { return m_cluster; }
     // Runs after every session opened on a server other than the last one.

@@ -166,7 +166,7 @@ void FrmDBDump::exportDatabase()
         if (box->isChecked())
             groups << group;
     const ExportSettings settings =
-        readExportSettings(IniFile::load(m_mod.configPath()), m_mod.connection().settings());
+        readExportSettings(IniFile::load(m_mod.configPath()), m_mod.connection().currentSettings());
     const bool complete = m_ui->chkCompleto->isChecked();
     if (complete) {
         const QStringList missing = completeBackupMissing(settings);
@@ -223,7 +223,7 @@ void FrmDBDump::restoreDatabase()
     if (!m_restorePassword || m_restore.isRunning())
         return;
     const ExportSettings settings =
-        readExportSettings(IniFile::load(m_mod.configPath()), m_mod.connection().settings());
+        readExportSettings(IniFile::load(m_mod.configPath()), m_mod.connection().currentSettings());
     if (!settings.ownAccount) {
         showWarning(QStringLiteral("Il ripristino non può iniziare. Manca:\n- ") + completeBackupMissing(settings).join(u'\n'));
         return;
