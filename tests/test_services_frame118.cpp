@@ -6,6 +6,7 @@
 #include "services/ui/FrmChiusuraMissione.h"
 #include "services/ui/Frame118.h"
 #include "services/ui/FrmSmsMissione.h"
+#include "tests/support/Modal.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/Extensions.h"
 #include "tests/support/Modal.h"
@@ -362,21 +363,20 @@ private slots:
         find<QPushButton>(&f, "GetMap")->click();
         QCOMPARE(located, QStringList({"TRADATE (VA)", "", "VIA ROMA"}));
 
-        // "S.M.S." opens "Invio SMS" for the record, or says SMS handling is off.
-        const bool smsd = dm().mod().settings.smsd;
+        // "S.M.S.": refused while SMS handling is off, else "Invio SMS" on this record.
         prompts->clear();
-        dm().mod().settings.smsd = false;
+        mod->settings.smsd = false;
         find<QPushButton>(&f, "btnSms")->click();
         QCOMPARE(prompts->texts(), QStringList{"SMS Disabilitati"});
-        dm().mod().settings.smsd = true;
-        bool opened = false;
-        test::whenModal<FrmSmsMissione>([&](FrmSmsMissione &window) {
-            opened = window.windowTitle() == QLatin1String("Invio SMS");
-            window.reject();
+        mod->settings.smsd = true;
+        const dmdServizi *seen = nullptr;
+        test::whenModal<FrmSmsMissione>([&](FrmSmsMissione &sms) {
+            seen = &sms.dm();
+            sms.reject();
         });
         find<QPushButton>(&f, "btnSms")->click();
-        dm().mod().settings.smsd = smsd;
-        QVERIFY(opened);
+        QCOMPARE(seen, &dm());
+        mod->settings.smsd = false;
 
         prompts->clear();
         f.action("acnRovoVad")->trigger();

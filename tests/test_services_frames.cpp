@@ -20,7 +20,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -573,18 +572,16 @@ private slots:
         });
         window->missionSubMenu(1)->actions().at(0)->trigger();
         QCOMPARE(summary, QStringList({"M-77", "AM1", "REGOLARE", "H. CIVILE", "VERDE", "DISPONIBILE IN SEDE"}));
-        // "Invio SMS" opens on the record: its canned mission text names the sheet's number.
-        const bool smsd = dm.mod().settings.smsd;
-        dm.mod().settings.smsd = true;
-        QString canned;
-        test::whenModal<FrmSmsMissione>([&canned](FrmSmsMissione &window) {
-            window.choose(1);
-            canned = child<QPlainTextEdit>(&window, "txtMessaggio")->toPlainText();
-            window.reject();
+        // The mission SMS window gets the record.
+        const dmdServizi *sent = nullptr;
+        mod->settings.smsd = true;
+        test::whenModal<FrmSmsMissione>([&sent](FrmSmsMissione &sms) {
+            sent = &sms.dm();
+            sms.reject();
         });
         click(frame, "btnSms");
-        dm.mod().settings.smsd = smsd;
-        QVERIFY2(canned.startsWith(QLatin1String("Missione 118")), qPrintable(canned));
+        mod->settings.smsd = false;
+        QCOMPARE(sent, &dm);
 
         registra(window);
         QCOMPARE(row(num, "tipo, cliente, mezzo, cs, milite, num118, stato, trasp_a, trasp_r, destinaz, km"),

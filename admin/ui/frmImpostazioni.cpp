@@ -133,7 +133,7 @@ bool frmImpostazioni::apply()
     try {
         const QString name = m_ui->edtNomeAssociazione->text().trimmed();
         if (write(Options, "NOME ASSOCIAZIONE", name))
-            showAssociationName();
+            associationNameChanged(name);
         write(Options, "LOGO ASSOCIAZIONE", m_ui->edtLogo->text().trimmed());
         const QString sigla = m_ui->edtSigla->text().trimmed();
         if (sigla != m_mod.settings.siglaAssociazione) {

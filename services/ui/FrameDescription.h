@@ -1,7 +1,6 @@
 #pragma once
 // What one service code shows and does in the shared service frame. Private
-// to the frame's own sources; the descriptions themselves are the data of
-// FrameDescriptions.cpp.
+// to the frame's own sources.
 #include "services/Address.h"
 
 #include <utility>
@@ -91,8 +90,7 @@ struct FrameDescription {
     bool map = false;                     // the map button of the place
 };
 
-// The description of code `cod` (services/ui/FrameDescriptions.cpp); throws
-// Error for a code without one.
-const FrameDescription &descriptionOf(int cod);
+// Every service code's description (services/ui/FrameDescriptions.cpp).
+std::vector<FrameDescription> makeDescriptions();
 
 } // namespace quadrillo

@@ -1,16 +1,12 @@
-// The description of every service code the shared frame serves: which
-// rows and panels each hides or disables, their captions and hints, the
-// actions its menus take, and when it recomputes the price (the struct and
-// its members are in services/ui/FrameDescription.h).
+// The descriptions of every service code: what each frame hides, disables,
+// captions and prices, and which actions fill its menus. Data only; the
+// frame (ServiceFrame.cpp) looks its description up by code.
 #include "services/ui/FrameDescription.h"
 
-#include "data/Errors.h"
-
-#include <QString>
+#include <initializer_list>
 
 namespace quadrillo {
 
-namespace {
 std::vector<FrameDescription> makeDescriptions()
 {
     using enum Part;
@@ -156,15 +152,5 @@ std::vector<FrameDescription> makeDescriptions()
     return d;
 }
 
-} // namespace
-
-const FrameDescription &descriptionOf(int cod)
-{
-    static const std::vector<FrameDescription> all = makeDescriptions();
-    for (const FrameDescription &d : all)
-        if (d.cod == cod)
-            return d;
-    throw Error(QStringLiteral("Nessuna scheda per il codice di servizio %1").arg(cod));
-}
-
 } // namespace quadrillo
+

@@ -5,9 +5,20 @@
 #include "data/ErrorHandler.h"
 #include "data/Prompt.h"
 #include "services/MissionSmsText.h"
+#include "data/ModServ.h"
 #include "services/dmdServizi.h"
 
 namespace quadrillo {
+
+void FrmSmsMissione::open(QWidget &owner, dmdServizi &dm)
+{
+    if (!dm.mod().settings.smsd) {
+        showError(QStringLiteral("SMS Disabilitati"));
+        return;
+    }
+    FrmSmsMissione window(&owner, dm, true);
+    window.exec();
+}
 
 FrmSmsMissione::FrmSmsMissione(QWidget *owner, dmdServizi &dm, bool smsEnabled)
     : QDialog(owner), m_ui(std::make_unique<Ui::FrmSmsMissione>()), m_dm(dm),

@@ -30,6 +30,15 @@
 namespace quadrillo {
 
 namespace {
+const FrameDescription &descriptionOf(int cod)
+{
+    static const std::vector<FrameDescription> all = makeDescriptions();
+    for (const FrameDescription &d : all)
+        if (d.cod == cod)
+            return d;
+    throw Error(QStringLiteral("Nessuna scheda per il codice di servizio %1").arg(cod));
+}
+
 QHash<int, FrameCreator> &creators()
 {
     static QHash<int, FrameCreator> registry;

@@ -4,8 +4,8 @@
 // composed of typed panels (services/ui/ServicePanels.h) laid out by an
 // arrangement, and a description per code says which panels and rows it
 // shows, their captions, its menu items, how it chooses the vehicle and when
-// it recomputes the price. Frames that need more register their own creator
-// (registerServiceFrame).
+// it recomputes the price. Frames that need more have their own creator
+// (registerServiceFrame, in services/ui/ServicesActions.cpp).
 #include "services/Address.h"
 #include "services/dmdServizi.h"
 #include "data/ui/FieldBinder.h"
@@ -140,8 +140,7 @@ public:
     void chooseAvailability(int index);
     // "Chiusura Missione": the summary of the mission, in a new window.
     void showSummary();
-    // "Invio SMS" on the record (or "SMS Disabilitati"); the street window
-    // locating the place.
+    // The mission SMS window; the street window locating the place.
     void btnSmsClick();
     void showMap();
 
@@ -196,8 +195,7 @@ private:
 
 using FrameCreator = std::function<ServiceFrame *(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod)>;
 
-// A frame of its own for code `cod` in place of the shared one (registered
-// in services/ui/ServicesActions.cpp).
+// A frame of its own for code `cod` in place of the shared one.
 bool registerServiceFrame(int cod, FrameCreator creator);
 // The frame of code `cod`; nullptr for a code without a frame.
 ServiceFrame *createServiceFrame(int cod, QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm);

@@ -185,14 +185,7 @@ void ServiceFrame::showSummary()
 void ServiceFrame::btnSmsClick()
 {
     commitEdits();
-    guarded([this] {
-        if (!m_dm.mod().settings.smsd) {
-            showError(QStringLiteral("SMS Disabilitati"));
-            return;
-        }
-        FrmSmsMissione window(this, m_dm, true);
-        window.exec();
-    });
+    guarded([this] { FrmSmsMissione::open(*this, m_dm); });
 }
 
 void ServiceFrame::showMap()

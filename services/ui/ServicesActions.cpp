@@ -1,15 +1,16 @@
 // The service records in the shell: "Nuova Missione" opens an empty record
 // in a new tab; the dashboard's "Nuova missione 118" opens one for the
 // selected vehicle, or offers to put a vehicle in service when none is; the
-// dashboard's correction, the missing-number window;
-// "Elenco Servizi" (the long-lived service list, created at start-up) and the
-// dashboard's "Visualizza missione" (the summary of the selected service);
-// the 118 mission's own frame; the transported persons' member search, the
-// members' "Ricerca Soci" over the record's connection (the member chosen
+// dashboard's correction and the missing-number window; "Elenco Servizi" (the
+// long-lived service list, created at start-up) and the dashboard's
+// "Visualizza missione" (the summary of the selected service); the 118
+// mission's own frame; the member search of "Registro Trasportati" (the
+// members' "Ricerca Soci" over the record's connection: the member chosen
 // becomes the person).
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "personnel/ui/FrmShowSocio.h"
+#include "services/dmdServizi.h"
 #include "services/ui/Frame118.h"
 #include "services/ui/FrmChiusuraMissione.h"
 #include "services/ui/FrmCaricato.h"
@@ -66,21 +67,20 @@ void viewSelectedService(QWidget &origin)
         FrmReport::showService(&origin, mod.connection(), services->value(QStringLiteral("id_servizio")).toLongLong());
 }
 
-std::optional<MemberChoice> chooseTransportedMember(QWidget &parent, dmdServizi &dm, const QString &searchText)
+std::optional<MemberChoice> searchMemberForPerson(QWidget &parent, dmdServizi &dm, const QString &searchText)
 {
-    const std::optional<MemberPick> member = FrmShowSocio::choose(&parent, dm.DataSetTrasport->connection(), searchText);
+    const std::optional<MemberPick> member =
+        FrmShowSocio::choose(&parent, dm.DataSetTrasport->connection(), searchText);
     if (!member)
         return std::nullopt;
     return MemberChoice{member->nominativo, member->indirizzo, member->dataDiNascita,
                         member->cap,        member->citta,     member->luogoDiNascita};
 }
 
-const bool registered = registerServiceFrame(1,
-                                             [](QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod) {
-                                                 return static_cast<ServiceFrame *>(
-                                                     new Frame118(owner, host, isLive, dm, cod));
-                                             }) &&
-                        FrmCaricato::setMemberSearch(chooseTransportedMember) &&
+const bool registered = registerServiceFrame(1, [](QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm, int cod) {
+                            return static_cast<ServiceFrame *>(new Frame118(owner, host, isLive, dm, cod));
+                        }) &&
+                        FrmCaricato::setMemberSearch(searchMemberForPerson) &&
                         registerAction(MainAction::NewMission, [](QWidget &) { openNewRecord(ModServ::instance()); }) &&
                         registerAction(DashboardEntry::NuovaMissione118, newMission118) &&
                         registerAction(DashboardEntry::ModificaMissione, correctSelectedService) &&

@@ -60,12 +60,10 @@ struct DashboardEntry {
     static inline const QString ModificaMissione = dashboardEntryKey(QStringLiteral("mnuModificaMissione"));
 };
 
-// Hooks one window offers another: re-read the feeds, refill the map menus,
-// show the association's name again.
+// Hooks one window offers another: re-read the feeds, refill the map menus.
 struct Hook {
     static inline const QString RefreshFeeds = dashboardEntryKey(QStringLiteral("RefreshRss"));
     static inline const QString RefreshMainMapMenus = mainActionKey(QStringLiteral("refreshMapMenus"));
-    static inline const QString ShowAssociationName = mainActionKey(QStringLiteral("showAssociationName"));
     static inline const QString RefreshStreetMapMenus = QStringLiteral("FrmStrade.refreshMapMenus");
 };
 

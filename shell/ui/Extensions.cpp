@@ -1,6 +1,7 @@
 #include "shell/ui/Extensions.h"
 
 #include <QHash>
+#include <QList>
 
 namespace quadrillo {
 
@@ -45,14 +46,29 @@ void refreshMapMenus()
     runIfRegistered(Hook::RefreshStreetMapMenus);
 }
 
+namespace {
+QList<AssociationNameViewer> &nameViewers()
+{
+    static QList<AssociationNameViewer> registered;
+    return registered;
+}
+} // namespace
+
+bool registerAssociationNameViewer(AssociationNameViewer viewer)
+{
+    nameViewers() << std::move(viewer);
+    return true;
+}
+
+void associationNameChanged(const QString &name)
+{
+    for (const AssociationNameViewer &show : nameViewers())
+        show(name);
+}
+
 void refreshFeeds()
 {
     runIfRegistered(Hook::RefreshFeeds);
-}
-
-void showAssociationName()
-{
-    runIfRegistered(Hook::ShowAssociationName);
 }
 
 namespace {

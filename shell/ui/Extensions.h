@@ -47,14 +47,17 @@ ActionHandler actionHandler(const QString &key);
 // not exist yet.
 void refreshMapMenus();
 
+// The association's name was changed (the settings dialog): every window
+// that shows it (the main window's title and status bar, the wall board)
+// registers a viewer and shows the new name. The settings dialog never
+// includes those windows.
+using AssociationNameViewer = std::function<void(const QString &name)>;
+bool registerAssociationNameViewer(AssociationNameViewer viewer);
+void associationNameChanged(const QString &name);
+
 // Starts the dashboard's feed refresh (RefreshRss, the hook
 // Hook::RefreshFeeds), for a dialog that changed the feed settings.
 void refreshFeeds();
-
-// Shows the association's name as the settings hold it now in the main
-// window's caption and status bar (the hook Hook::ShowAssociationName), for
-// the dialog that changed it. Does nothing while there is no main window.
-void showAssociationName();
 
 // Shows a pair of coordinates on the street window's map; used by the main
 // window's standby-point and hospital entries once the coordinates are known.

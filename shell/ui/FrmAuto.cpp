@@ -69,7 +69,9 @@ FrmAuto::FrmAuto(ModServ &mod, QWidget *parent)
 
     m_mod.OpenDatasets(m_splash);
     guarded([this] { fillMapMenus(); });
-    guarded([this] { showAssociationName(); });
+    guarded([this] {
+        applyAssociationName(ReadSetting(m_mod, QStringLiteral("OPTIONS"), QStringLiteral("NOME ASSOCIAZIONE")));
+    });
     bindActions();
 
     connect(&m_clock, &QTimer::timeout, this, &FrmAuto::tick);
@@ -120,11 +122,6 @@ void FrmAuto::applyAssociationName(const QString &name)
 {
     setWindowTitle(name.isEmpty() ? QStringLiteral("Quadrillo") : QStringLiteral("Quadrillo - ") + name);
     m_panels[0]->setText(name);
-}
-
-void FrmAuto::showAssociationName()
-{
-    applyAssociationName(ReadSetting(m_mod, QStringLiteral("OPTIONS"), QStringLiteral("NOME ASSOCIAZIONE")));
 }
 
 // ---------------------------------------------------------------- actions

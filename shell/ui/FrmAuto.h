@@ -37,10 +37,8 @@ public:
     QMenu *menu(const QString &objectName) const;
     QString todayText() const;
 
-    // The caption and status panel 0 after the association's name
-    // (NOME ASSOCIAZIONE of the settings).
+    // The caption and status panel 0 after the association's name.
     void applyAssociationName(const QString &name);
-    void showAssociationName();
 
     // Refills "Trova Colonnina" and "Trova Ospedale" from the stored places.
     void fillMapMenus();

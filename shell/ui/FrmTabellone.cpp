@@ -7,6 +7,7 @@
 #include "data/Errors.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
+#include "data/Utils.h"
 #include "shell/ui/BoardSection.h"
 #include "shell/ui/Icons.h"
 
@@ -66,8 +67,7 @@ FrmTabellone::FrmTabellone(ModServ &mod, QWidget *parent)
     m_ui->secPersonale->setColumns({{QStringLiteral("Nominativo"), 5}, {QStringLiteral("Dalle"), 2}});
     m_ui->lblStato->hide();
     m_ui->lblTicker->hide();
-    const QString name = mod.settings.siglaAssociazione.trimmed();
-    m_ui->lblAssociazione->setText(name.isEmpty() ? QStringLiteral("Quadrillo") : name);
+    showAssociationName(ReadSetting(mod, QStringLiteral("OPTIONS"), QStringLiteral("NOME ASSOCIAZIONE")));
 
     connect(&m_content, &BoardContent::changed, this, [this] {
         if (m_failure.size() && m_connected) {   // read again: the board is current
@@ -275,6 +275,14 @@ void FrmTabellone::readFailed(const QString &reason)
 {
     m_failure = reason.isEmpty() ? QStringLiteral("lettura non riuscita") : reason;
     showConnection(m_connected, {});
+}
+
+void FrmTabellone::showAssociationName(const QString &name)
+{
+    QString shown = name.trimmed();
+    if (shown.isEmpty())
+        shown = m_mod.settings.siglaAssociazione.trimmed();
+    m_ui->lblAssociazione->setText(shown.isEmpty() ? QStringLiteral("Quadrillo") : shown);
 }
 
 void FrmTabellone::setTickerItems(const QStringList &items)

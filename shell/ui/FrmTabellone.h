@@ -63,6 +63,9 @@ public:
     // The hospitals' feed items shown in the ticker.
     void setTickerItems(const QStringList &items);
 
+    // The association's name (NOME ASSOCIAZIONE; SIGLA ASSOCIAZIONE when it has none).
+    void showAssociationName(const QString &name);
+
     // The text of the refusal of an account that could write.
     static QString refusalText(const AccountRights &rights);
 

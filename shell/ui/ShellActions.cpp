@@ -1,9 +1,8 @@
 // The shell's own windows in the registry: the dashboard (created at start-up,
 // hidden until the main window puts it in its first tab; it shows the live
-// lists and re-reads the feeds), the main window's hooks (its map menus, the
-// association's name), the section password window, "Cambio Password", the
-// search, the manual, "Informazioni su", the feed prints, the streets and
-// maps window and the wall board "Tabellone".
+// lists and re-reads the feeds), the section password window,
+// "Cambio Password", the search, the manual, "Informazioni su", the feed prints,
+// the streets and maps window and the wall board "Tabellone".
 #include "data/ModServ.h"
 #include "shell/ui/Extensions.h"
 #include "shell/ui/FeedBand.h"
@@ -59,6 +58,17 @@ void showBoard(QWidget &origin)
 
 const bool registered =
     registerAction(MainAction::Tabellone, showBoard) &&
+    registerAction(Hook::RefreshMainMapMenus,
+                   [](QWidget &) {
+                       if (FrmAuto *main = FrmAuto::instance())
+                           main->fillMapMenus();
+                   }) &&
+    registerAssociationNameViewer([](const QString &name) {
+        if (FrmAuto *main = FrmAuto::instance())
+            main->applyAssociationName(name);
+        if (FrmTabellone *board = FrmTabellone::instance())
+            board->showAssociationName(name);
+    }) &&
     registerStartupWindow(StartupWindow::FrmMain,
                           [](QWidget &mainWindow) {
                               auto *dashboard = new FrmMain(ModServ::instance(), &mainWindow);
@@ -72,16 +82,6 @@ const bool registered =
                    [](QWidget &) {
                        if (FrmMain *dashboard = FrmMain::instance())
                            dashboard->feeds().RefreshRss();
-                   }) &&
-    registerAction(Hook::RefreshMainMapMenus,
-                   [](QWidget &) {
-                       if (FrmAuto *main = FrmAuto::instance())
-                           main->fillMapMenus();
-                   }) &&
-    registerAction(Hook::ShowAssociationName,
-                   [](QWidget &) {
-                       if (FrmAuto *main = FrmAuto::instance())
-                           main->showAssociationName();
                    }) &&
     registerFeedPrint(MainAction::StampaOspedali, "Segnalazioni ospedaliere 118Raravo", &HeldSettings::feedOspedali) &&
     registerFeedPrint(MainAction::StampaNews, "News 118Raravo", &HeldSettings::feedNews) &&
