@@ -58,7 +58,7 @@ FrmElServ *FrmElServ::instance()
     return s_instance;
 }
 
-FrmElServ &FrmElServ::ensureInstance(QWidget *parent, ModServ &mod)
+FrmElServ &FrmElServ::ensureInstance(ModServ &mod, QWidget *parent)
 {
     if (!s_instance)
         s_instance = new FrmElServ(parent, mod);

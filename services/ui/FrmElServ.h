@@ -35,7 +35,7 @@ public:
 
     // The live window, or nullptr; ensureInstance() creates it on first use.
     static FrmElServ *instance();
-    static FrmElServ &ensureInstance(QWidget *parent, ModServ &mod);
+    static FrmElServ &ensureInstance(ModServ &mod, QWidget *parent);
 
     Ui::FrmElServ &ui() const { return *m_ui; }
     ServiceListModel &model() const { return *m_model; }
