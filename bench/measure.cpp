@@ -218,10 +218,14 @@ QString sqlLiteral(const QVariant &v)
 
 std::vector<Figure> serviceRecord(ModServ &mod, const RawClient &raw, const ConnectionSettings &server, int rounds)
 {
-    std::vector<double> opens, saves;
+    std::vector<double> opens, saves, savesAlone;
     QVariantList stored;   // the program's services, removed at the end
     QString openScript;
-    for (int i = 0; i < rounds; ++i) {
+    // The second half of the rounds saves without the live lists' re-read
+    // that follows a commit of this desk (the save itself).
+    for (int i = 0; i < 2 * rounds; ++i) {
+        if (i == rounds)
+            mod.connection().setAfterCommit({});
         QElapsedTimer clock;
         clock.start();
         std::unique_ptr<ServiceRecord> record = ServiceRecord::create(mod, QStringLiteral("frmServizi"));
@@ -245,7 +249,7 @@ std::vector<Figure> serviceRecord(ModServ &mod, const RawClient &raw, const Conn
         clock.restart();
         if (!record->Save())
             return {};
-        saves.push_back(clock.nsecsElapsed() / 1e6);
+        (i < rounds ? saves : savesAlone).push_back(clock.nsecsElapsed() / 1e6);
         stored << dm.value(QStringLiteral("id_servizio"));
     }
 
@@ -272,10 +276,14 @@ std::vector<Figure> serviceRecord(ModServ &mod, const RawClient &raw, const Conn
     // The same statements for the C floor, the sheet number bound.
     QStringList floorStatements = QString(saveStatements).replace(QStringLiteral("@n"), QStringLiteral("?"))
                                       .split(QStringLiteral(";\n"), Qt::SkipEmptyParts);
-    Figure save{QStringLiteral("Registrazione missione 118 completa"), medianOf(saves), raw.timeOfWork(saveScript, rounds),
+    const double rawSave = raw.timeOfWork(saveScript, rounds);
+    const double floorSave = cFloor(server, floorStatements, rounds);
+    Figure save{QStringLiteral("Registrazione missione 118 completa"), medianOf(savesAlone), rawSave,
                 QStringLiteral("ms"), 1.3};
-    save.floor = cFloor(server, floorStatements, rounds);
+    save.floor = floorSave;
     save.floorTarget = 1.6;
+    Figure withLists{QStringLiteral("  con la rilettura delle liste vive"), medianOf(saves), rawSave, QStringLiteral("ms"), 0};
+    withLists.floor = floorSave;
     // The raw and C sides number their services from 1,000,000,000: they go
     // again, or the dashboard's last services (by number) would show only them.
     // The program's own go too: the register keeps its size for the next run.
@@ -289,7 +297,7 @@ std::vector<Figure> serviceRecord(ModServ &mod, const RawClient &raw, const Conn
     });
     return {{QStringLiteral("Apertura scheda (numero estratto)"), medianOf(opens), raw.timeOfWork(openScript, rounds),
              QStringLiteral("ms"), 0.0},
-            save};
+            save, withLists};
 }
 
 // ---- suggestion boxes
@@ -334,11 +342,11 @@ std::vector<Figure> suggestionFocus(ModServ &mod, const RawClient &raw, int roun
         << lists.values(QStringLiteral("trasport"), QStringLiteral("nominativo")).size() << " nominativi" << Qt::endl;
     const QString ms = QStringLiteral("ms");
     return {{QStringLiteral("Focus suggerimenti servizio (motivo)"), medianOf(service), rawService, ms, 0, false, 50},
-            {QStringLiteral("  primo focus, lista non ancora letta"), firstService, rawService, ms, 0, false, 50},
-            {QStringLiteral("  lettura della lista in background"), readService, rawService, ms, 0},
+            {QStringLiteral("  primo focus, lista non ancora letta (motivo)"), firstService, rawService, ms, 0, false, 50},
+            {QStringLiteral("  lettura della lista in background (motivo)"), readService, rawService, ms, 0},
             {QStringLiteral("Focus suggerimenti trasportati (nominativo)"), medianOf(person), rawPerson, ms, 0, false, 50},
-            {QStringLiteral("  primo focus, lista non ancora letta"), firstPerson, rawPerson, ms, 0, false, 50},
-            {QStringLiteral("  lettura della lista in background"), readPerson, rawPerson, ms, 0}};
+            {QStringLiteral("  primo focus, lista non ancora letta (nominativo)"), firstPerson, rawPerson, ms, 0, false, 50},
+            {QStringLiteral("  lettura della lista in background (nominativo)"), readPerson, rawPerson, ms, 0}};
 }
 
 // ---- closing with suggestion reads in flight
@@ -358,7 +366,7 @@ Figure exitWithReads(ModServ &mod)
     QElapsedTimer clock;
     clock.start();
     lists.stop();
-    return {QStringLiteral("Uscita con 8 letture di suggerimenti in corso"), clock.nsecsElapsed() / 1e6, 0,
+    return {QStringLiteral("Uscita, 8 letture suggerimenti in corso"), clock.nsecsElapsed() / 1e6, 0,
             QStringLiteral("ms"), 0, false, 200};
 }
 

@@ -81,7 +81,7 @@ for size in sizes:
             order.append((name, target))
         cell = f"{program}/{raw} {unit} ({ratio}" + (f"; C {fratio}" if fratio != "-" else "") + ")"
         rows[name][size] = cell
-width = 44
+width = 48
 print(f"{'Figure':<{width}}" + "".join(f"{s + ' services':>34}" for s in sizes) + "   target")
 for name, target in order:
     print(f"{name[:width]:<{width}}" + "".join(f"{rows[name].get(s, '-'):>34}" for s in sizes) + f"   {target}")

@@ -97,8 +97,20 @@ void DataSet::refreshAt(const std::function<int(const DataSet &)> &chooseRow)
     beginResetModel();
     const QSqlRecord record = query.record();
     m_fields.clear();
-    for (int i = 0; i < record.count(); ++i)
-        m_fields << record.fieldName(i);
+    m_fieldByName.clear();
+    m_fieldByLowerName.clear();
+    m_whereAll.clear();
+    m_whereBinds.clear();
+    for (int i = 0; i < record.count(); ++i) {
+        const QString name = record.fieldName(i);
+        m_fields << name;
+        const QString lower = name.toLower();
+        auto first = m_fieldByLowerName.constFind(lower);
+        if (first == m_fieldByLowerName.cend())
+            first = m_fieldByLowerName.insert(lower, i);
+        if (!m_fieldByName.contains(name))
+            m_fieldByName.insert(name, *first);   // never a later field of the same name in other letters
+    }
     m_rows.clear();
     m_deleted.clear();
     m_assignedKeys.clear();
@@ -150,10 +162,9 @@ void DataSet::sortRows()
 
 int DataSet::fieldIndex(const QString &field) const
 {
-    for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].compare(field, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    if (const auto exact = m_fieldByName.constFind(field); exact != m_fieldByName.cend())
+        return *exact;
+    return m_fieldByLowerName.value(field.toLower(), -1);   // names are told apart regardless of case
 }
 
 void DataSet::requireField(int index, const QString &field) const
@@ -349,11 +360,19 @@ QString DataSet::whereClause(const Row &row, QVariantMap &binds) const
         terms << QStringLiteral("`%1` = :w0").arg(m_keyField);
         binds.insert(QStringLiteral("w0"), row.original[key]);
     } else {
-        for (int i = 0; i < m_fields.size(); ++i) {
-            const QString bind = QStringLiteral("w%1").arg(i);
-            terms << QStringLiteral("`%1` <=> :%2").arg(m_fields[i], bind);
-            binds.insert(bind, row.original[i]);
+        if (m_whereBinds.size() != m_fields.size()) {
+            QStringList all;
+            QStringList names;
+            for (int i = 0; i < m_fields.size(); ++i) {
+                names << QStringLiteral("w%1").arg(i);
+                all << QStringLiteral("`%1` <=> :%2").arg(m_fields[i], names.last());
+            }
+            m_whereAll = all.join(QStringLiteral(" AND "));
+            m_whereBinds = names;
         }
+        for (int i = 0; i < m_fields.size(); ++i)
+            binds.insert(m_whereBinds[i], row.original[i]);
+        return m_whereAll;
     }
     return terms.join(QStringLiteral(" AND "));
 }

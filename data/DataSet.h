@@ -164,6 +164,13 @@ private:
 
     bool m_open = false;
     QStringList m_fields;
+    // Looked up by every value()/setValue(): a field's index by its name as
+    // read, and by its name in lower case (the first field of that name).
+    QHash<QString, int> m_fieldByName, m_fieldByLowerName;
+    // The WHERE of a row located by all its original values, built once per
+    // field list (the field names do not change between saves).
+    mutable QString m_whereAll;
+    mutable QStringList m_whereBinds;
     QVector<Row> m_rows;
     QVector<Row> m_deleted;
     QVector<Row> m_snapshot;   // rows as last read or committed

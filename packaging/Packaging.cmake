@@ -36,7 +36,7 @@ install(TARGETS quadrillo transmira RUNTIME DESTINATION bin)
 install(TARGETS quadrillo_core quadrillo_ui LIBRARY DESTINATION ${QUADRILLO_LIBRARY_DIR})
 install(TARGETS quadrillo-createdb RUNTIME DESTINATION ${QUADRILLO_PRIVATE_DIR})
 install(PROGRAMS scripts/privatedb.sh scripts/demodb.sh DESTINATION ${QUADRILLO_PRIVATE_DIR}/scripts)
-install(FILES data/schema/database.sql data/schema/upgrade-secrets.sql data/schema/upgrade-repeats.sql data/schema/demo.sql data/schema/demo_turno.sql DESTINATION share/quadrillo)
+install(FILES data/schema/database.sql data/schema/upgrade-secrets.sql data/schema/upgrade-repeats.sql data/schema/upgrade-totals.sql data/schema/demo.sql data/schema/demo_turno.sql DESTINATION share/quadrillo)
 install(DIRECTORY resources/reports/ DESTINATION share/quadrillo/reports FILES_MATCHING PATTERN "*.html")
 install(FILES shell/ui/manual/manuale.html packaging/copyright DESTINATION share/doc/quadrillo)
 

@@ -620,12 +620,33 @@ private slots:
     void recordFitsTheDeskScreen()
     {
         putInService("A2");
+        // Full lists: people present, fifteen services with long words and every flag.
+        QStringList fill = {"INSERT INTO orari_presenza_personale (matricola, ingresso) "
+                            "SELECT matricola, NOW() - INTERVAL 2 HOUR FROM personale ORDER BY matricola LIMIT 8"};
+        for (int num = 1; num <= 15; ++num)
+            fill << QString("INSERT INTO servizi (num, num118, tipo, cliente, motivo, data_serv, ora_serv, ora_fine, "
+                            "trasp_a, trasp_r, stato, dae, vnote, msa, msaonb, eli, vvf, poliz, msb, deleted) VALUES "
+                            "(%1, 'ZZ123456', 'TRASPORTO DISABILI', '118 AGGIUNTIVA', "
+                            "'CADUTA ACCIDENTALE DA SCALA IN ABITAZIONE PRIVATA', CURDATE(), '10.15', '11.00', "
+                            "'GIALLO', 'VERDE', 'NON TRASPORTATO', 'True', 'True', 'True', 'True', 'True', 'True', "
+                            "'True', 'True', %2)").arg(num).arg(num % 4 == 0 ? 1 : 0);
+        test::execOnOtherDesk(fill);
         Desk desk;
         desk.main->showMaximized();
         QVERIFY(QTest::qWaitForWindowActive(desk.main.get()));
         QTRY_VERIFY(desk.main->frameGeometry().width() >= test::LaptopWidth - 4);
+        desk.dashboard().RefreshQuery();
+        QCOMPARE(desk.dashboard().list(DashboardGrid::Servizi)->count(), 15);
+        QVERIFY(desk.dashboard().list(DashboardGrid::Personale)->count() > 0);
+        QTest::qWait(50);
         for (DashboardGrid g : {DashboardGrid::Personale, DashboardGrid::Mezzi, DashboardGrid::Servizi})
-            QTRY_COMPARE(desk.dashboard().grid(g)->horizontalScrollBar()->maximum(), 0);
+            QTRY_VERIFY2(desk.dashboard().grid(g)->horizontalScrollBar()->maximum() == 0,
+                         qPrintable(desk.dashboard().grid(g)->objectName()));
+        // "Esito" whole, not cut.
+        QTableView *services = desk.dashboard().grid(DashboardGrid::Servizi);
+        const int esito = desk.dashboard().model(DashboardGrid::Servizi)->columnOf("stato");
+        QVERIFY(services->columnWidth(esito) > services->fontMetrics().horizontalAdvance("NON TRASPORTATO"));
+        placementFaults(desk.main.get());
 
         Frame118 *frame = newMission(desk, "A2");
         QVERIFY(frame);

@@ -128,10 +128,18 @@ private slots:
                                                    " 118", "Tipo", "Partenza (colonnina/sosta)"}));
         QCOMPARE(titles(DashboardGrid::Servizi), (QStringList{"Scheda", "Missione", "Data", "Ora", "", "Genere", "Cliente",
                                                      "Motivo", "A", "R", "Esito", "", "", "", "", "", "", ""}));
-        // The spare width goes to one column of each grid.
-        QCOMPARE(desk.view(DashboardGrid::Servizi).horizontalHeader()->sectionResizeMode(7), QHeaderView::Stretch);
-        QCOMPARE(desk.view(DashboardGrid::Mezzi).horizontalHeader()->sectionResizeMode(6), QHeaderView::Stretch);
-        QCOMPARE(desk.view(DashboardGrid::Personale).horizontalHeader()->sectionResizeMode(3), QHeaderView::Stretch);
+        // The columns fill each grid's width, and the spare width goes to one
+        // column of each grid.
+        const QList<std::pair<DashboardGrid, int>> stretched = {
+            {DashboardGrid::Servizi, 7}, {DashboardGrid::Mezzi, 6}, {DashboardGrid::Personale, 3}};
+        for (const auto &[grid, column] : stretched) {
+            QTableView &view = desk.view(grid);
+            QHeaderView *header = view.horizontalHeader();
+            QTRY_VERIFY(std::abs(header->length() - (view.viewport()->width() - 2)) <= 1);
+            if (header->length() > 0)
+                QVERIFY(header->sectionSize(column) >=
+                        static_cast<QAbstractItemView &>(view).sizeHintForColumn(column));
+        }
         QCOMPARE(desk.view(DashboardGrid::Mezzi).horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(desk.main->TabControl1()->tabText(0), QStringLiteral("Principale"));
         QCOMPARE(desk.main->TabControl1()->widget(0), &desk.dashboard());

@@ -127,10 +127,14 @@ void FrmMain::setUpGrid(DashboardGrid grid, QTableView *view, DataSet *list, con
     view->verticalHeader()->setDefaultSectionSize(22);
 
     QHeaderView *header = view->horizontalHeader();
-    const auto &columns = p.model->gridColumns();
-    for (int i = 0; i < columns.size(); ++i)
-        header->setSectionResizeMode(i, columns.at(i).stretch ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(QHeaderView::Interactive);
     header->setMinimumSectionSize(24);
+    // The columns fit the list's width whatever its rows hold (no sideways
+    // scrolling): fitted again when the rows or the width change.
+    connect(p.model, &QAbstractItemModel::modelReset, view, [this, grid] { fitColumns(grid); });
+    connect(p.model, &QAbstractItemModel::layoutChanged, view, [this, grid] { fitColumns(grid); });
+    connect(p.model, &QAbstractItemModel::rowsInserted, view, [this, grid] { fitColumns(grid); });
+    connect(p.model, &QAbstractItemModel::dataChanged, view, [this, grid] { fitColumns(grid); });
 
     // Each entry also answers its shortcut (shown in the menu) while the grid
     // has the focus; the Menu key or Shift+F10 opens the menu at the current
@@ -269,8 +273,67 @@ void FrmMain::showEvent(QShowEvent *event)
     guarded([this] { RefreshQuery(); });
 }
 
+void FrmMain::fitColumns(DashboardGrid grid)
+{
+    GridParts &p = parts(grid);
+    QTableView *view = p.view;
+    const QList<DashboardColumn> &columns = p.model->gridColumns();
+    QHeaderView *header = view->horizontalHeader();
+    const int room = view->viewport()->width() - 2;
+    if (room <= 0)
+        return;
+    // Pictures, codes and the outcome keep their width; the stretched column,
+    // then the widest words give way (shown whole in their hint).
+    static const QStringList whole = {QStringLiteral("stato"), QStringLiteral("matricola"), QStringLiteral("mezzo"),
+                                      QStringLiteral("num"), QStringLiteral("convenzione")};
+    QList<int> width(columns.size());
+    QList<int> least(columns.size());
+    int total = 0;
+    int stretched = -1;
+    for (int i = 0; i < columns.size(); ++i) {
+        const int title = header->sectionSizeHint(i);
+        width[i] = std::max({static_cast<QAbstractItemView *>(view)->sizeHintForColumn(i), title,
+                             header->minimumSectionSize()});
+        const bool keep = whole.contains(columns.at(i).field) || view->model()->index(0, i).data(Qt::DecorationRole).isValid() ||
+                          columns.at(i).title.trimmed().size() <= 2;
+        // A long caption gives way too (the header shows it in part, and
+        // says it whole to a screen reader).
+        least[i] = keep ? width[i] : std::clamp(title, 48, 90);
+        if (columns.at(i).stretch) {
+            stretched = i;
+            least[i] = std::min(least[i], 60);
+        }
+        total += width[i];
+    }
+    if (total < room && stretched >= 0) {
+        width[stretched] += room - total;
+    } else if (total > room) {
+        int excess = total - room;
+        QList<int> order;
+        for (int i = 0; i < columns.size(); ++i)
+            if (i != stretched)
+                order << i;
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return width[a] > width[b]; });
+        if (stretched >= 0)
+            order.prepend(stretched);
+        for (int i : order) {
+            const int give = std::min(excess, width[i] - least[i]);
+            if (give > 0) {
+                width[i] -= give;
+                excess -= give;
+            }
+        }
+    }
+    for (int i = 0; i < columns.size(); ++i)
+        header->resizeSection(i, width[i]);
+}
+
 bool FrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize)
+        for (DashboardGrid g : {DashboardGrid::Personale, DashboardGrid::Mezzi, DashboardGrid::Servizi})
+            if (parts(g).view && watched == parts(g).view->viewport())
+                fitColumns(g);
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier)

@@ -73,6 +73,9 @@ private:
         QAction *defaultEntry = nullptr;
     };
 
+    // Sizes the grid's columns to its width: contents first, then the
+    // stretched column takes or gives the difference, then the widest words.
+    void fitColumns(DashboardGrid grid);
     void setUpGrid(DashboardGrid grid, QTableView *view, DataSet *list, const QList<QAction *> &entries,
                    QAction *defaultEntry);
     void bindEntries();
