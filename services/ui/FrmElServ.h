@@ -30,12 +30,12 @@ class ServiceListModel;
 class FrmElServ : public QDialog {
     Q_OBJECT
 public:
-    FrmElServ(QWidget *parent, ModServ &mod);
+    explicit FrmElServ(ModServ &mod, QWidget *parent = nullptr);
     ~FrmElServ() override;
 
     // The live window, or nullptr; ensureInstance() creates it on first use.
     static FrmElServ *instance();
-    static FrmElServ &ensureInstance(QWidget *parent, ModServ &mod);
+    static FrmElServ &ensureInstance(ModServ &mod, QWidget *parent);
 
     Ui::FrmElServ &ui() const { return *m_ui; }
     ServiceListModel &model() const { return *m_model; }

@@ -56,7 +56,7 @@ void insertMissingNumber(QWidget &origin)
 
 void showServiceList(QWidget &origin)
 {
-    FrmElServ::ensureInstance(&origin, ModServ::instance()).exec();
+    FrmElServ::ensureInstance(ModServ::instance(), &origin).exec();
 }
 
 void viewSelectedService(QWidget &origin)
@@ -88,7 +88,7 @@ const bool registered = registerServiceFrame(1, [](QWidget *owner, FrameHost &ho
                         registerAction(MainAction::ServiceList, showServiceList) &&
                         registerAction(DashboardEntry::VisualizzaMissione, viewSelectedService) &&
                         registerStartupWindow(StartupWindow::FrmElServ, [](QWidget &main) {
-                            FrmElServ::ensureInstance(&main, ModServ::instance());
+                            FrmElServ::ensureInstance(ModServ::instance(), &main);
                         });
 } // namespace
 
