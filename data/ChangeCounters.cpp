@@ -1,5 +1,6 @@
 #include "data/ChangeCounters.h"
 
+#include "data/Connection.h"
 #include "data/Errors.h"
 
 #include <QSqlError>
@@ -25,12 +26,18 @@ QHash<QString, quint64> ChangeCounters::read(QSqlDatabase db)
             .arg(QStringLiteral("?,").repeated(LiveList::all().size()).chopped(1));
     QSqlQuery query(db);
     query.setForwardOnly(true);
+    // A session the server dropped says so (connectionLost()), at the
+    // prepare as at the run: the caller may take a new one.
+    auto fail = [&] {
+        const QSqlError error = query.lastError();
+        throw DbError(error.text(), sql, Connection::isConnectionLost(error), error.nativeErrorCode().toInt());
+    };
     if (!query.prepare(sql))
-        throw DbError(query.lastError().text(), sql);
+        fail();
     for (const QString &list : LiveList::all())
         query.addBindValue(list);
     if (!query.exec())
-        throw DbError(query.lastError().text(), sql, false, query.lastError().nativeErrorCode().toInt());
+        fail();
     QHash<QString, quint64> counters;
     while (query.next())
         counters.insert(query.value(0).toString(), query.value(1).toULongLong());

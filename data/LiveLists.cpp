@@ -332,7 +332,17 @@ QHash<QString, quint64> LiveLists::readCounters(bool &ok)
     ok = false;
     try {
         m_connection.ensureConnected();
-        QHash<QString, quint64> counters = ChangeCounters::read(m_connection.database());
+        QHash<QString, quint64> counters;
+        try {
+            counters = ChangeCounters::read(m_connection.database());
+        } catch (const DbError &e) {
+            // The server dropped the desk's session (it restarted, say): the
+            // counters are read once more on a new one, as any lost read.
+            if (!e.connectionLost() || m_connection.inTransaction())
+                throw;
+            m_connection.reconnect();
+            counters = ChangeCounters::read(m_connection.database());
+        }
         ok = true;
         return counters;
     } catch (...) {

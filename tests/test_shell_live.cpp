@@ -12,6 +12,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QtTest>
 #include <map>
 
@@ -209,6 +210,20 @@ private slots:
         periods->cancelUpdates();
         QTRY_COMPARE_WITH_TIMEOUT(reads.since().count(List::OrariDispo), size_t(1), 1000);
         QCOMPARE(periods->value("stato").toString(), QString("PARTITO"));
+    }
+
+    // The server drops the desk's own session (a restart does): the next
+    // reads take a new session and say nothing; every list is read again.
+    void deskSessionDroppedByTheServerIsReplacedQuietly()
+    {
+        LiveLists &live = liveDesk();
+        QSqlQuery id = mod->connection().exec("SELECT CONNECTION_ID()");
+        QVERIFY(id.next());
+        test::execOnOtherDesk({QString("KILL CONNECTION %1").arg(id.value(0).toLongLong())});
+        const int before = live.reads(List::MezziActive);
+        live.markAllDue();
+        QVERIFY2(prompts->messages.isEmpty(), qPrintable(prompts->texts().join('\n')));
+        QCOMPARE(live.reads(List::MezziActive), before + 1);
     }
 
     // The poller's session cut: the desk is told, and when the server answers
