@@ -53,7 +53,7 @@ bool passesRecordChecks(dmdServizi &dm)
     return !failed;
 }
 
-ServiceRecord::Outcome ServiceRecord::registra()
+ServiceRecord::Outcome ServiceRecord::registerRecord()
 {
     if (!passesRecordChecks(*m_dm))
         return Outcome::Refused;
@@ -82,7 +82,7 @@ bool ServiceRecord::saveReporting(dmdServizi &dm)
     return false;
 }
 
-ServiceRecord::Outcome ServiceRecord::annulla(const std::function<bool(dmdServizi &)> &cancelDialog)
+ServiceRecord::Outcome ServiceRecord::cancelRecord(const std::function<bool(dmdServizi &)> &cancelDialog)
 {
     if (!cancelDialog(*m_dm))
         return Outcome::Refused;

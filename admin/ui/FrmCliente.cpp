@@ -70,7 +70,7 @@ void FrmCliente::setup()
     connect(m_ui->btnElimina, &QPushButton::clicked, this, [this] { guarded([this] { m_registry->remove(); }); });
     connect(m_ui->btnAnnulla, &QPushButton::clicked, this, [this] { guarded([this] { m_registry->cancel(); }); });
     connect(m_ui->btnSalva, &QPushButton::clicked, this, [this] { guarded([this] { m_registry->save(); }); });
-    connect(m_ui->btnChiudi, &QPushButton::clicked, this, [this] { chiudi(); });
+    connect(m_ui->btnChiudi, &QPushButton::clicked, this, [this] { closeWindow(); });
 
     updateControls();
 }
@@ -129,7 +129,7 @@ void FrmCliente::updateControls()
         edit->setReadOnly(!r.isEditing());
 }
 
-void FrmCliente::chiudi()
+void FrmCliente::closeWindow()
 {
     if (!m_registry->canClose())
         return;

@@ -64,7 +64,7 @@ private:
     void updateControls();
     void selectListRow();
     void onListRowChosen(int row);
-    void chiudi();
+    void closeWindow();
 
     std::unique_ptr<Ui::FrmCliente> m_ui;
     std::unique_ptr<ClientRegistry> m_registry;

@@ -108,9 +108,9 @@ void frmDispoMezzi::bindActions()
     bindButton(m_ui->btnTimbra, m_ui->acnTimbratura);
 
     connect(m_ui->acnClose, &QAction::triggered, this, &frmDispoMezzi::reject);
-    connect(m_ui->AcnInizioDispo, &QAction::triggered, this, &frmDispoMezzi::inizioDispo);
-    connect(m_ui->AcnSalvaModMezzi, &QAction::triggered, this, &frmDispoMezzi::salvaMezzi);
-    connect(m_ui->AcnAnnullaModMezzi, &QAction::triggered, this, &frmDispoMezzi::annullaMezzi);
+    connect(m_ui->AcnInizioDispo, &QAction::triggered, this, &frmDispoMezzi::startAvailability);
+    connect(m_ui->AcnSalvaModMezzi, &QAction::triggered, this, &frmDispoMezzi::saveVehicles);
+    connect(m_ui->AcnAnnullaModMezzi, &QAction::triggered, this, &frmDispoMezzi::cancelVehicleChanges);
     connect(m_ui->AcnFineDisponibilita, &QAction::triggered, this, [this] { openPeriodDialog(DialogFine); });
     connect(m_ui->AcnModificaStato, &QAction::triggered, this, [this] { openPeriodDialog(DialogStato); });
     connect(m_ui->AcnCambiaSosta, &QAction::triggered, this, [this] { openPeriodDialog(DialogSosta); });
@@ -137,7 +137,7 @@ void frmDispoMezzi::bindActions()
     connect(m_ui->acnUndoEquipe, &QAction::triggered, this, [this] { m_crews->Annulla(); });
     connect(m_ui->mnuAggiornaMezzi, &QAction::triggered, this, &frmDispoMezzi::AggiornaElenco);
     connect(m_ui->mnuAggiornaPersonale, &QAction::triggered, this, &frmDispoMezzi::AggiornaElenco);
-    connect(m_ui->mnuNuovoIngresso, &QAction::triggered, this, &frmDispoMezzi::nuovoIngresso);
+    connect(m_ui->mnuNuovoIngresso, &QAction::triggered, this, &frmDispoMezzi::openClockIn);
     auto clockOut = [this](int id, const QDateTime &time) { TimbraturaUscita(id, time); };
     connect(m_ui->mnuUscitaSelezionato, &QAction::triggered, this, [this, clockOut] {
         UscitaSelezionato(m_mod.QryPersonaleiDisponibile, clockOut);
@@ -342,7 +342,7 @@ void frmDispoMezzi::loadPeriodo()
     m_loading = false;
 }
 
-void frmDispoMezzi::inizioDispo()
+void frmDispoMezzi::startAvailability()
 {
     m_availability->InizioDispo();
     const QDateTime now = QDateTime::currentDateTime();
@@ -352,7 +352,7 @@ void frmDispoMezzi::inizioDispo()
     m_ui->cmbMezzo->setFocus();
 }
 
-void frmDispoMezzi::salvaMezzi()
+void frmDispoMezzi::saveVehicles()
 {
     switch (m_availability->Salva(m_ui->dtpGiorno->date(), m_ui->tmeOra->time())) {
     case VehicleAvailability::SaveResult::NoType:
@@ -372,7 +372,7 @@ void frmDispoMezzi::salvaMezzi()
     updateMezziState();
 }
 
-void frmDispoMezzi::annullaMezzi()
+void frmDispoMezzi::cancelVehicleChanges()
 {
     m_availability->Annulla();
     loadPeriodo();
@@ -760,7 +760,7 @@ void frmDispoMezzi::timbra()
     AggiornaElenco();
 }
 
-void frmDispoMezzi::nuovoIngresso()
+void frmDispoMezzi::openClockIn()
 {
     m_ui->chkNascondi->setChecked(false);
     m_ui->rdbEntrata->setChecked(true);
@@ -887,14 +887,14 @@ bool frmDispoMezzi::confirmClose()
     if (answer == PromptAnswer::Yes) {
         // The window closes only when every save went through.
         if (m_availability->isEditing()) {
-            salvaMezzi();
+            saveVehicles();
             if (m_availability->isEditing())
                 return false;
         }
         return !m_crews->isPending() || m_crews->Salva();
     }
     if (answer == PromptAnswer::No) {
-        annullaMezzi();
+        cancelVehicleChanges();
         m_crews->Annulla();
         return true;
     }

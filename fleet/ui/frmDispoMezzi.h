@@ -83,9 +83,9 @@ private:
     void updateMezziState();
     void loadPeriodo();
     void showVehicleInfo(const QString &code);
-    void inizioDispo();
-    void salvaMezzi();
-    void annullaMezzi();
+    void startAvailability();
+    void saveVehicles();
+    void cancelVehicleChanges();
     void openPeriodDialog(int kind);
     void setOnlyOperativeColumns();
 
@@ -103,7 +103,7 @@ private:
     void updateClockInputs();
     void setHidden(bool hidden);
     void timbra();
-    void nuovoIngresso();
+    void openClockIn();
     void tick();
 
     // page changes and closing
