@@ -2,50 +2,33 @@
 
 #include "data/Connection.h"
 #include "data/Errors.h"
+#include "fleet/VehiclePeriods.h"
 #include "personnel/Attendance.h"
+#include "services/ServiceRecords.h"
 
 #include <QSqlQuery>
 
 namespace quadrillo {
 
-namespace {
-RegisterOwners &registered()
-{
-    static RegisterOwners owners;
-    return owners;
-}
-
-const RegisterOwners &owners()
-{
-    const RegisterOwners &held = registered();
-    if (!held.servicesByNumber || !held.insertPlaceholder || !held.repeatedNumbers || !held.emptyRegister)
-        throw Error(QStringLiteral("Manutenzione del registro non disponibile."));
-    return held;
-}
-} // namespace
-
-bool setRegisterOwners(RegisterOwners owners)
-{
-    registered() = std::move(owners);
-    return true;
-}
-
 std::vector<SheetGap> findMissingNumbers(Connection &connection)
 {
     std::vector<SheetGap> missing;
     int expected = 1;
-    for (const auto &[id, num] : owners().servicesByNumber(connection)) {
-        for (int gap = expected; gap < num; ++gap)
-            missing.push_back({gap, id});
-        if (num + 1 > expected)
-            expected = num + 1;
+    for (const NumberedService &service : ServiceRecords(connection).servicesByNumber()) {
+        for (int gap = expected; gap < service.num; ++gap)
+            missing.push_back({gap, service.id});
+        if (service.num + 1 > expected)
+            expected = service.num + 1;
     }
     return missing;
 }
 
 std::vector<RepeatedSheet> findRepeatedNumbers(Connection &connection)
 {
-    return owners().repeatedNumbers(connection);
+    std::vector<RepeatedSheet> repeats;
+    for (const NumberedService &service : ServiceRecords(connection).repeatedNumbers())
+        repeats.push_back({service.num, service.repeat, service.id});
+    return repeats;
 }
 
 QString repeatedSheetsHeading()
@@ -71,11 +54,11 @@ QString checkSummary(bool anyMissing)
 
 int insertPlaceholders(Connection &connection, const std::vector<SheetGap> &missing)
 {
-    const RegisterOwners &ops = owners();
     int inserted = 0;
     connection.transaction([&] {
+        ServiceRecords services(connection);
         for (const SheetGap &gap : missing)
-            if (ops.insertPlaceholder(connection, gap.num))
+            if (services.insertPlaceholder(gap.num))
                 ++inserted;
     });
     return inserted;
@@ -95,9 +78,9 @@ void resetRegister(Connection &connection)
 {
     // DELETE rather than TRUNCATE: it stays inside the transaction, so a
     // failure leaves the register whole, and needs no DROP right.
-    const RegisterOwners &ops = owners();
     connection.transaction([&] {
-        ops.emptyRegister(connection);
+        ServiceRecords(connection).emptyRegister();
+        VehiclePeriods(connection).emptyAll();
         clearAttendance(connection);
     });
 }

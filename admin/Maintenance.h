@@ -5,37 +5,21 @@
 // admin/DatabaseExport.h.
 #include <QString>
 #include <QStringList>
-#include <functional>
-#include <utility>
 #include <vector>
 
 namespace quadrillo {
 
 class Connection;
 
-// The register's tables belong to areas above this one (services, fleet), so
-// their owners hand the upkeep the operations it needs, once at start
-// (services/ServiceRecords.cpp). Until then the upkeep throws Error.
+// The register's tables have their owners below this area: the services'
+// (services/ServiceRecords.h), the vehicle periods' (fleet/VehiclePeriods.h)
+// and the attendance's (personnel/Attendance.h); the upkeep calls them.
 // A converted service whose number an earlier service already holds.
 struct RepeatedSheet {
     int num = 0;
     int repeat = 0;   // 1 for the second service with the number, 2 for the third...
     int id = 0;       // id_servizio
 };
-
-struct RegisterOwners {
-    // Key (id_servizio) and number of every service, by ascending number.
-    std::function<std::vector<std::pair<int, int>>(Connection &)> servicesByNumber;
-    // Stores the placeholder service of a missing number unless another desk
-    // stored the number meanwhile (false then).
-    std::function<bool(Connection &, int num)> insertPlaceholder;
-    // The converted repeats of a number, by number.
-    std::function<std::vector<RepeatedSheet>(Connection &)> repeatedNumbers;
-    // Deletes every service, transported person, vehicle period and crew and
-    // restarts the sheet numbers; inside the caller's transaction.
-    std::function<void(Connection &)> emptyRegister;
-};
-bool setRegisterOwners(RegisterOwners owners);
 
 struct SheetGap {
     int num = 0;

@@ -20,19 +20,15 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser options;
-    options.addHelpOption();
-    const ServerOptions server;
-    server.addTo(options);
     const QCommandLineOption script(QStringLiteral("script"), QStringLiteral("Creation script."), QStringLiteral("file"));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Demo register script (repeatable, run in order)."), QStringLiteral("file"));
     const QCommandLineOption passwords(QStringLiteral("passwords-file"),
                                        QStringLiteral("Where to write the section passwords."), QStringLiteral("file"));
-    options.addOptions({script, demo, passwords});
-    options.process(app);
+    const ConnectionSettings server = ServerOptions().process(options, {script, demo, passwords}, app);
 
     QTextStream err(stderr);
     try {
-        QSqlDatabase db = ServerOptions::open(server.settings(options));
+        QSqlDatabase db = ServerOptions::open(server);
         runSqlScript(db, creationScript(QStringLiteral("quadrillo_5"), readScriptFile(options.value(script))));
         for (const QString &file : options.values(demo))
             runSqlScript(db, readScriptFile(file));

@@ -187,9 +187,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser options;
-    options.addHelpOption();
-    const ServerOptions server;
-    server.addTo(options);
     const QCommandLineOption servicesOption(QStringLiteral("services"), QStringLiteral("Services of the register."),
                                             QStringLiteral("n"), QStringLiteral("1000000"));
     const QCommandLineOption batchOption(QStringLiteral("batch"), QStringLiteral("Rows per chunk and transaction."),
@@ -198,12 +195,11 @@ int main(int argc, char **argv)
                                           QStringLiteral("n"), QStringLiteral("2"));
     const QCommandLineOption programOption(QStringLiteral("program-path"),
                                            QStringLiteral("Also time the copy through the program (as between two servers)."));
-    options.addOptions({servicesOption, batchOption, roundsOption, programOption});
-    options.process(app);
+    const ConnectionSettings settings =
+        ServerOptions().process(options, {servicesOption, batchOption, roundsOption, programOption}, app);
     const qint64 services = options.value(servicesOption).toLongLong();
     const int batch = options.value(batchOption).toInt();
     const int rounds = qMax(1, options.value(roundsOption).toInt());
-    const ConnectionSettings settings = server.settings(options);
 
     try {
         QSqlDatabase db = ServerOptions::open(settings, QStringLiteral("admin"));

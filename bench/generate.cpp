@@ -246,19 +246,15 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser options;
-    options.addHelpOption();
-    const ServerOptions server;
-    server.addTo(options);
     const QCommandLineOption services(QStringLiteral("services"), QStringLiteral("Number of services."), QStringLiteral("n"), QStringLiteral("1000000"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Random seed."), QStringLiteral("seed"), QStringLiteral("20261215"));
     const QCommandLineOption schema(QStringLiteral("schema"), QStringLiteral("Folder of database.sql and demo.sql."), QStringLiteral("dir"));
-    options.addOptions({services, seed, schema});
-    options.process(app);
+    const ConnectionSettings server = ServerOptions().process(options, {services, seed, schema}, app);
 
     QElapsedTimer clock;
     clock.start();
     try {
-        QSqlDatabase db = ServerOptions::open(server.settings(options));
+        QSqlDatabase db = ServerOptions::open(server);
         const QString dir = options.value(schema);
         QSqlQuery(db).exec(QStringLiteral("DROP DATABASE IF EXISTS quadrillo_5"));
         runSqlScript(db, creationScript(QStringLiteral("quadrillo_5"), readScriptFile(dir + QStringLiteral("/database.sql"))));

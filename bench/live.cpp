@@ -378,9 +378,6 @@ int main(int argc, char **argv)
         return observe(QString::fromLocal8Bit(argv[2]));
 
     QCommandLineParser options;
-    options.addHelpOption();
-    const ServerOptions serverOptions;
-    serverOptions.addTo(options);
     const QCommandLineOption changes(QStringLiteral("changes"), QStringLiteral("Changes timed."), QStringLiteral("n"),
                                      QStringLiteral("100"));
     const QCommandLineOption desks(QStringLiteral("desks"), QStringLiteral("Polling desks."), QStringLiteral("n"),
@@ -393,9 +390,8 @@ int main(int argc, char **argv)
     const QCommandLineOption boards(QStringLiteral("boards"), QStringLiteral("Wall boards."), QStringLiteral("n"),
                                     QStringLiteral("5"));
     const QCommandLineOption only(QStringLiteral("boards-only"), QStringLiteral("Measure the wall boards alone."));
-    options.addOptions({changes, desks, seconds, observerHost, boards, only});
-    options.process(app);
-    const ConnectionSettings server = serverOptions.settings(options);
+    const ConnectionSettings server =
+        ServerOptions().process(options, {changes, desks, seconds, observerHost, boards, only}, app);
 
     QTemporaryDir folder, observerFolder;
     writeIni(folder.path(), server);

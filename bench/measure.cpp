@@ -615,9 +615,6 @@ int run(int argc, char **argv)
 {
     Application app(argc, argv);
     QCommandLineParser options;
-    options.addHelpOption();
-    const ServerOptions serverOptions;
-    serverOptions.addTo(options);
     const QCommandLineOption rounds(QStringLiteral("rounds"), QStringLiteral("Repetitions."), QStringLiteral("n"), QStringLiteral("50"));
     const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Only these groups of figures, comma-separated: elenco (the service list), "
                                                  "salvataggio (dashboard and save), avvio (the rest: suggestions, "
@@ -628,9 +625,7 @@ int run(int argc, char **argv)
     const QCommandLineOption tableOption(QStringLiteral("table"),
                                          QStringLiteral("Also writes the figures as tab-separated lines to this file."),
                                          QStringLiteral("file"));
-    options.addOptions({rounds, only, listMemory, tableOption});
-    options.process(app);
-    const ConnectionSettings server = serverOptions.settings(options);
+    const ConnectionSettings server = ServerOptions().process(options, {rounds, only, listMemory, tableOption}, app);
     const int n = options.value(rounds).toInt();
     setPrompter(std::make_shared<SilentPrompter>());
     if (options.isSet(listMemory))

@@ -16,6 +16,16 @@ ConnectionSettings ServerOptions::settings(const QCommandLineParser &parser) con
     return s;
 }
 
+ConnectionSettings ServerOptions::process(QCommandLineParser &parser, const QList<QCommandLineOption> &extra,
+                                          const QCoreApplication &app) const
+{
+    parser.addHelpOption();
+    addTo(parser);
+    parser.addOptions(extra);
+    parser.process(app);
+    return settings(parser);
+}
+
 QSqlDatabase ServerOptions::open(const ConnectionSettings &server, const QString &connectionName)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName);

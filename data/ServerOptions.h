@@ -7,6 +7,8 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QList>
 #include <QSqlDatabase>
 
 namespace quadrillo {
@@ -15,6 +17,13 @@ class ServerOptions {
 public:
     void addTo(QCommandLineParser &parser) const { parser.addOptions({m_host, m_port, m_user}); }
     ConnectionSettings settings(const QCommandLineParser &parser) const;
+
+    // The whole command line of such a tool: --help, the server's options
+    // and the tool's own `extra`, processed (--help and a wrong option end
+    // the program there, as QCommandLineParser::process does); answers the
+    // server named.
+    ConnectionSettings process(QCommandLineParser &parser, const QList<QCommandLineOption> &extra,
+                               const QCoreApplication &app) const;
 
     // Opens a connection with no default database; throws DbError.
     static QSqlDatabase open(const ConnectionSettings &server,

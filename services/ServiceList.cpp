@@ -1,6 +1,6 @@
 #include "services/ServiceList.h"
 
-#include "admin/ClientRegistry.h"
+#include "registries/ClientRegistry.h"
 #include "data/CodeTables.h"
 #include "data/Connection.h"
 #include "data/Registries.h"

@@ -1,9 +1,7 @@
 #include "services/ServiceRecords.h"
 
-#include "admin/Maintenance.h"
 #include "data/Connection.h"
 #include "data/DataSet.h"
-#include "fleet/VehiclePeriods.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -68,27 +66,6 @@ QString minutesOf(const QString &column)
                           "THEN CAST(LEFT(%1, 2) AS SIGNED) * 60 + CAST(SUBSTRING(%1, 4, 2) AS SIGNED) END)")
         .arg(column);
 }
-// The upkeep of the register (admin, an area below this one) reaches the
-// owners of the register's tables through this.
-const bool upkeepRegistered = setRegisterOwners({
-    [](Connection &connection) {
-        std::vector<std::pair<int, int>> numbers;
-        for (const NumberedService &service : ServiceRecords(connection).servicesByNumber())
-            numbers.emplace_back(service.id, service.num);
-        return numbers;
-    },
-    [](Connection &connection, int num) { return ServiceRecords(connection).insertPlaceholder(num); },
-    [](Connection &connection) {
-        std::vector<RepeatedSheet> repeats;
-        for (const NumberedService &service : ServiceRecords(connection).repeatedNumbers())
-            repeats.push_back({service.num, service.repeat, service.id});
-        return repeats;
-    },
-    [](Connection &connection) {
-        ServiceRecords(connection).emptyRegister();
-        VehiclePeriods(connection).emptyAll();
-    },
-});
 } // namespace
 
 // ---------------------------------------------------------------- editors

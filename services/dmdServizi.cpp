@@ -1,6 +1,6 @@
 #include "services/dmdServizi.h"
 
-#include "admin/ClientRegistry.h"
+#include "registries/ClientRegistry.h"
 #include "data/CodeTables.h"
 #include "data/Connection.h"
 #include "data/ErrorHandler.h"

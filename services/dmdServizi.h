@@ -3,7 +3,7 @@
 // transported persons, the availability period and crew of its vehicle, and
 // the lists its frame chooses from, all on the main data module's connection.
 // One instance per record window (live) or correction window (not live).
-#include "admin/ServiceTemplates.h"
+#include "registries/ServiceTemplates.h"
 #include "data/DataSet.h"
 #include "data/Errors.h"
 

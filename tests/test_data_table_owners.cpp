@@ -17,7 +17,8 @@ const QString SourceDir = QStringLiteral(QUADRILLO_SOURCE_DIR);
 
 const QStringList Folders = {QStringLiteral("admin"),     QStringLiteral("app"),       QStringLiteral("data"),
                              QStringLiteral("fleet"),     QStringLiteral("messaging"), QStringLiteral("personnel"),
-                             QStringLiteral("services"),  QStringLiteral("shell"),     QStringLiteral("wizard")};
+                             QStringLiteral("registries"), QStringLiteral("services"), QStringLiteral("shell"),
+                             QStringLiteral("wizard")};
 
 bool isException(const QString &file)
 {
@@ -134,8 +135,8 @@ private slots:
             {"park", "data/Registries.cpp fleet/VehiclePeriods.cpp"},
             {"colonnine", "data/Registries.cpp"},
             {"ospedali", "data/Registries.cpp"},
-            {"cliente", "admin/ClientRegistry.cpp"},
-            {"modelli", "admin/ServiceTemplates.cpp"},
+            {"cliente", "registries/ClientRegistry.cpp"},
+            {"modelli", "registries/ServiceTemplates.cpp"},
             {"costo", "services/dmdServizi.cpp"},
             {"ortelio", "shell/StreetRegister.cpp"},
             {"password", "data/SectionPasswords.cpp"},

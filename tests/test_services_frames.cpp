@@ -3,8 +3,8 @@
 // "Registra": each with the checks of its type, its price, the places as
 // address or hospital, the hospital picker, the new-client button and the
 // templates; then the frames reopened not live.
-#include "admin/ui/FrmCliente.h"
-#include "admin/ui/FrmOspedali.h"
+#include "registries/ui/FrmCliente.h"
+#include "registries/ui/FrmOspedali.h"
 #include "services/ui/FrmCaricato.h"
 #include "services/ui/FrmChiusuraMissione.h"
 #include "services/ui/FrmSmsMissione.h"

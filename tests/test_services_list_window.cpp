@@ -71,7 +71,7 @@ class ServiceListWindowTest : public QObject, public test::Desk {
 
     FrmElServ &open()
     {
-        window = std::make_unique<FrmElServ>(nullptr, *mod);
+        window = std::make_unique<FrmElServ>(*mod);
         window->show();
         return *window;
     }

@@ -3,7 +3,7 @@
 // the vehicle goes after the mission (with "NON DISPONIBILE" ending its
 // period and crew in the record's transaction), and the client taken from the
 // vehicle's agreement.
-#include "admin/ui/FrmOspedali.h"
+#include "registries/ui/FrmOspedali.h"
 #include "fleet/ui/frmDispoMezzi.h"
 #include "services/ui/FrmCaricato.h"
 #include "services/ui/FrmChiusuraMissione.h"

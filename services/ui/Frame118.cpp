@@ -2,7 +2,7 @@
 
 #include "ui_Frame118.h"
 
-#include "admin/ui/FrmOspedali.h"
+#include "registries/ui/FrmOspedali.h"
 #include "data/ui/ColumnProxy.h"
 #include "data/ErrorHandler.h"
 #include "data/ModServ.h"

@@ -20,7 +20,7 @@ public:
     FrmCaricato(QWidget *owner, dmdServizi &dm);
     ~FrmCaricato() override;
 
-    // The members' search, registered by the members' window: shown modally
+    // The members' search (registered in services/ui/ServicesActions.cpp): shown modally
     // over `parent` with `searchText` typed in, it answers the member chosen.
     // Until one is registered the search button stays disabled.
     using MemberSearch =

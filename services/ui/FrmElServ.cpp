@@ -61,11 +61,11 @@ FrmElServ *FrmElServ::instance()
 FrmElServ &FrmElServ::ensureInstance(ModServ &mod, QWidget *parent)
 {
     if (!s_instance)
-        s_instance = new FrmElServ(parent, mod);
+        s_instance = new FrmElServ(mod, parent);
     return *s_instance;
 }
 
-FrmElServ::FrmElServ(QWidget *parent, ModServ &mod)
+FrmElServ::FrmElServ(ModServ &mod, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::FrmElServ>()), m_mod(mod), m_connection(mod.connection()),
       m_list(mod.connection()),
       m_result(m_list)

@@ -30,7 +30,7 @@ class ServiceListModel;
 class FrmElServ : public QDialog {
     Q_OBJECT
 public:
-    FrmElServ(QWidget *parent, ModServ &mod);
+    explicit FrmElServ(ModServ &mod, QWidget *parent = nullptr);
     ~FrmElServ() override;
 
     // The live window, or nullptr; ensureInstance() creates it on first use.

@@ -2,8 +2,8 @@
 // hospital, the hospital picker, the new-client button and the templates.
 #include "services/ui/ServiceFrame.h"
 
-#include "admin/ui/FrmCliente.h"
-#include "admin/ui/FrmOspedali.h"
+#include "registries/ui/FrmCliente.h"
+#include "registries/ui/FrmOspedali.h"
 #include "data/ModServ.h"
 #include "data/ui/ColumnProxy.h"
 #include "data/ErrorHandler.h"

@@ -1,4 +1,4 @@
-#include "admin/ServiceTemplates.h"
+#include "registries/ServiceTemplates.h"
 
 #include "data/Errors.h"
 #include "data/Formats.h"
@@ -94,7 +94,7 @@ TemplateApplication applyTemplate(const DataSet &templateRow, DataSet &service, 
 // ---------------------------------------------------------------------------
 
 TemplateRegistry::TemplateRegistry(ModServ &mod, QObject *parent)
-    : QObject(parent), m_mod(mod), m_list(new DataSet(mod.connection(), QStringLiteral("QryModelliList"), this)),
+    : RecordEditState(parent), m_mod(mod), m_list(new DataSet(mod.connection(), QStringLiteral("QryModelliList"), this)),
       m_record(*mod.DataSetModelli), m_clients(*mod.qryClienteList)
 {
     m_list->setSql(listSql());
@@ -116,20 +116,12 @@ QString TemplateRegistry::listSql()
                           "ORDER BY identificativo");
 }
 
-void TemplateRegistry::setState(State state)
-{
-    if (state == m_state)
-        return;
-    m_state = state;
-    emit stateChanged();
-}
-
 void TemplateRegistry::open()
 {
     m_clients.refresh();
     if (isEditing()) {
         m_record.cancelUpdates();
-        m_state = State::Browsing;
+        resetState();
     }
     const QVariant standOn = m_list->isOpen() && m_list->currentRow() >= 0 ? m_list->value(kTemplateKey) : QVariant();
     reloadList(standOn);

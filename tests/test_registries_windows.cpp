@@ -2,8 +2,8 @@
 // (offscreen) on the real database: a client added from a service record is
 // the one the service takes, Escape answers Cancel, required fields, delete
 // and close questions; the picker's preselection, details and copy.
-#include "admin/ui/FrmCliente.h"
-#include "admin/ui/FrmOspedali.h"
+#include "registries/ui/FrmCliente.h"
+#include "registries/ui/FrmOspedali.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/Extensions.h"
 #include "tests/support/Modal.h"
@@ -325,4 +325,4 @@ int main(int argc, char **argv)
     RegistriesTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "test_admin_registries.moc"
+#include "test_registries_windows.moc"

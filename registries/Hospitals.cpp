@@ -1,4 +1,4 @@
-#include "admin/Hospitals.h"
+#include "registries/Hospitals.h"
 
 namespace quadrillo {
 

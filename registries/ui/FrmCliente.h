@@ -14,7 +14,7 @@
 // The window answers OK only when the operator closed it with "&Chiudi" and
 // the last store was a "Salva"; Escape, the close box or an "Annulla" after
 // the save answer Cancel and the caller takes nothing.
-#include "admin/ClientRegistry.h"
+#include "registries/ClientRegistry.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "admin/ui/FrmModelli.h"
+#include "registries/ui/FrmModelli.h"
 
 #include "ui_FrmModelli.h"
 
-#include "admin/ui/FrmCliente.h"
-#include "admin/ui/FrmOspedali.h"
+#include "registries/ui/FrmCliente.h"
+#include "registries/ui/FrmOspedali.h"
 #include "data/ui/UpperCase.h"
 #include "data/ErrorHandler.h"
 #include "data/ModServ.h"

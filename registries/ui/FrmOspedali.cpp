@@ -1,4 +1,4 @@
-#include "admin/ui/FrmOspedali.h"
+#include "registries/ui/FrmOspedali.h"
 
 #include "ui_FrmOspedali.h"
 

@@ -1,4 +1,4 @@
-#include "admin/ui/FrmCliente.h"
+#include "registries/ui/FrmCliente.h"
 
 #include "ui_FrmCliente.h"
 

@@ -5,16 +5,16 @@
 // It browses, adds, changes, stores and deletes clients and remembers whether
 // the last store was a save, which decides what the window answers.
 #include "data/DataSet.h"
+#include "data/RecordEditState.h"
 
 #include <QObject>
 #include <QStringList>
 
 namespace quadrillo {
 
-class ClientRegistry : public QObject {
+class ClientRegistry : public RecordEditState {
     Q_OBJECT
 public:
-    enum class State { Browsing, Adding, Changing };
     // Which fields a save requires. The name is always required: clients are
     // referred to by it everywhere. A service record also requires the address
     // and the VAT number / tax code.
@@ -64,27 +64,19 @@ public:
     bool confirmClose();
     void close();
 
-    State state() const { return m_state; }
-    bool isEditing() const { return m_state != State::Browsing; }
     bool hasClient() const;
     bool lastStoreWasSave() const { return m_lastStoreWasSave; }
     // Name of the client on which the list stands (empty when none).
     QString currentName() const;
 
-    bool canAdd() const { return !isEditing(); }
     bool canChange() const { return !isEditing() && hasClient(); }
     bool canDelete() const { return !isEditing() && hasClient(); }
-    bool canCancel() const { return isEditing(); }
-    bool canSave() const { return isEditing(); }
-    bool canClose() const { return !isEditing(); }
 
 signals:
-    void stateChanged();
     // The record now shows another client (or none), or was reset.
     void recordLoaded();
 
 private:
-    void setState(State state);
     void loadKey(const QVariant &key);
     void ensureRecordOpen();
     void refreshLists();
@@ -94,7 +86,6 @@ private:
     DataSet &m_record;
     DataSet *m_following;
     Required m_required;
-    State m_state = State::Browsing;
     bool m_lastStoreWasSave = false;
 };
 

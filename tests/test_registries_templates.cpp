@@ -3,10 +3,10 @@
 // follows the list's order, sorting, save with the trip word, the hospital
 // and new-client buttons, a failed store that keeps the operator's data,
 // delete, cancel and close questions.
-#include "admin/ServiceTemplates.h"
-#include "admin/ui/FrmCliente.h"
-#include "admin/ui/FrmModelli.h"
-#include "admin/ui/FrmOspedali.h"
+#include "registries/ServiceTemplates.h"
+#include "registries/ui/FrmCliente.h"
+#include "registries/ui/FrmModelli.h"
+#include "registries/ui/FrmOspedali.h"
 #include "data/UnitOfWork.h"
 #include "shell/ui/Application.h"
 #include "tests/support/Modal.h"
@@ -449,4 +449,4 @@ int main(int argc, char **argv)
     TemplatesTest test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "test_admin_registries_templates.moc"
+#include "test_registries_templates.moc"

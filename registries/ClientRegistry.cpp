@@ -1,4 +1,4 @@
-#include "admin/ClientRegistry.h"
+#include "registries/ClientRegistry.h"
 
 #include "data/Errors.h"
 #include "data/Prompt.h"
@@ -24,7 +24,7 @@ const RequiredField kRequired[] = {
 
 ClientRegistry::ClientRegistry(DataSet &list, DataSet &record, Required required, DataSet *following,
                                QObject *parent)
-    : QObject(parent), m_list(list), m_record(record), m_following(following), m_required(required)
+    : RecordEditState(parent), m_list(list), m_record(record), m_following(following), m_required(required)
 {
 }
 
@@ -99,14 +99,6 @@ QString ClientRegistry::currentName() const
     if (!m_list.isOpen() || m_list.currentRow() < 0)
         return {};
     return m_list.value(QStringLiteral("ragsoc")).toString();
-}
-
-void ClientRegistry::setState(State state)
-{
-    if (state == m_state)
-        return;
-    m_state = state;
-    emit stateChanged();
 }
 
 void ClientRegistry::add()

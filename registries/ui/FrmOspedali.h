@@ -12,7 +12,7 @@
 //   - the main data module's hospitals, nothing preselected:
 //       FrmOspedali::pickInto(this, record, HospitalEnd::Departure, *mod.tblOspedali, false);
 // On Yes the hospitals dataset stands on the chosen hospital.
-#include "admin/Hospitals.h"
+#include "registries/Hospitals.h"
 
 #include <QDialog>
 #include <memory>

@@ -5,8 +5,8 @@
 // being browsed or edited; "&Nuovo", "&Modifica", "&Elimina", "&Annulla",
 // "&Salva", "&Chiudi". Created once at start-up and shown modally from the
 // main window's "Gestione Modelli".
-#include "admin/Hospitals.h"
-#include "admin/ServiceTemplates.h"
+#include "registries/Hospitals.h"
+#include "registries/ServiceTemplates.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -37,8 +37,8 @@ public:
     // with "Nome e Cognome" as its search text; when the operator chooses a
     // member it copies `nominativo`, `indirizzo`, `datan`, `cap` and `paese`
     // into the current row of `templateRecord` and answers true. Until one
-    // is registered the button stays disabled. Returns true, for a file-scope
-    // `static const bool registered = FrmModelli::setMemberSearch(...)`.
+    // is registered the button stays disabled. Returns true, for the
+    // registrations of registries/ui/RegistriesActions.cpp.
     using MemberSearch = std::function<bool(QWidget &parent, const QString &searchText, DataSet &templateRecord)>;
     static bool setMemberSearch(MemberSearch search);
 

@@ -6,6 +6,7 @@
 // transport frames ("Completa da modello :"); TemplateRegistry is the
 // templates registry without its window.
 #include "data/DataSet.h"
+#include "data/RecordEditState.h"
 
 #include <QObject>
 #include <QString>
@@ -53,10 +54,9 @@ struct TemplateApplication {
 TemplateApplication applyTemplate(const DataSet &templateRow, DataSet &service, DataSet &transported,
                                   const std::function<void()> &computePrice);
 
-class TemplateRegistry : public QObject {
+class TemplateRegistry : public RecordEditState {
     Q_OBJECT
 public:
-    enum class State { Browsing, Adding, Changing };
     enum class SortField { Identificativo, Nominativo, Inserimento, Viaggio };
     enum class SortDirection { Crescente, Decrescente, Ignora };
 
@@ -123,14 +123,8 @@ public:
     int total() const { return m_list->isOpen() ? m_list->count() : 0; }
     bool hasTemplate() const;
 
-    State state() const { return m_state; }
-    bool isEditing() const { return m_state != State::Browsing; }
-    bool canAdd() const { return !isEditing(); }
     bool canChange() const { return !isEditing() && total() > 0; }
     bool canDelete() const { return !isEditing() && total() > 0; }
-    bool canCancel() const { return isEditing(); }
-    bool canSave() const { return isEditing(); }
-    bool canClose() const { return !isEditing(); }
 
     static QString storeFailedText(const QString &error);
 
@@ -141,12 +135,10 @@ public:
     static QString listSql();
 
 signals:
-    void stateChanged();
     void recordLoaded();
     void listChanged();
 
 private:
-    void setState(State state);
     void loadKey(const QVariant &key);
     void reloadList(const QVariant &standOn);
 
@@ -154,7 +146,6 @@ private:
     DataSet *m_list;
     DataSet &m_record;
     DataSet &m_clients;
-    State m_state = State::Browsing;
     SortField m_sortField = SortField::Identificativo;
     SortDirection m_sortDirection = SortDirection::Crescente;
 };
