@@ -232,6 +232,14 @@ void DatabaseExport::start(const ExportSettings &settings, const QString &file, 
 
     m_file = QFileInfo(file).absoluteFilePath();
     QFile::remove(partPath());
+    // The export holds the register's people (and a complete backup the
+    // passwords' verifiers): the program writes into a file made here, that
+    // only this user can read, and which becomes the export.
+    {
+        QFile part(partPath());
+        if (!part.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw Error(QStringLiteral("Impossibile scrivere %1: %2").arg(m_file, part.errorString()));
+    }
     m_arguments = {QStringLiteral("--defaults-extra-file=") + m_options->fileName(),
                    QStringLiteral("--user=") + settings.user,
                    QStringLiteral("--host=") + settings.host,

@@ -10,7 +10,9 @@
 #                       own database account and starts it
 #   smsd.sh stop DIR    stops it
 #
-# DIR/inbox       folder of incoming messages
+# DIR/inbox       folder of incoming messages (move each file in whole: one
+#                 the daemon reads empty or cut stops its reading of the
+#                 folder until it is restarted)
 # DIR/smsd.log    one line per message sent ("Sending to NUMBER successful.")
 # DIR/smsd.out    the daemon's own output
 #

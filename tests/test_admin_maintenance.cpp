@@ -100,6 +100,14 @@ class AdminMaintenanceTest : public QObject, public test::Desk {
         window->show();
     }
 
+    static bool ownerOnly(const QString &file)
+    {
+        const QFileDevice::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                                QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        const QFileDevice::Permissions mode = QFileInfo(file).permissions();
+        return (mode & QFile::ReadOwner) && !(mode & others);
+    }
+
     // Runs the export through the window (of the checked groups, or a
     // complete backup) and waits for its end.
     bool exportThroughWindow(const QString &file, bool complete = false)
@@ -275,6 +283,8 @@ private slots:
                  QStringList{"Tabelle esportate, verificare i dati prima di cancellare il database"});
         QVERIFY(QFileInfo(file).size() > 0);
         QVERIFY(!QFile::exists(file + QStringLiteral(".part")));
+        // Readable by this user alone: it holds the register's people.
+        QVERIFY(ownerOnly(file));
 
         test::execOnOtherDesk({QStringLiteral("DROP DATABASE IF EXISTS quadrillo_restore"),
                                QStringLiteral("CREATE DATABASE quadrillo_restore")});
@@ -345,6 +355,7 @@ private slots:
         openWindow(adminExportIni());
         const QString file = exports.filePath(QStringLiteral("backup.sql"));
         QVERIFY(exportThroughWindow(file, true));
+        QVERIFY(ownerOnly(file));
         QCOMPARE(prompts->messages.size(), 1);
         QCOMPARE(prompts->messages.first().kind, PromptKind::Information);
         QVERIFY(window->exporter().arguments().contains(QStringLiteral("--routines")));

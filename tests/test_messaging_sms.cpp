@@ -160,12 +160,20 @@ private slots:
         QCOMPARE(child<QPushButton>(window.get(), "btnInbox")->text(), QString("Inbox (3)"));
         window->ShowFolder(false, SmsFolder::Inbox);
         DataSet *inbox = window->folderDataset(SmsFolder::Inbox);
+        // Moving on before the first mark is due (no event is handled in
+        // between, so its timer cannot run out however slow the machine).
         inbox->setCurrentRow(0);
         window->autoMarkRead();
-        QTest::qWait(100);
+        QVERIFY(window->updatePending());
+        QCOMPARE(text("SELECT GROUP_CONCAT(processed ORDER BY id) FROM inbox"), QString("0,0,0"));
         inbox->setCurrentRow(1);
+        QElapsedTimer staying;
+        staying.start();
         window->autoMarkRead();
-        QTRY_VERIFY_WITH_TIMEOUT(!window->updatePending(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->updatePending(), 10000);
+        // A late machine only makes the mark later; never before its time
+        // (less the 5% a coarse timer may fire early).
+        QVERIFY2(staying.elapsed() >= 475, qPrintable(QString::number(staying.elapsed())));
         QCOMPARE(text("SELECT GROUP_CONCAT(processed ORDER BY id) FROM inbox"), QString("0,1,0"));
         QCOMPARE(inbox->value("text").toString(), QString("due"));
         QCOMPARE(child<QPushButton>(window.get(), "btnInbox")->text(), QString("Inbox (2)"));
@@ -179,7 +187,7 @@ private slots:
         window->AcnGetExecute();
         window->ShowFolder(false, SmsFolder::Outbox);
         window->AcnMarkUnreadExecute();
-        QTRY_VERIFY_WITH_TIMEOUT(!window->updatePending(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->updatePending(), 10000);
         QCOMPARE(child<QPushButton>(window.get(), "btnOutbox")->text(), QString("Outbox (1)"));
     }
 
@@ -337,21 +345,54 @@ private slots:
         window->AcnGetExecute();
         QCOMPARE(child<QPushButton>(window.get(), "btnOutbox")->text(), QString("Outbox"));
 
-        // In: one single message and one in two parts.
+        // In: one single message and one in two parts. The daemon (gnokii
+        // smsd 0.6.30 with its fake phone) is handed one file at a time, in an
+        // empty folder, as a phone hands over one message at a time: it reads
+        // the folder by position and removes a message by its position once
+        // stored, so a file arriving in between can be removed unread; and a
+        // file it reads empty or cut stops its reading of the folder. So each
+        // file is written beside the folder, renamed into it whole, and the
+        // next one waits until the daemon has taken it.
+        const QString folder = daemonDir + "/inbox/";
         auto drop = [&](const QString &name, const QString &pdu) {
-            QFile f(daemonDir + "/inbox/" + name);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(pdu.toLatin1() + "\n");
+            const QString written = daemonDir + "/" + name + ".part";
+            QFile f(written);
+            if (!f.open(QIODevice::WriteOnly) || f.write(pdu.toLatin1() + "\n") <= 0)
+                return false;
+            f.close();
+            return QFile::rename(written, folder + name) &&
+                   waitFor([&] { return !QFile::exists(folder + name); }, 15000);
         };
-        drop("a", deliverPdu("+393331110001", "Arrivati al P.S. è tutto ok"));
-        drop("b", deliverPdu("+393331110003", "Prima parte, ", 7, 2, 1));
-        drop("c", deliverPdu("+393331110003", "seconda parte", 7, 2, 2));
-        QVERIFY(waitFor([] { return number("SELECT COUNT(*) FROM inbox") == 2; }, 15000));
+        QVERIFY(drop("a", deliverPdu("+393331110001", "Arrivati al P.S. è tutto ok")));
+        QVERIFY(waitFor([] { return number("SELECT COUNT(*) FROM inbox") == 1; }, 15000));
+        // The daemon asks whether all the parts of a message are in on the
+        // session of its sending thread, from its reading thread, while the
+        // sending thread polls the outbox on that same session: when the two
+        // meet the parts stay apart in multipartinbox and the daemon takes no
+        // further message until it is started again (its own fault, seen in
+        // the server's log; nothing of this program runs there). Then the
+        // message is sent again, under a reference number of its own, to a
+        // restarted daemon; what is checked stays the same.
+        int reference = 7;
+        for (int attempt = 1;; ++attempt) {
+            if (drop(QString("b%1").arg(reference), deliverPdu("+393331110003", "Prima parte, ", reference, 2, 1)) &&
+                drop(QString("c%1").arg(reference), deliverPdu("+393331110003", "seconda parte", reference, 2, 2)) &&
+                waitFor([] { return number("SELECT COUNT(*) FROM inbox") == 2; }, 15000))
+                break;
+            QVERIFY2(attempt < 3, "the daemon joined no two-part message in three tries");
+            qInfo("the daemon left the parts of message %d apart; sending it again", reference);
+            run("stop");
+            for (const QString &left : QDir(folder).entryList(QDir::Files))
+                QFile::remove(folder + left);
+            const auto restarted = run("start");
+            QVERIFY2(restarted.first == 0, qPrintable(restarted.second));
+            ++reference;
+        }
         window->AcnGetExecute();
         QCOMPARE(child<QPushButton>(window.get(), "btnInbox")->text(), QString("Inbox (2)"));
         QCOMPARE(text("SELECT GROUP_CONCAT(CONCAT_WS('|', `number`, `text`, processed) ORDER BY `number`) FROM inbox"),
                  QString("+393331110001|Arrivati al P.S. è tutto ok|0,+393331110003|Prima parte, seconda parte|0"));
-        QCOMPARE(number("SELECT COUNT(*) FROM multipartinbox WHERE refnum = 7"), 2);
+        QCOMPARE(number(QString("SELECT COUNT(*) FROM multipartinbox WHERE refnum = %1").arg(reference)), 2);
         auto *grid = child<QTableView>(window.get(), "gridInbox");
         QVERIFY(grid->model()->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
     }

@@ -382,9 +382,13 @@ private slots:
         QString boxAfter = QStringLiteral("not read");
         QString requested;
         QString said;
+        int labelHeight = 0, labelNeeds = -1;
         whenPasswordWindowShows([&](FrmPassword *w) {
             requested = mod->RequestedSection;
-            said = w->findChild<QLabel *>(QStringLiteral("lblSezione"))->text();
+            auto *label = w->findChild<QLabel *>(QStringLiteral("lblSezione"));
+            said = label->text();
+            labelHeight = label->height();
+            labelNeeds = label->heightForWidth(label->width());
             typeAndPressOk(w, AdminPassword);
             stayedOpen = w->isVisible();
             boxAfter = w->passwordBox()->text();
@@ -395,6 +399,8 @@ private slots:
         QCOMPARE(requested, QStringLiteral("GESTVOL"));
         // The window names the section it opens, under its usual caption.
         QCOMPARE(said, QStringLiteral("Password della sezione \"Gestione Personale\" (GESTVOL):"));
+        // ... whole, on as many lines as it takes (the window grows to them).
+        QVERIFY2(labelHeight >= labelNeeds, qPrintable(QString("%1 < %2").arg(labelHeight).arg(labelNeeds)));
         QCOMPARE(FrmPassword::instance()->windowTitle(), QStringLiteral("Password"));
         QVERIFY(stayedOpen);
         QCOMPARE(boxAfter, QString());

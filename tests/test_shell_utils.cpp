@@ -11,6 +11,8 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -478,6 +480,37 @@ private slots:
         QCOMPARE(attachedSuggestions(&box), QStringList{QStringLiteral("PIAZZA MERCATO")});
         QTest::keyClicks(&box, QStringLiteral("pi"));
         QTRY_COMPARE(box.text(), QStringLiteral("piAZZA MERCATO"));
+    }
+
+    // An Alt+letter moves on while the drop-down is open: the drop-down
+    // closes and the next letters go to the box now in focus, not back to
+    // the one left.
+    void suggestionsCloseWhenTheFocusMoves()
+    {
+        QWidget window;
+        auto *layout = new QFormLayout(&window);
+        auto *town = new QLineEdit;
+        auto *event = new QLineEdit;
+        auto *eventLabel = new QLabel(QStringLiteral("Tipo di &evento"));
+        eventLabel->setBuddy(event);
+        layout->addRow(QStringLiteral("Comune"), town);
+        layout->addRow(eventLabel, event);
+        AttachAutoComplete(town, {QStringLiteral("TRADATE (VA)"), QStringLiteral("TRADATE NORD")});
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        town->setFocus();
+        QTest::keyClicks(town, QStringLiteral("TRADATE ("));
+        QTRY_VERIFY(town->completer()->popup()->isVisible());
+
+        QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_E, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), event);
+        QVERIFY(!town->completer()->popup()->isVisible());
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        for (const char letter : {'M', 'A', 'L', 'O', 'R', 'E'})
+            QTest::keyClick(window.windowHandle(), letter);
+        QCOMPARE(event->text(), QStringLiteral("MALORE"));
+        QCOMPARE(town->text(), QStringLiteral("TRADATE (VA)"));
     }
 };
 

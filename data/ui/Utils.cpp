@@ -21,7 +21,9 @@ namespace {
 
 const char *const TypedLengthProperty = "quadrilloTypedLength";
 
-// Opens the drop-down with Up/Down while it is closed.
+// Opens the drop-down with Up/Down while it is closed, and closes it when the
+// focus leaves the box (an Alt+letter, a click): an open drop-down keeps the
+// keyboard and would hand the next keys back to this box.
 class DropDownKeys : public QObject {
 public:
     explicit DropDownKeys(QLineEdit *box) : QObject(box), m_box(box) {}
@@ -29,6 +31,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (watched == m_box && event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+            QCompleter *completer = m_box->completer();
+            if (completer && completer->popup()->isVisible())
+                completer->popup()->hide();
+        }
         if (watched == m_box && event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             QCompleter *completer = m_box->completer();

@@ -55,6 +55,9 @@ void FrmPassword::showEvent(QShowEvent *event)
     m_ui->lblSezione->setText(text);
     m_ui->edtPassword->setAccessibleDescription(text);
     m_ui->edtPassword->clear();
+    // The window was laid out for its former (or no) text: it grows to the
+    // lines this one takes, so no line is cut.
+    adjustSize();
     QDialog::showEvent(event);
     m_ui->edtPassword->setFocus();
 }
