@@ -53,7 +53,7 @@ bool passesRecordChecks(dmdServizi &dm)
     return !failed;
 }
 
-ServiceRecord::Outcome ServiceRecord::registerRecord()
+ServiceRecord::Outcome ServiceRecord::checkAndSave()
 {
     if (!passesRecordChecks(*m_dm))
         return Outcome::Refused;
@@ -82,7 +82,7 @@ bool ServiceRecord::saveReporting(dmdServizi &dm)
     return false;
 }
 
-ServiceRecord::Outcome ServiceRecord::cancelRecord(const std::function<bool(dmdServizi &)> &cancelDialog)
+ServiceRecord::Outcome ServiceRecord::cancelService(const std::function<bool(dmdServizi &)> &cancelDialog)
 {
     if (!cancelDialog(*m_dm))
         return Outcome::Refused;

@@ -33,7 +33,7 @@ public:
 
     enum class Outcome { Refused, Failed, Saved };
     // "Registra": the ordered checks, then Save.
-    Outcome registerRecord();
+    Outcome checkAndSave();
     // Applies everything in one transaction; on failure shows why and keeps
     // every change in memory. True when saved.
     bool Save();
@@ -43,7 +43,7 @@ public:
     static bool saveReporting(dmdServizi &dm);
     // "Annulla": `cancelDialog` asks for the reason (true = confirmed). The
     // persons not yet saved are dropped, the record is saved as cancelled.
-    Outcome cancelRecord(const std::function<bool(dmdServizi &)> &cancelDialog);
+    Outcome cancelService(const std::function<bool(dmdServizi &)> &cancelDialog);
     // Closing is refused, with its warning, while the record is being edited.
     bool canClose() const;
 

@@ -166,7 +166,7 @@ class FramesTest : public QObject, test::Desk {
 
     // "Registra": refused with `message`, or saved (empty `message`): the
     // tab closed and the dashboard's list of services shows it.
-    void registra(frmServizi *window, const QString &message = {})
+    void saveRecord(frmServizi *window, const QString &message = {})
     {
         prompts->clear();
         const int before = serviceListReads();
@@ -247,7 +247,7 @@ private slots:
         QVERIFY(!shown(frame, "DESTINAZ"));
 
         frame->action("acnPartenza")->trigger();
-        registra(window, "Attenzione!\r\nNon sono stati inseriti degli orari: Ora di fine");
+        saveRecord(window, "Attenzione!\r\nNon sono stati inseriti degli orari: Ora di fine");
         window->missionSubMenu(0)->actions().at(1)->trigger();   // F12
         type(frame, "KM", "12");
         // 2,5 hours at 35 on 50, then 20% off for the members.
@@ -257,7 +257,7 @@ private slots:
         click(frame, "chkScontoSoci");
         QCOMPARE(window->dm().value("costo").toDouble(), 110.0);
 
-        registra(window);   // no destination, nobody carried
+        saveRecord(window);   // no destination, nobody carried
         QCOMPARE(row(num, "tipo, cliente, mezzo, autista, luogo, luogo_citta, motivo, stato, km, costo"),
                  QString("STAZIONAMENTO|PRO LOCO TRADATE|A2|BIANCHI LUCA|PIAZZA MAZZINI N. 1|TRADATE (VA)|FESTA PATRONALE|"
                          "REGOLARE|12|110"));
@@ -292,12 +292,12 @@ private slots:
         type(frame, "luogo_citta", "tradate (va)");
         frame->action("acnFine")->trigger();
         type(frame, "KM", "10");
-        registra(window, "Attenzione!\r\nDati destinazione mancanti o incompleti");
+        saveRecord(window, "Attenzione!\r\nDati destinazione mancanti o incompleti");
 
         pickHospital(frame, "btnOspedaliTo", "H. MAGGIORE");
         QCOMPARE(dm.value("destinaz").toString(), QString("H. MAGGIORE"));
         QCOMPARE(child<QLineEdit>(frame, "destinaz_citta")->text(), QString("BUSTO ARSIZIO (VA)"));
-        registra(window, "Inserire i dati della persona trasportata.");
+        saveRecord(window, "Inserire i dati della persona trasportata.");
 
         registerPersons(frame, {{"neri carlo"}});
         QCOMPARE(child<QPushButton>(frame, "Btntrasp")->text(), QString("1 &Trasportato"));
@@ -308,7 +308,7 @@ private slots:
         leave(frame, "KM");
         QCOMPARE(dm.value("costo").toDouble(), 34.0);
 
-        registra(window);
+        saveRecord(window);
         QCOMPARE(row(num, "tipo, cliente, luogo, destinaz, destinaz_citta, milite, km, costo, stato"),
                  QString("TRASPORTO|COMUNE DI TRADATE|VIA MANZONI N. 14|H. MAGGIORE|BUSTO ARSIZIO (VA)|VERDI ANNA|20|34|REGOLARE"));
         QCOMPARE(number(QString("SELECT COUNT(*) FROM trasport t JOIN servizi s USING (id_servizio) "
@@ -362,7 +362,7 @@ private slots:
         QCOMPARE(dm.value("costo").toDouble(), 99 - 9.9);
 
         frame->action("acnFine")->trigger();
-        registra(window);
+        saveRecord(window);
         QCOMPARE(row(num, "tipo, luogo, luogo_citta, destinaz, destinaz_citta, km"),
                  QString("TRASPORTO AMBULANZA|H. CIVILE|VARESE (VA)|VIA DEI MILLE N. 12|TRADATE (VA)|25"));
         QCOMPARE(decimal(QString("SELECT costo FROM servizi WHERE num=%1").arg(num)), 89.1);
@@ -392,7 +392,7 @@ private slots:
         leave(frame, "OreFermo");
         QCOMPARE(dm.value("costo").toDouble(), 72.0);
         frame->action("acnFine")->trigger();
-        registra(window);
+        saveRecord(window);
         QCOMPARE(row(num, "tipo, luogo, destinaz, km, costo"),
                  QString("TRASPORTO A FORFAIT|VIA ROMA N. 3|H. SAN GIUSEPPE|100|72"));
     }
@@ -432,7 +432,7 @@ private slots:
         QCOMPARE(dm.value("costo").toDouble(), 28.0);   // + the escort 8
         registerPersons(frame, {{"brambilla giuseppe"}});
         frame->action("acnFine")->trigger();
-        registra(window);
+        saveRecord(window);
         QCOMPARE(row(num, "tipo, milite, luogo, destinaz, costo"),
                  QString("TRASPORTO DISABILI|FERRARI MARCO|VIA MAZZINI N. 7|VIA DELLO SPORT N. 1|28"));
     }
@@ -458,7 +458,7 @@ private slots:
         type(frame, "MOTIVO", "trasporto plasma");
         pickHospital(frame, "btnOspedaliFrom", "H. CIVILE");
         type(frame, "ORA_FINE", "1130");
-        registra(window, "Attenzione!\r\nDati destinazione mancanti o incompleti");
+        saveRecord(window, "Attenzione!\r\nDati destinazione mancanti o incompleti");
         pickHospital(frame, "btnOspedaliTo", "H. SANT'ANNA");
         // The price follows the kilometres and the escort.
         type(frame, "KM", "20");
@@ -471,7 +471,7 @@ private slots:
         click(frame, "btnSms");   // SMS handling is off in this desk
         QCOMPARE(prompts->texts(), QStringList{"SMS Disabilitati"});
 
-        registra(window);   // nobody carried
+        saveRecord(window);   // nobody carried
         QCOMPARE(row(num, "tipo, luogo, luogo_citta, destinaz, destinaz_citta, ora_fine, costo"),
                  QString("TRASPORTO SPECIALE|H. CIVILE|VARESE (VA)|H. SANT'ANNA|GALLARATE (VA)|11.30|54"));
     }
@@ -509,7 +509,7 @@ private slots:
         QCOMPARE(dm.value("luogo").toString(), QString("VIA ROMA INCROCIO CON VIA DANTE"));
         type(frame, "luogo_citta", "tradate (va)");
         type(frame, "MOTIVO", "dolore toracico");
-        registra(window, "Attenzione!\r\nNumero di missione 118 mancante");
+        saveRecord(window, "Attenzione!\r\nNumero di missione 118 mancante");
         type(frame, "NUM118", "m-77");
 
         prompts->clear();
@@ -583,7 +583,7 @@ private slots:
         mod->settings.smsd = false;
         QCOMPARE(sent, &dm);
 
-        registra(window);
+        saveRecord(window);
         QCOMPARE(row(num, "tipo, cliente, mezzo, cs, milite, num118, stato, trasp_a, trasp_r, destinaz, km"),
                  QString("AUTOMEDICA|118|AM1|ROSSI MARIO|VERDI ANNA|M-77|REGOLARE|GIALLO|VERDE|H. CIVILE|18"));
         QVERIFY(test::scalarOnOtherDesk(QString("SELECT costo FROM servizi WHERE num=%1").arg(num)).isNull());
@@ -633,7 +633,7 @@ private slots:
         // Nothing ends before the record is saved.
         QVERIFY(test::scalarOnOtherDesk(QString("SELECT fine FROM orari_disponibilita_mezzi WHERE id_orari=%1").arg(period)).isNull());
 
-        registra(window);
+        saveRecord(window);
         QCOMPARE(text(QString("SELECT CONCAT(stato, '|', motivo_stacco, '|', fine IS NOT NULL) FROM orari_disponibilita_mezzi "
                               "WHERE id_orari=%1").arg(period)),
                  QString("STACCATO|FINE TURNO|1"));
@@ -704,7 +704,7 @@ private slots:
 
         choose(frame, "MODELLO", "FISIOTERAPIA CONTI");
         choose(frame, "MEZZO", "P1");
-        registra(window);
+        saveRecord(window);
         QCOMPARE(row(num, "cliente, luogo, destinaz, km, costo"),
                  QString("CONTI MARIA|VIA ROMA N. 3|H. SAN GIUSEPPE|14|12.5"));
         QCOMPARE(text(QString("SELECT CONCAT_WS('|', t.nominativo, t.indirizzo, t.cap, t.paese, t.socio) FROM trasport t "

@@ -273,26 +273,26 @@ private slots:
         dmdServizi &dm = record->dm();
         chooseType(*record, "TRASPORTO");
         fillTransport(dm);
-        QCOMPARE(record->registerRecord(), ServiceRecord::Outcome::Refused);
+        QCOMPARE(record->checkAndSave(), ServiceRecord::Outcome::Refused);
         QCOMPARE(prompts->texts(), QStringList{"Attenzione!\r\nNon sono stati inseriti degli orari: Ora di fine"});
 
         prompts->clear();
         dm.setValue("ora_fine", "12.00");
         dm.setValue("km", 0);
-        QCOMPARE(record->registerRecord(), ServiceRecord::Outcome::Refused);   // the km question answered No
+        QCOMPARE(record->checkAndSave(), ServiceRecord::Outcome::Refused);   // the km question answered No
         QCOMPARE(prompts->messages.size(), 1);
         QCOMPARE(prompts->messages[0].kind, PromptKind::Confirmation);
         QCOMPARE(prompts->messages[0].text, QString("Attenzione!\r\nIl valore dei KM percorsi e uguale a zero, continuare?"));
 
         prompts->clear();
         prompts->queue(PromptAnswer::Yes);
-        QCOMPARE(record->registerRecord(), ServiceRecord::Outcome::Refused);
+        QCOMPARE(record->checkAndSave(), ServiceRecord::Outcome::Refused);
         QCOMPARE(prompts->texts().last(), QString("Inserire i dati della persona trasportata."));
 
         prompts->clear();
         prompts->queue(PromptAnswer::Yes);
         addPerson(dm, "PAZIENTE UNO", 1);
-        QCOMPARE(record->registerRecord(), ServiceRecord::Outcome::Saved);
+        QCOMPARE(record->checkAndSave(), ServiceRecord::Outcome::Saved);
         QVERIFY(!dm.isEditing());
         const int key = dm.idServizio();
         QCOMPARE(number(QString("SELECT COUNT(*) FROM trasport WHERE id_servizio=%1 AND num=%2 AND socio=1")
@@ -436,12 +436,12 @@ private slots:
                 return cancellation.confirm();
             };
         };
-        QCOMPARE(record->cancelRecord(dialog(false)), ServiceRecord::Outcome::Refused);
+        QCOMPARE(record->cancelService(dialog(false)), ServiceRecord::Outcome::Refused);
         QCOMPARE(dm.value("tipo").toString(), QString("118"));
         QCOMPARE(prompts->messages.last().text, QString("Specificare il motivo."));
         QCOMPARE(prompts->messages.last().buttons, PromptButtons::Cancel);
 
-        QCOMPARE(record->cancelRecord(dialog(true)), ServiceRecord::Outcome::Saved);
+        QCOMPARE(record->cancelService(dialog(true)), ServiceRecord::Outcome::Saved);
         const QString row = QString(" FROM servizi WHERE num=%1").arg(record->getNumeroScheda());
         QCOMPARE(number("SELECT deleted" + row), 1);
         QCOMPARE(text("SELECT CONCAT_WS('|', tipo, mezzo, cliente, motivo, luogo, luogo_citta, autista, stato, km, ora_fine)" + row),

@@ -1,7 +1,8 @@
 #pragma once
 // "Disponibilità mezzi e equipaggi": page "Mezzi" (availability periods and
 // new availabilities) and page "Equipaggi" (the crews of the operational
-// vehicles, the people present and the manual clocking). Created once at
+// vehicles, the people present and the manual clocking), each a page widget
+// with its own form (fleet/ui/AvailabilityPages.h). Created once at
 // start-up and shown modally again and again: its check boxes, selected
 // period and page keep their values between openings.
 #include "fleet/VehicleAvailability.h"
@@ -22,7 +23,9 @@ class QToolButton;
 namespace quadrillo {
 
 class ColumnProxy;
+class CrewsPage;
 class PersonPicker;
+class VehiclesPage;
 
 class frmDispoMezzi : public QDialog {
     Q_OBJECT
@@ -83,9 +86,10 @@ private:
     void updateMezziState();
     void loadPeriodo();
     void showVehicleInfo(const QString &code);
-    void startAvailability();
-    void saveVehicles();
-    void cancelVehicleChanges();
+    void startNewPeriod();
+    void saveVehiclePeriod();
+    void cancelVehiclePeriod();
+    enum PeriodDialog { DialogFine, DialogStato, DialogSosta };
     void openPeriodDialog(int kind);
     void setOnlyOperativeColumns();
 
@@ -103,7 +107,7 @@ private:
     void updateClockInputs();
     void setHidden(bool hidden);
     void timbra();
-    void openClockIn();
+    void startNewClockIn();
     void tick();
 
     // page changes and closing
@@ -112,6 +116,8 @@ private:
     bool hasPendingChanges() const;
 
     std::unique_ptr<Ui::frmDispoMezzi> m_ui;
+    VehiclesPage *m_vehiclesPage = nullptr;   // the pages of m_ui
+    CrewsPage *m_crewsPage = nullptr;
     ModServ &m_mod;
     VehicleAvailability *m_availability;
     Attendance *m_attendance;

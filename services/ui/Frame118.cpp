@@ -38,10 +38,10 @@ Frame118::Frame118(QWidget *owner, FrameHost &host, bool isLive, dmdServizi &dm,
                        frame.layout()->addWidget(columns);
                        return panelsOf(*f);
                    }),
-      m_form(std::move(form)), m_after(dm)
+      m_ui(std::move(form)), m_after(dm)
 {
     setObjectName(QStringLiteral("Frame118"));
-    tightenRows(m_form->col118a->parentWidget());
+    tightenRows(m_ui->col118a->parentWidget());
     const FramePanels &p = panels();
     // What the shared description of code 1 leaves to this frame.
     for (Part part : {Part::Summary, Part::Sms, Part::Map, Part::Position})
@@ -87,7 +87,7 @@ bool Frame118::eventFilter(QObject *watched, QEvent *event)
 
 void Frame118::reflowColumns(int width)
 {
-    Ui::Frame118 &f = *m_form;
+    Ui::Frame118 &f = *m_ui;
     auto *third = qobject_cast<QBoxLayout *>(f.col118c->layout());
     auto *outer = qobject_cast<QBoxLayout *>(f.frame118Layout);
     if (!third || !outer)
@@ -157,7 +157,7 @@ void Frame118::copy118Menu(FrameHost &host)
     const FramePanels &p = panels();
     if (QMenu *menu = host.missionSubMenu(1)) {
         menu->addAction(p.summary->acnOrari118);
-        menu->addAction(m_form->acnRovoVad);
+        menu->addAction(m_ui->acnRovoVad);
     }
 }
 
@@ -209,7 +209,7 @@ void Frame118::wire()
 
     connect(p.summary->Btn118, &QPushButton::clicked, p.summary->acnOrari118, &QAction::trigger);
     connect(p.summary->acnOrari118, &QAction::triggered, this, [this] { guarded([this] { showSummary(); }); });
-    connect(m_form->acnRovoVad, &QAction::triggered, this,
+    connect(m_ui->acnRovoVad, &QAction::triggered, this,
             [] { showWarning(QStringLiteral("Funzione ancora non implementata")); });
     connect(p.place->GetMap, &QPushButton::clicked, this, [this] { guarded([this] { showMap(); }); });
     connect(p.destination->btnOspedaliTo, &QToolButton::clicked, this,

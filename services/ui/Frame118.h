@@ -72,7 +72,7 @@ private:
     bool regolare() const;
     bool supportCalled() const;
 
-    std::unique_ptr<Ui::Frame118> m_form;
+    std::unique_ptr<Ui::Frame118> m_ui;
     VehicleAfterMission m_after;
     FieldBinder *m_periodBinder = nullptr;
     QPointer<FrmChiusuraMissione> m_summary;

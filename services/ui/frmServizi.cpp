@@ -129,7 +129,7 @@ bool frmServizi::Save()
 void frmServizi::Registra()
 {
     commitEdits();
-    m_record->registerRecord();   // the dashboard's lists follow the commit by themselves
+    m_record->checkAndSave();   // the dashboard's lists follow the commit by themselves
     if (!dm().isEditing())
         close();
 }
@@ -137,7 +137,7 @@ void frmServizi::Registra()
 void frmServizi::Annulla()
 {
     commitEdits();
-    const auto outcome = m_record->cancelRecord([this](dmdServizi &data) {
+    const auto outcome = m_record->cancelService([this](dmdServizi &data) {
         FrmAnnulla dialog(this, data);
         return dialog.exec() == QDialog::Accepted;
     });

@@ -5,20 +5,20 @@
 namespace quadrillo::wizard {
 
 SelectQual::SelectQual(const QString &nominativo, const QList<Grade> &grades, QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::SelectQual>())
+    : QDialog(parent), m_ui(std::make_unique<Ui::SelectQual>())
 {
-    ui->setupUi(this);
-    ui->lblQualifica->setText(QStringLiteral("Seleziona la qualifica per ") + nominativo);
+    m_ui->setupUi(this);
+    m_ui->lblQualifica->setText(QStringLiteral("Seleziona la qualifica per ") + nominativo);
     for (const Grade &grade : grades)
-        ui->cmbQualifica->addItem(grade.grado, grade.id);
-    connect(ui->btnOk, &QPushButton::clicked, this, &QDialog::accept);
+        m_ui->cmbQualifica->addItem(grade.grado, grade.id);
+    connect(m_ui->btnOk, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 SelectQual::~SelectQual() = default;
 
 int SelectQual::chosenIndex() const
 {
-    return ui->cmbQualifica->currentIndex();
+    return m_ui->cmbQualifica->currentIndex();
 }
 
 int SelectQual::choose(QWidget *parent, const QString &nominativo, const QList<Grade> &grades)

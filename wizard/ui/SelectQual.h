@@ -26,7 +26,7 @@ public:
     static int choose(QWidget *parent, const QString &nominativo, const QList<Grade> &grades);
 
 private:
-    std::unique_ptr<Ui::SelectQual> ui;
+    std::unique_ptr<Ui::SelectQual> m_ui;
 };
 
 } // namespace quadrillo::wizard

@@ -47,10 +47,10 @@ ConnectionSettings login(const QString &hostField, const QString &user, const QS
 } // namespace
 
 mainForm::mainForm(QWidget *parent)
-    : QWizard(parent), ui(std::make_unique<Ui::mainForm>()), m_vecchioDB(connectionName("vecchioDB")),
+    : QWizard(parent), m_ui(std::make_unique<Ui::mainForm>()), m_vecchioDB(connectionName("vecchioDB")),
       m_NuovoDB(connectionName("NuovoDB"))
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setWizardStyle(QWizard::ModernStyle);
     setOption(QWizard::HaveHelpButton);
     setOption(QWizard::HaveCustomButton1);
@@ -71,15 +71,15 @@ mainForm::mainForm(QWidget *parent)
         else if (which == QWizard::CustomButton2)
             goToLastPage();
     });
-    connect(ui->btnTestOld, &QPushButton::clicked, this, &mainForm::testOldConnection);
-    connect(ui->btnTestNew, &QPushButton::clicked, this, &mainForm::testNewConnection);
-    connect(ui->chkSameCredentials, &QCheckBox::toggled, this, &mainForm::useSameCredentials);
-    connect(ui->chkCreateDatabase, &QCheckBox::toggled, this, &mainForm::createNewDatabase);
-    connect(ui->chkTutte, &QCheckBox::toggled, this, &mainForm::checkAll);
-    for (QCheckBox *box : {ui->chkTurniFeriali, ui->chkTurniFestivi, ui->chkTrasportati})
+    connect(m_ui->btnTestOld, &QPushButton::clicked, this, &mainForm::testOldConnection);
+    connect(m_ui->btnTestNew, &QPushButton::clicked, this, &mainForm::testNewConnection);
+    connect(m_ui->chkSameCredentials, &QCheckBox::toggled, this, &mainForm::useSameCredentials);
+    connect(m_ui->chkCreateDatabase, &QCheckBox::toggled, this, &mainForm::createNewDatabase);
+    connect(m_ui->chkTutte, &QCheckBox::toggled, this, &mainForm::checkAll);
+    for (QCheckBox *box : {m_ui->chkTurniFeriali, m_ui->chkTurniFestivi, m_ui->chkTrasportati})
         connect(box, &QCheckBox::toggled, this, &mainForm::applyLocks);
-    connect(ui->btnSaveLog, &QPushButton::clicked, this, &mainForm::saveLog);
-    connect(ui->rbChoosePasswords, &QRadioButton::toggled, this, &mainForm::applyPasswordChoice);
+    connect(m_ui->btnSaveLog, &QPushButton::clicked, this, &mainForm::saveLog);
+    connect(m_ui->rbChoosePasswords, &QRadioButton::toggled, this, &mainForm::applyPasswordChoice);
     applyPasswordChoice();
 }
 
@@ -87,38 +87,38 @@ mainForm::~mainForm() = default;
 
 void mainForm::presetLogin(const QString &hostField, const QString &user, const QString &password)
 {
-    for (QLineEdit *host : {ui->edOldHost, ui->edNewHost})
+    for (QLineEdit *host : {m_ui->edOldHost, m_ui->edNewHost})
         host->setText(hostField);
-    for (QLineEdit *name : {ui->edOldUser, ui->edNewUser})
+    for (QLineEdit *name : {m_ui->edOldUser, m_ui->edNewUser})
         name->setText(user);
-    for (QLineEdit *secret : {ui->edOldPassword, ui->edNewPassword})
+    for (QLineEdit *secret : {m_ui->edOldPassword, m_ui->edNewPassword})
         secret->setText(password);
 }
 
 QString mainForm::logText() const
 {
-    return ui->memLog->toPlainText();
+    return m_ui->memLog->toPlainText();
 }
 
 QList<QPair<QCheckBox *, TableBox>> mainForm::tableBoxes() const
 {
-    return {{ui->chkPersonale, TableBox::Personale},     {ui->chkSoci, TableBox::Soci},
-            {ui->chkServizi, TableBox::Servizi},         {ui->chkTrasportati, TableBox::Trasportati},
-            {ui->chkTurniFeriali, TableBox::TurniFeriali}, {ui->chkTurniFestivi, TableBox::TurniFestivi},
-            {ui->chkAutoparco, TableBox::Autoparco},     {ui->chkClienti, TableBox::Clienti},
-            {ui->chkOspedali, TableBox::Ospedali},       {ui->chkColonnine, TableBox::Colonnine},
-            {ui->chkModelli, TableBox::Modelli},         {ui->chkOrtelio, TableBox::Ortelio},
-            {ui->chkSequence, TableBox::Sequence}};
+    return {{m_ui->chkPersonale, TableBox::Personale},     {m_ui->chkSoci, TableBox::Soci},
+            {m_ui->chkServizi, TableBox::Servizi},         {m_ui->chkTrasportati, TableBox::Trasportati},
+            {m_ui->chkTurniFeriali, TableBox::TurniFeriali}, {m_ui->chkTurniFestivi, TableBox::TurniFestivi},
+            {m_ui->chkAutoparco, TableBox::Autoparco},     {m_ui->chkClienti, TableBox::Clienti},
+            {m_ui->chkOspedali, TableBox::Ospedali},       {m_ui->chkColonnine, TableBox::Colonnine},
+            {m_ui->chkModelli, TableBox::Modelli},         {m_ui->chkOrtelio, TableBox::Ortelio},
+            {m_ui->chkSequence, TableBox::Sequence}};
 }
 
 ConnectionSettings mainForm::oldLogin() const
 {
-    return login(ui->edOldHost->text(), ui->edOldUser->text(), ui->edOldPassword->text(), ui->edOldDatabase->text().trimmed());
+    return login(m_ui->edOldHost->text(), m_ui->edOldUser->text(), m_ui->edOldPassword->text(), m_ui->edOldDatabase->text().trimmed());
 }
 
 ConnectionSettings mainForm::newLogin() const
 {
-    return login(ui->edNewHost->text(), ui->edNewUser->text(), ui->edNewPassword->text(), ui->edNewDatabase->text().trimmed());
+    return login(m_ui->edNewHost->text(), m_ui->edNewUser->text(), m_ui->edNewPassword->text(), m_ui->edNewDatabase->text().trimmed());
 }
 
 QList<TableBox> mainForm::checkedTables() const
@@ -135,9 +135,9 @@ ImportRequest mainForm::request() const
     ImportRequest r;
     r.oldLogin = oldLogin();
     r.newLogin = newLogin();
-    r.createCatalog = ui->chkCreateDatabase->isChecked();
+    r.createCatalog = m_ui->chkCreateDatabase->isChecked();
     r.tables = checkedTables();
-    if (r.createCatalog && ui->rbChoosePasswords->isChecked()) {
+    if (r.createCatalog && m_ui->rbChoosePasswords->isChecked()) {
         const QStringList codes = sectionCodes();
         const auto edits = passwordEdits();
         for (int i = 0; i < codes.size() && i < edits.size(); ++i)
@@ -160,7 +160,7 @@ void mainForm::testNewConnection()
 {
     ConnectionSettings settings = newLogin();
     // The catalog to be created does not exist yet: the server alone is tested.
-    if (ui->chkCreateDatabase->isChecked())
+    if (m_ui->chkCreateDatabase->isChecked())
         settings.catalog.clear();
     try {
         m_NuovoDB.open(settings);
@@ -173,48 +173,48 @@ void mainForm::testNewConnection()
 void mainForm::useSameCredentials(bool on)
 {
     if (on) {
-        ui->edNewHost->setText(ui->edOldHost->text());
-        ui->edNewUser->setText(ui->edOldUser->text());
-        ui->edNewPassword->setText(ui->edOldPassword->text());
+        m_ui->edNewHost->setText(m_ui->edOldHost->text());
+        m_ui->edNewUser->setText(m_ui->edOldUser->text());
+        m_ui->edNewPassword->setText(m_ui->edOldPassword->text());
     } else {
-        ui->edNewHost->setText(QStringLiteral("localhost"));
-        ui->edNewUser->clear();
-        ui->edNewPassword->clear();
+        m_ui->edNewHost->setText(QStringLiteral("localhost"));
+        m_ui->edNewUser->clear();
+        m_ui->edNewPassword->clear();
     }
-    for (QLineEdit *edit : {ui->edNewHost, ui->edNewUser, ui->edNewPassword})
+    for (QLineEdit *edit : {m_ui->edNewHost, m_ui->edNewUser, m_ui->edNewPassword})
         tint(edit, on);
 }
 
 void mainForm::createNewDatabase(bool on)
 {
-    ui->edNewDatabase->setEnabled(!on);
+    m_ui->edNewDatabase->setEnabled(!on);
     if (on)
-        ui->edNewDatabase->setText(QStringLiteral("quadrillo_5"));
+        m_ui->edNewDatabase->setText(QStringLiteral("quadrillo_5"));
     applyPasswordChoice();
 }
 
 QList<QPair<QLineEdit *, QLineEdit *>> mainForm::passwordEdits() const
 {
     // In the order of sectionCodes().
-    return {{ui->edPwdGESTVOL, ui->edPwdGESTVOLAgain},
-            {ui->edPwdELSERV, ui->edPwdELSERVAgain},
-            {ui->edPwdADMIN, ui->edPwdADMINAgain},
-            {ui->edPwdSOCI, ui->edPwdSOCIAgain}};
+    return {{m_ui->edPwdGESTVOL, m_ui->edPwdGESTVOLAgain},
+            {m_ui->edPwdELSERV, m_ui->edPwdELSERVAgain},
+            {m_ui->edPwdADMIN, m_ui->edPwdADMINAgain},
+            {m_ui->edPwdSOCI, m_ui->edPwdSOCIAgain}};
 }
 
 void mainForm::applyPasswordChoice()
 {
     // An existing database keeps its passwords: the choice is for a new one.
-    ui->grpSectionPasswords->setEnabled(ui->chkCreateDatabase->isChecked());
+    m_ui->grpSectionPasswords->setEnabled(m_ui->chkCreateDatabase->isChecked());
     for (const auto &[edit, again] : passwordEdits()) {
-        edit->setEnabled(ui->rbChoosePasswords->isChecked());
-        again->setEnabled(ui->rbChoosePasswords->isChecked());
+        edit->setEnabled(m_ui->rbChoosePasswords->isChecked());
+        again->setEnabled(m_ui->rbChoosePasswords->isChecked());
     }
 }
 
 bool mainForm::validateCurrentPage()
 {
-    if (currentId() != NewDatabasePage || !ui->chkCreateDatabase->isChecked() || !ui->rbChoosePasswords->isChecked())
+    if (currentId() != NewDatabasePage || !m_ui->chkCreateDatabase->isChecked() || !m_ui->rbChoosePasswords->isChecked())
         return true;
     for (const auto &[edit, again] : passwordEdits()) {
         if (edit->text().isEmpty() || edit->text() != again->text()) {
@@ -235,13 +235,13 @@ void mainForm::checkAll(bool on)
 
 void mainForm::applyLocks()
 {
-    const bool teams = ui->chkTurniFeriali->isChecked() || ui->chkTurniFestivi->isChecked();
+    const bool teams = m_ui->chkTurniFeriali->isChecked() || m_ui->chkTurniFestivi->isChecked();
     if (teams)
-        ui->chkPersonale->setChecked(true);
-    ui->chkPersonale->setEnabled(!teams);
-    if (ui->chkTrasportati->isChecked())
-        ui->chkServizi->setChecked(true);
-    ui->chkServizi->setEnabled(!ui->chkTrasportati->isChecked());
+        m_ui->chkPersonale->setChecked(true);
+    m_ui->chkPersonale->setEnabled(!teams);
+    if (m_ui->chkTrasportati->isChecked())
+        m_ui->chkServizi->setChecked(true);
+    m_ui->chkServizi->setEnabled(!m_ui->chkTrasportati->isChecked());
 }
 
 void mainForm::pageChanged(int id)
@@ -249,9 +249,9 @@ void mainForm::pageChanged(int id)
     if (id == SummaryPage) {
         setButtonLayout({QWizard::Stretch, QWizard::BackButton, QWizard::FinishButton, QWizard::CancelButton});
         if (!m_imported) {
-            ui->memLog->clear();
+            m_ui->memLog->clear();
             for (const QString &line : summaryLog(request()))
-                ui->memLog->appendPlainText(line);
+                m_ui->memLog->appendPlainText(line);
         }
         button(QWizard::FinishButton)->setEnabled(!m_imported);
     } else {
@@ -268,7 +268,7 @@ void mainForm::goToLastPage()
 
 void mainForm::appendLog(const QString &line)
 {
-    ui->memLog->appendPlainText(line);
+    m_ui->memLog->appendPlainText(line);
 }
 
 void mainForm::accept()
@@ -283,14 +283,14 @@ void mainForm::accept()
     ConversionHooks hooks;
     hooks.log = [this](const QString &line) { appendLog(line); };
     hooks.status = [this](const QString &text) {
-        ui->lblStatus->setText(text);
+        m_ui->lblStatus->setText(text);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     hooks.progressRange = [this](qint64 rows) {
-        ui->pbImport->setRange(0, int(qMin<qint64>(rows, std::numeric_limits<int>::max())));
+        m_ui->pbImport->setRange(0, int(qMin<qint64>(rows, std::numeric_limits<int>::max())));
     };
     hooks.progress = [this](qint64 rows) {
-        ui->pbImport->setValue(int(qMin<qint64>(rows, ui->pbImport->maximum())));
+        m_ui->pbImport->setValue(int(qMin<qint64>(rows, m_ui->pbImport->maximum())));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     hooks.chooseQualification = [this](const QString &nominativo, const QList<Grade> &grades) {
@@ -299,7 +299,7 @@ void mainForm::accept()
     try {
         const ImportResult result = runImport(r, m_vecchioDB, m_NuovoDB, hooks);
         const ImportOutcome outcome = describeOutcome(result);
-        ui->lblStatus->setText(outcome.status);
+        m_ui->lblStatus->setText(outcome.status);
         if (outcome.complete)
             showInformation(outcome.message);
         else
@@ -307,7 +307,7 @@ void mainForm::accept()
         handOverPasswords(result);
     } catch (const Error &e) {
         appendLog(e.message());
-        ui->lblStatus->setText(QStringLiteral("Import stopped"));
+        m_ui->lblStatus->setText(QStringLiteral("Import stopped"));
         showError(e.message());
     }
 }
@@ -365,7 +365,7 @@ void mainForm::saveLog()
         showError(QStringLiteral("Impossibile salvare il file.\n") + file.errorString());
         return;
     }
-    file.write(ui->memLog->toPlainText().toUtf8());
+    file.write(m_ui->memLog->toPlainText().toUtf8());
     file.write("\n");
     if (!file.flush()) {
         showError(QStringLiteral("Impossibile salvare il file.\n") + file.errorString());

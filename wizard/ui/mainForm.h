@@ -55,7 +55,7 @@ private:
     ImportRequest request() const;
     QList<QPair<QCheckBox *, TableBox>> tableBoxes() const;
 
-    std::unique_ptr<Ui::mainForm> ui;
+    std::unique_ptr<Ui::mainForm> m_ui;
     CatalogConnection m_vecchioDB;
     CatalogConnection m_NuovoDB;
     bool m_imported = false;
