@@ -3,6 +3,7 @@
 #include "data/ErrorHandler.h"
 #include "data/ModServ.h"
 #include "data/ui/Accessibility.h"
+#include "data/ui/ScreenFit.h"
 #include "shell/FirstRun.h"
 #include "shell/SingleInstance.h"
 #include "shell/ui/Application.h"
@@ -112,7 +113,7 @@ int runBoardOnly(const QString &programFolder, const QString &log, bool allowWri
         return 3;
     modServ.startLiveUpdates();
     QObject::connect(&instance, &SingleInstance::raiseRequested, board, [board] { board->raise(); });
-    board->showFullScreen();
+    showFullScreenOn(board);
     if (quitWhenReady)
         QTimer::singleShot(0, board, [board] { board->close(); });
     const int result = QCoreApplication::exec();
@@ -173,7 +174,7 @@ int main(int argc, char **argv)
         main->raise();
         main->activateWindow();
     });
-    main->showMaximized();
+    showMaximizedOnScreen(main);
     if (!scripted)   // a crash of the last run left its report: offer to send it
         QTimer::singleShot(0, main, [main] { offerPendingCrashReport(main); });
     if (options.isSet(quitWhenReady))

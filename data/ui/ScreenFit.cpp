@@ -94,4 +94,22 @@ bool fitOnScreen(QWidget *window)
     return changed;
 }
 
+void showMaximizedOnScreen(QWidget *window)
+{
+    if (QScreen *screen = screenOf(window))
+        window->setGeometry(screen->availableGeometry());
+    window->showMaximized();
+}
+
+void showFullScreenOn(QWidget *window, QScreen *screen)
+{
+    if (!screen)
+        screen = screenOf(window);
+    if (screen) {
+        window->setScreen(screen);
+        window->setGeometry(screen->geometry());
+    }
+    window->showFullScreen();
+}
+
 } // namespace quadrillo

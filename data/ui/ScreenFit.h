@@ -7,12 +7,20 @@
 // and once more right after, when the window's own showing has sized it.
 class QWidget;
 class QRect;
+class QScreen;
 
 namespace quadrillo {
 
 // Moves and, when needed, shrinks `window` into the available geometry of
 // its screen. Returns true when the window had to be changed.
 bool fitOnScreen(QWidget *window);
+
+// Shows `window` maximised, or full screen, on `screen` (its own screen when
+// none is given). The window is first given the screen's room itself, so it
+// fills the screen and stays inside it also where no window manager carries
+// out the request (a wall computer's bare X session).
+void showMaximizedOnScreen(QWidget *window);
+void showFullScreenOn(QWidget *window, QScreen *screen = nullptr);
 
 // The frame of `window` (its title bar included) as placed now, in screen
 // coordinates; before the window system knows the frame, the window's own

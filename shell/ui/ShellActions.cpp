@@ -4,6 +4,7 @@
 // "Cambio Password", the search, the manual, "Informazioni su", the feed prints,
 // the streets and maps window and the wall board "Tabellone".
 #include "data/ModServ.h"
+#include "data/ui/ScreenFit.h"
 #include "shell/ui/Extensions.h"
 #include "shell/ui/FeedBand.h"
 #include "shell/ui/FrmAuto.h"
@@ -46,13 +47,13 @@ void showBoard(QWidget &origin)
 {
     FrmTabellone &board = FrmTabellone::ensureInstance(ModServ::instance(), nullptr);
     const QScreen *desk = origin.window()->screen();
+    QScreen *own = nullptr;
     for (QScreen *screen : QGuiApplication::screens())
         if (screen != desk) {
-            board.setScreen(screen);
-            board.setGeometry(screen->geometry());
+            own = screen;
             break;
         }
-    board.showFullScreen();
+    showFullScreenOn(&board, own);
     board.raise();
 }
 
