@@ -2,6 +2,7 @@
 // ends when the window closes. --host, --port and --user fill both
 // connection pages; the password comes from QUADRILLO_DB_PASSWORD when set.
 #include "shell/ui/Application.h"
+#include "shell/ui/DeskTexts.h"
 #include "shell/ui/DialogPrompter.h"
 #include "wizard/ui/mainForm.h"
 
@@ -50,6 +51,9 @@ int main(int argc, char **argv)
     options.addOptions({host, port, user});
     options.process(app);   // --help and --version end here
 
+    // Qt's own dialogs (the log's file dialog) and the questions' Yes/No in
+    // Italian; the wizard's buttons keep their own texts.
+    loadQtTranslations(static_cast<QApplication &>(app));
     setPrompter(std::make_shared<DialogPrompter>());
     wizard::mainForm window;
     if (options.isSet(host) || options.isSet(user)) {
