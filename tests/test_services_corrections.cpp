@@ -118,6 +118,26 @@ private slots:
         QVERIFY(!window->CurrentFrame()->isEnabled());
     }
 
+    // "Salva" answers Alt+V (Alt+S is the frame's "S.M.S.") and Ctrl+S: the
+    // key runs the save's checks (this sheet has no transported person yet).
+    void saveByKeys_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("Alt+V") << QKeySequence(Qt::ALT | Qt::Key_V);
+        QTest::newRow("Ctrl+S") << QKeySequence(QKeySequence::Save);
+    }
+    void saveByKeys()
+    {
+        QFETCH(QKeySequence, keys);
+        auto window = openCorrection(storeMission(510));
+        auto *sms = window->findChild<QPushButton *>("btnSms");
+        QVERIFY(sms && sms->text() == "&S.M.S.");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keySequence(QApplication::focusWidget(), keys);
+        QTRY_COMPARE(prompts->texts(), QStringList{"Inserire i dati della persona trasportata."});
+    }
+
     // A service converted from an old register with a number already stored
     // ("bis") is corrected like any other; the first sheet stays as it was.
     void correctionOfConvertedRepeat()

@@ -70,6 +70,9 @@ FrmModificaMissione::FrmModificaMissione(QWidget *owner, std::unique_ptr<Mission
     connect(m_ui->btnAnnulla, &QPushButton::clicked, m_ui->acnAnnulla, &QAction::trigger);
     connect(m_ui->btnEsci, &QPushButton::clicked, m_ui->acnExit, &QAction::trigger);
     connect(m_ui->acnSalva, &QAction::triggered, this, [this] { guarded([this] { acnSalvaExecute(); }); });
+    // Alt+S belongs to the frame's "S.M.S." button: "Salva" answers Alt+V and Ctrl+S.
+    m_ui->acnSalva->setShortcut(QKeySequence::Save);
+    addAction(m_ui->acnSalva);
     connect(m_ui->acnAnnulla, &QAction::triggered, this, [this] { guarded([this] { acnAnnullaExecute(); }); });
     connect(m_ui->acnExit, &QAction::triggered, this, &FrmModificaMissione::acnExitExecute);
 
