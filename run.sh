@@ -32,6 +32,27 @@ DBDIR="$DATA_HOME/mariadb"
 PORT=${QUADRILLO_DB_PORT:-33061}
 DEMO_PORT=${QUADRILLO_DEMO_PORT:-8118}
 
+# The [FEED] and [OPTIONS] lines every demo desk's servizi.ini starts with
+# (the association's name as the argument); each desk adds its SMS lines.
+demo_feeds_and_options() {
+    cat <<INI
+[FEED]
+FEEDRSS=True
+OSPEDALI=http://127.0.0.1:$DEMO_PORT/rss/118Ospedali.xml
+TRAFFICO=http://127.0.0.1:$DEMO_PORT/rss/118Traffico.xml
+NEWS=http://127.0.0.1:$DEMO_PORT/rss/118News.xml
+
+[OPTIONS]
+AUTOCOMPLETE=True
+MOTIVI=SQL
+OSPEDALI=SQL
+COMUNI=SQL
+TRASPORTATI=SQL
+NOME ASSOCIAZIONE=$1
+SIGLA ASSOCIAZIONE=CD
+INI
+}
+
 # The demo's feeds and stand-in map page, on 127.0.0.1 only; left running.
 if ! python3 -c "import socket,sys; s=socket.socket(); sys.exit(s.connect_ex(('127.0.0.1', $DEMO_PORT)) != 0)"; then
     mkdir -p "$DATA_HOME"
@@ -63,20 +84,7 @@ if [ "$CLUSTER" = 1 ]; then
 $(echo "$DBLINES" | grep -v '^HOSTNAME=')
 HOSTNAME=$ORDER
 
-[FEED]
-FEEDRSS=True
-OSPEDALI=http://127.0.0.1:$DEMO_PORT/rss/118Ospedali.xml
-TRAFFICO=http://127.0.0.1:$DEMO_PORT/rss/118Traffico.xml
-NEWS=http://127.0.0.1:$DEMO_PORT/rss/118News.xml
-
-[OPTIONS]
-AUTOCOMPLETE=True
-MOTIVI=SQL
-OSPEDALI=SQL
-COMUNI=SQL
-TRASPORTATI=SQL
-NOME ASSOCIAZIONE=Croce Demo (postazione $desk)
-SIGLA ASSOCIAZIONE=CD
+$(demo_feeds_and_options "Croce Demo (postazione $desk)")
 SMSD=False
 INI
 )
@@ -103,20 +111,7 @@ if [ ! -f "$BIN/servizi.ini" ]; then
 [DATABASE]
 $DBLINES
 
-[FEED]
-FEEDRSS=True
-OSPEDALI=http://127.0.0.1:$DEMO_PORT/rss/118Ospedali.xml
-TRAFFICO=http://127.0.0.1:$DEMO_PORT/rss/118Traffico.xml
-NEWS=http://127.0.0.1:$DEMO_PORT/rss/118News.xml
-
-[OPTIONS]
-AUTOCOMPLETE=True
-MOTIVI=SQL
-OSPEDALI=SQL
-COMUNI=SQL
-TRASPORTATI=SQL
-NOME ASSOCIAZIONE=Croce Demo
-SIGLA ASSOCIAZIONE=CD
+$(demo_feeds_and_options "Croce Demo")
 SMSD=True
 NUMEROSMS=+390000000000
 
