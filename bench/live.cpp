@@ -30,6 +30,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <time.h>
 #include <unistd.h>
@@ -185,8 +186,9 @@ struct ServerLoad {
     double cpuShare = 0;   // of one core
 };
 
-// The server's statement count and CPU time over `seconds`.
-ServerLoad serverLoad(QSqlDatabase admin, int seconds)
+// The server's statement count and CPU time while `during` runs; `during`
+// returns how many statements it sent itself, which are not counted.
+ServerLoad measureServerLoad(QSqlDatabase admin, const std::function<int()> &during)
 {
     auto questions = [&] {
         QSqlQuery q(admin);
@@ -210,13 +212,22 @@ ServerLoad serverLoad(QSqlDatabase admin, int seconds)
     const qint64 q0 = questions(), c0 = cpuTicks();
     QElapsedTimer clock;
     clock.start();
-    QThread::sleep(seconds);
+    const int own = during();
     const double elapsed = clock.nsecsElapsed() / 1e9;
     const qint64 q1 = questions(), c1 = cpuTicks();
     ServerLoad load;
-    load.queriesPerSecond = (q1 - q0 - 1) / elapsed;   // less our own count
+    load.queriesPerSecond = (q1 - q0 - 1 - own) / elapsed;   // less our own count
     load.cpuShare = c0 < 0 || c1 < 0 ? -1 : (c1 - c0) / double(sysconf(_SC_CLK_TCK)) / elapsed;
     return load;
+}
+
+// The server's statement count and CPU time over `seconds`.
+ServerLoad serverLoad(QSqlDatabase admin, int seconds)
+{
+    return measureServerLoad(admin, [seconds] {
+        QThread::sleep(seconds);
+        return 0;
+    });
 }
 
 void pollingCost(const ConnectionSettings &server, int desks, int seconds)
@@ -269,49 +280,26 @@ void pollingCost(const ConnectionSettings &server, int desks, int seconds)
 // follow the changes on it) and a desk stores a service every 2 s.
 ServerLoad serverLoadWithChanges(QSqlDatabase admin, QSqlDatabase writer, int seconds, int &nextNum)
 {
-    auto questions = [&] {
-        QSqlQuery q(admin);
-        q.exec(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Questions'"));
-        return q.next() ? q.value(1).toLongLong() : 0;
-    };
-    QSqlQuery pidFile(admin);
-    pidFile.exec(QStringLiteral("SELECT @@pid_file"));
-    pidFile.next();
-    QFile file(pidFile.value(0).toString());
-    file.open(QIODevice::ReadOnly);
-    const QByteArray pid = file.readAll().trimmed();
-    auto cpuTicks = [&] {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
-        if (!stat.open(QIODevice::ReadOnly))
-            return qint64(-1);
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        return fields.value(11).toLongLong() + fields.value(12).toLongLong();
-    };
-    const qint64 q0 = questions(), c0 = cpuTicks();
-    QElapsedTimer clock;
-    clock.start();
-    qint64 nextChange = 0;
-    int writes = 0;
-    while (clock.elapsed() < seconds * 1000) {
-        if (clock.elapsed() >= nextChange) {
-            QSqlQuery insert(writer);
-            insert.prepare(QStringLiteral("INSERT INTO servizi (num, tipo, data_serv, ora_serv) "
-                                          "VALUES (?, '118', CURDATE(), '10.00')"));
-            insert.addBindValue(nextNum++);
-            insert.exec();
-            ++writes;
-            nextChange += 2000;
+    return measureServerLoad(admin, [&] {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 nextChange = 0;
+        int writes = 0;
+        while (clock.elapsed() < seconds * 1000) {
+            if (clock.elapsed() >= nextChange) {
+                QSqlQuery insert(writer);
+                insert.prepare(QStringLiteral("INSERT INTO servizi (num, tipo, data_serv, ora_serv) "
+                                              "VALUES (?, '118', CURDATE(), '10.00')"));
+                insert.addBindValue(nextNum++);
+                insert.exec();
+                ++writes;
+                nextChange += 2000;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(5);
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(5);
-    }
-    const double elapsed = clock.nsecsElapsed() / 1e9;
-    const qint64 q1 = questions(), c1 = cpuTicks();
-    ServerLoad load;
-    load.queriesPerSecond = (q1 - q0 - 1 - writes) / elapsed;   // less our own count and the writer's
-    load.cpuShare = c0 < 0 || c1 < 0 ? -1 : (c1 - c0) / double(sysconf(_SC_CLK_TCK)) / elapsed;
-    return load;
+        return writes;   // the writer's statements are not the boards'
+    });
 }
 
 void boardCost(const QString &folder, const ConnectionSettings &server, int boards, int seconds)
