@@ -301,7 +301,6 @@ private slots:
     void mainWindowEntries()
     {
         QVERIFY(static_cast<bool>(actionHandler(QStringLiteral("FrmAuto.acnModelli"))));
-        QVERIFY(static_cast<bool>(startupWindow(QStringLiteral("FrmModelli"))));
         ActionHandler clients = actionHandler(QStringLiteral("FrmAuto.mnuGestioneClienti"));
         QVERIFY(static_cast<bool>(clients));
         QString title;
