@@ -303,8 +303,8 @@ void FrmMain::requestFit(DashboardGrid grid)
 void FrmMain::fitIfDue(DashboardGrid grid)
 {
     GridParts &p = parts(grid);
-    if (!p.fitDue)
-        return;
+    if (!p.fitDue || !p.view->isVisible())
+        return;   // a hidden grid is fitted at its next paint
     p.fitDue = false;
     fitColumns(grid);
 }
