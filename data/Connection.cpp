@@ -319,6 +319,8 @@ QSqlQuery Connection::execOnce(const QString &sql, const QVariantMap &binds)
     }
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         query.bindValue(u':' + it.key(), it.value());
+    if (m_tap)
+        m_tap(sql, binds);
     if (!query.exec())
         fail(query.lastError(), sql);
     m_lastUse.start();
@@ -348,6 +350,8 @@ WriteResult Connection::write(const QString &sql, const QVariantMap &binds)
                 m_writes.clear();
             found = m_writes.emplace(sql, std::make_unique<NativeWrite>(clientHandle(), sql)).first;
         }
+        if (m_tap)
+            m_tap(sql, binds);
         const WriteResult result = found->second->run(binds);
         m_lastUse.start();
         return result;
@@ -364,6 +368,8 @@ QSqlQuery Connection::execTextOnce(const QString &sql)
     ensureConnected();
     QSqlQuery query(database());
     query.setForwardOnly(true);
+    if (m_tap)
+        m_tap(sql, {});
     if (!query.exec(sql))
         fail(query.lastError(), sql);
     m_lastUse.start();

@@ -122,6 +122,14 @@ public:
     // Runs after every session opened on a server other than the last one.
     void setServerChanged(std::function<void()> handler) { m_serverChanged = std::move(handler); }
 
+    // Told every statement before it is sent (its text and bound values;
+    // none for text): the benchmarks give their baselines the program's own
+    // statements. Empty by default.
+    void setStatementTap(std::function<void(const QString &sql, const QVariantMap &binds)> tap)
+    {
+        m_tap = std::move(tap);
+    }
+
     // Statements prepared in this session and kept for reuse (for tests).
     int preparedCount() const { return int(m_prepared.size() + m_writes.size()); }
 
@@ -143,6 +151,7 @@ private:
     std::function<void()> m_afterConnect;
     std::function<void()> m_serverChanged;
     std::function<void()> m_afterCommit;
+    std::function<void(const QString &, const QVariantMap &)> m_tap;
     bool m_retryLostReads = true;
     int m_server = 0;            // index in m_settings.servers() of the server in use
     int m_lastServer = -1;       // of the last session opened

@@ -202,6 +202,41 @@ private slots:
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM probe")), 7);
     }
 
+    // Every statement the desk sends, a save's and the re-read of the live
+    // lists after it, is told to the statement tap once, with its values (the
+    // benchmarks run what it tells as their baselines): as many as the server
+    // executed for the session.
+    void statementTapIsToldEveryStatementSent()
+    {
+        startDesk();
+        auto record = transport();
+        QVERIFY(record);
+        Connection &c = mod->connection();
+        auto questions = [&c] {
+            QSqlQuery status = c.execText(QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"));
+            return status.next() ? status.value(1).toLongLong() : -1;
+        };
+        const qlonglong first = questions();
+        const qlonglong asking = questions() - first;
+        QList<QPair<QString, QVariantMap>> told;
+        const qlonglong before = questions();
+        c.setStatementTap([&told](const QString &sql, const QVariantMap &binds) { told.append({sql, binds}); });
+        QVERIFY2(record->Save(), qPrintable(prompts->texts().join('\n')));
+        c.setStatementTap({});
+        QCOMPARE(told.size(), questions() - before - asking);
+        QCOMPARE(told.first().first, QStringLiteral("START TRANSACTION"));
+        const auto sent = [&told](const QString &head, const QVariant &value) {
+            return std::any_of(told.cbegin(), told.cend(), [&](const QPair<QString, QVariantMap> &statement) {
+                return statement.first.startsWith(head) &&
+                       (!value.isValid() || statement.second.values().contains(value));
+            });
+        };
+        QVERIFY(sent(QStringLiteral("INSERT INTO save_token"), {}));
+        QVERIFY(sent(QStringLiteral("INSERT INTO trasport"), QStringLiteral("NERI ADA")));
+        QVERIFY(sent(QStringLiteral("COMMIT"), {}));
+        QVERIFY(sent(QStringLiteral("SELECT list, SUM(counter) FROM change_counter"), {}));
+    }
+
     // The editors' writes run on the client library (one round trip, no
     // reset of the statement first): every kind of value is stored as the Qt
     // driver stores it, the values read back locate the row again (the
