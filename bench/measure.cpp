@@ -43,10 +43,32 @@
 #include <unistd.h>
 #include <vector>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
 namespace quadrillo::bench {
 
 namespace {
 QTextStream out(stdout);
+
+// Under callgrind (--collect-atstart=no), QUADRILLO_BENCH_PROFILE=dashboard,
+// save or save-reread collects the instructions of those timed rounds alone.
+struct Profiled {
+    explicit Profiled(const char *what) : on(qgetenv("QUADRILLO_BENCH_PROFILE") == what)
+    {
+        if (on)
+            CALLGRIND_TOGGLE_COLLECT;
+    }
+    ~Profiled()
+    {
+        if (on)
+            CALLGRIND_TOGGLE_COLLECT;
+    }
+    const bool on;
+};
 
 struct Figure {
     QString name;
@@ -281,7 +303,10 @@ Figure dashboard(ModServ &mod, const RawClient &raw, const ConnectionSettings &s
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer clock;
         clock.start();
-        refresh();
+        {
+            const Profiled profiled("dashboard");
+            refresh();
+        }
         times.push_back(clock.nsecsElapsed() / 1e6);
     }
     const QList<BoundStatement> sent = statementsOf(mod.connection(), refresh);
@@ -452,8 +477,11 @@ std::vector<Figure> serviceRecord(ModServ &mod, const RawClient &raw, const Conn
         }
         fillMission(*record);
         clock.restart();
-        if (!record->Save())
-            return {};
+        {
+            const Profiled profiled(i < rounds ? "save-reread" : "save");
+            if (!record->Save())
+                return {};
+        }
         (i < rounds ? saves : savesAlone).push_back(clock.nsecsElapsed() / 1e6);
         stored << dm.value(QStringLiteral("id_servizio"));
     }

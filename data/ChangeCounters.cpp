@@ -41,6 +41,14 @@ QHash<QString, quint64> ChangeCounters::counters(QSqlQuery &result)
     return counters;
 }
 
+QHash<QString, quint64> ChangeCounters::counters(const QVector<QVector<QVariant>> &rows)
+{
+    QHash<QString, quint64> counters;
+    for (const QVector<QVariant> &row : rows)
+        counters.insert(row.value(0).toString(), row.value(1).toULongLong());
+    return counters;
+}
+
 QHash<QString, quint64> ChangeCounters::read(QSqlDatabase db)
 {
     QSqlQuery query(db);

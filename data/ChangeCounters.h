@@ -17,6 +17,8 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QStringList>
+#include <QVariant>
+#include <QVector>
 
 class QSqlQuery;
 class QThread;
@@ -43,6 +45,7 @@ public:
     // its own connection.
     static const QString &statement();
     static QHash<QString, quint64> counters(QSqlQuery &result);
+    static QHash<QString, quint64> counters(const QVector<QVector<QVariant>> &rows);
     // The lists whose counter differs between two reads (a list missing from
     // `before` counts as moved).
     static QStringList moved(const QHash<QString, quint64> &before, const QHash<QString, quint64> &after);

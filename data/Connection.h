@@ -17,6 +17,7 @@
 // because its server went away runs once more on the new session before the
 // caller sees anything.
 // Every member runs on the thread that created the connection.
+#include "data/NativeRead.h"
 #include "data/NativeWrite.h"
 #include "data/Settings.h"
 
@@ -90,8 +91,15 @@ public:
     // round trip (data/NativeWrite.h): what the editors' saves use. Returns
     // the rows matched and the generated key.
     WriteResult write(const QString &sql, const QVariantMap &binds = {});
+    // The same with the values in the order their placeholders appear in
+    // the statement, one per placeholder (what the editors' writes give).
+    WriteResult writeInOrder(const QString &sql, const QVariantList &values);
     // Runs a statement as text, for what cannot be prepared (CALL, USE).
     QSqlQuery execText(const QString &sql);
+    // Runs a read as text on the client library and gives every row with the
+    // values the Qt driver gives (data/NativeRead.h): the datasets' reads
+    // without parameters. A lost read runs once more, as with execText().
+    ReadRows readText(const QString &sql);
     // First column of the first row, or an invalid QVariant when no row.
     QVariant scalar(const QString &sql, const QVariantMap &binds = {});
 
@@ -143,6 +151,9 @@ private:
     void openOn(const ServerAddress &server);
     QSqlQuery execOnce(const QString &sql, const QVariantMap &binds);
     QSqlQuery execTextOnce(const QString &sql);
+    ReadRows readTextOnce(const QString &sql);
+    WriteResult runWrite(const QString &sql, const std::function<WriteResult(NativeWrite &)> &run,
+                         const QVariantMap *binds, const QVariantList *values);
     void checkIdleSession();
     [[noreturn]] void fail(const QSqlError &error, const QString &statement);
 

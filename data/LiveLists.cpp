@@ -334,8 +334,8 @@ QHash<QString, quint64> LiveLists::readCounters(bool &ok)
         // On the desk's session, so that they say what this desk's own
         // reads will see; a session the server dropped (it restarted, say) is
         // replaced and the read runs once more, as any lost read.
-        QSqlQuery result = m_connection.execText(ChangeCounters::statement());
-        QHash<QString, quint64> counters = ChangeCounters::counters(result);
+        QHash<QString, quint64> counters =
+            ChangeCounters::counters(m_connection.readText(ChangeCounters::statement()).rows);
         ok = true;
         return counters;
     } catch (...) {

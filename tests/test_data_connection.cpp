@@ -321,6 +321,80 @@ private slots:
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM probe WHERE k IS NOT NULL")), 3);
     }
 
+    // The datasets' reads without parameters come through the client library:
+    // every column type of the register (and the kinds of expressions the
+    // lists read) gives what the Qt driver gives for it, value, type and
+    // NULL alike, so that editors compare, show and locate rows as before.
+    void plainReadsGiveWhatTheDriverGives()
+    {
+        test::execOnOtherDesk({QStringLiteral("SET SESSION sql_mode = ''"),   // lets the zero dates in
+                               QStringLiteral(
+            "CREATE TABLE probe (id INT AUTO_INCREMENT PRIMARY KEY, d DATE NULL, dt DATETIME NULL, "
+            "ts TIMESTAMP NULL DEFAULT NULL, t TIME NULL, r DOUBLE NULL, m DECIMAL(10,2) NULL, n BIGINT NULL, "
+            "nu BIGINT UNSIGNED NULL, s VARCHAR(40) NULL, sb VARCHAR(20) COLLATE utf8mb4_bin NULL, "
+            "lt LONGTEXT NULL, b BLOB NULL, vb VARBINARY(8) NULL, f TINYINT NULL, fu TINYINT UNSIGNED NULL, "
+            "sm SMALLINT NULL, u INT UNSIGNED NULL, y YEAR NULL, c CHAR(3) NULL)"),
+            QStringLiteral("INSERT INTO probe (d, dt, ts, t, r, m, n, nu, s, sb, lt, b, vb, f, fu, sm, u, y, c) VALUES "
+                           "('2026-02-28', '2026-03-29 02:30:00', '2026-10-25 02:30:00', '10:05:00', 12.75, 3.10, "
+                           "-1099511627776, 18446744073709551615, 'd''Àrco ü', 'Bin', 'lungo\ntesto', "
+                           "x'000102', x'ff', -128, 255, -32768, 4000000000, 2026, 'ab'), "
+                           "('0000-00-00', '0000-00-00 00:00:00', NULL, '-838:59:59', -0.1, -99999999.99, 0, 0, '', "
+                           "'', '', x'', x'', 0, 0, 0, 0, 1901, ''), "
+                           "('1900-01-01', '2026-06-15 10:20:30.5', '2026-01-01 00:00:00', '23:59:59', 1e300, 0, "
+                           "9223372036854775807, 1, ' spazi ', 'x', 'y', x'41', x'41', 127, 1, 32767, 1, NULL, 'z'), "
+                           "(NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                           "NULL, NULL, NULL, NULL)")});
+        startDesk(false);
+        Connection &c = mod->connection();
+        const QStringList statements{
+            QStringLiteral("SELECT * FROM probe ORDER BY id"),
+            QStringLiteral("SELECT id AS Chiave, SUM(r) AS somma, COUNT(*), MAX(d) massimo, CONCAT(s, id) testo, "
+                           "IFNULL(n, 0) DIV 2, CAST(dt AS DATE), NOW() - INTERVAL id DAY, d IS NULL "
+                           "FROM probe GROUP BY id ORDER BY id"),
+            QStringLiteral("SELECT * FROM probe WHERE id < 0"),
+        };
+        for (const QString &sql : statements) {
+            QSqlQuery driver = c.execText(sql);
+            const ReadRows native = c.readText(sql);
+            QCOMPARE(native.fields.size(), driver.record().count());
+            for (int i = 0; i < native.fields.size(); ++i)
+                QCOMPARE(native.fields[i], driver.record().fieldName(i));
+            int row = 0;
+            while (driver.next()) {
+                QVERIFY2(row < native.rows.size(), qPrintable(sql));
+                for (int i = 0; i < native.fields.size(); ++i) {
+                    const QVariant expected = driver.value(i), got = native.rows[row][i];
+                    const QString where = QStringLiteral("%1, row %2: %3").arg(sql).arg(row).arg(native.fields[i]);
+                    QVERIFY2(got.metaType() == expected.metaType(),
+                             qPrintable(where + QStringLiteral(" type ") + got.metaType().name() + " / " +
+                                        expected.metaType().name()));
+                    QVERIFY2(got.isNull() == expected.isNull(), qPrintable(where + QStringLiteral(" null")));
+                    QVERIFY2(got == expected, qPrintable(where + QStringLiteral(" value ") + got.toString() + " / " +
+                                                         expected.toString()));
+                    if (expected.typeId() == QMetaType::QDateTime)
+                        QCOMPARE(got.toDateTime().timeSpec(), expected.toDateTime().timeSpec());
+                }
+                ++row;
+            }
+            QCOMPARE(native.rows.size(), row);
+        }
+
+        // Refused and lost reads are told as the driver's are; a lost one runs
+        // once more on a new session.
+        try {
+            c.readText(QStringLiteral("SELECT no_such_column FROM probe"));
+            QFAIL("a bad read ran");
+        } catch (const DbError &e) {
+            QCOMPARE(e.serverCode(), 1054);
+            QVERIFY(!e.connectionLost());
+        }
+        const qlonglong session = c.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        test::execOnOtherDesk({QStringLiteral("KILL %1").arg(session)});
+        const ReadRows again = c.readText(QStringLiteral("SELECT CONNECTION_ID()"));
+        QCOMPARE(again.rows.size(), 1);
+        QVERIFY(again.rows[0][0].toLongLong() != session);
+    }
+
     // A session lost inside a transaction is not silently replaced: the rest
     // of the body would run outside the transaction.
     void sessionLostInsideATransactionIsNotReplaced()
