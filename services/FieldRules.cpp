@@ -11,7 +11,11 @@ const char *const kTimeFields[] = {"ora_serv", "ora_part", "ora_posto", "ora_car
 
 bool blank(const QVariant &v)
 {
-    return v.isNull() || !v.isValid() || v.toString().trimmed().isEmpty();
+    if (v.isNull() || !v.isValid())
+        return true;
+    if (v.typeId() == QMetaType::QDate)   // as its text would say, without making it
+        return !v.toDate().isValid();
+    return v.toString().trimmed().isEmpty();
 }
 
 bool changed(const QString &field, const QVariant &now, const FieldValue &original)
@@ -19,7 +23,11 @@ bool changed(const QString &field, const QVariant &now, const FieldValue &origin
     if (!original)
         return true;
     const QVariant before = original(field);
-    return blank(now) != blank(before) || now.toString() != before.toString();
+    if (blank(now) != blank(before))
+        return true;
+    if (now.typeId() == QMetaType::QDate && before.typeId() == QMetaType::QDate)
+        return now.toDate() != before.toDate();   // two days differ exactly when their texts do
+    return now.toString() != before.toString();
 }
 
 QDate asDate(const QVariant &v)

@@ -430,17 +430,25 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("km 0") << "servizi" << "km" << QVariant(0) << true;
-        QTest::newRow("km -1") << "servizi" << "km" << QVariant(-1) << false;
-        QTest::newRow("00.00") << "servizi" << "ora_fine" << QVariant("00.00") << true;
-        QTest::newRow("23.59") << "servizi" << "ora_fine" << QVariant("23.59") << true;
-        QTest::newRow("24.00") << "servizi" << "ora_fine" << QVariant("24.00") << false;
-        QTest::newRow("12.60") << "servizi" << "ora_part" << QVariant("12.60") << false;
-        QTest::newRow("no time") << "servizi" << "ora_rientro" << QVariant("ieri") << false;
-        QTest::newRow("service in 1899") << "servizi" << "data_serv" << QVariant(QDate(1899, 12, 31)) << false;
-        QTest::newRow("service far ahead") << "servizi" << "data_serv" << QVariant(QDate(QDate::currentDate().year() + 2, 1, 1)) << false;
-        QTest::newRow("born tomorrow") << "trasport" << "datan" << QVariant(QDate::currentDate().addDays(1)) << false;
-        QTest::newRow("born in 1900") << "trasport" << "datan" << QVariant(QDate(1900, 1, 1)) << true;
+        QTest::addColumn<QString>("line");   // the message's line of a refused value
+        const QDate today = QDate::currentDate();
+        const QString serviceDays = QStringLiteral("data dal 01/01/1900 al 31/12/%1").arg(today.year() + 1);
+        const QString times = QStringLiteral("orario da 00.00 a 23.59");
+        QTest::newRow("km 0") << "servizi" << "km" << QVariant(0) << true << "";
+        QTest::newRow("km -1") << "servizi" << "km" << QVariant(-1) << false << "km: -1 (numero intero da 0 in su)";
+        QTest::newRow("00.00") << "servizi" << "ora_fine" << QVariant("00.00") << true << "";
+        QTest::newRow("23.59") << "servizi" << "ora_fine" << QVariant("23.59") << true << "";
+        QTest::newRow("24.00") << "servizi" << "ora_fine" << QVariant("24.00") << false << "ora_fine: 24.00 (" + times + ")";
+        QTest::newRow("12.60") << "servizi" << "ora_part" << QVariant("12.60") << false << "ora_part: 12.60 (" + times + ")";
+        QTest::newRow("no time") << "servizi" << "ora_rientro" << QVariant("ieri") << false << "ora_rientro: ieri (" + times + ")";
+        QTest::newRow("service in 1899") << "servizi" << "data_serv" << QVariant(QDate(1899, 12, 31)) << false
+                                         << "data_serv: 31/12/1899 (" + serviceDays + ")";
+        QTest::newRow("service far ahead") << "servizi" << "data_serv" << QVariant(QDate(today.year() + 2, 1, 1)) << false
+                                           << QStringLiteral("data_serv: 01/01/%1 (").arg(today.year() + 2) + serviceDays + ")";
+        QTest::newRow("born tomorrow") << "trasport" << "datan" << QVariant(today.addDays(1)) << false
+                                       << "datan: " + today.addDays(1).toString(QStringLiteral("dd/MM/yyyy")) +
+                                              " (data dal 01/01/1900 al " + today.toString(QStringLiteral("dd/MM/yyyy")) + ")";
+        QTest::newRow("born in 1900") << "trasport" << "datan" << QVariant(QDate(1900, 1, 1)) << true << "";
     }
 
     void valuesOutOfRangeAreRefusedBeforeTheServer()
@@ -449,6 +457,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QVariant, value);
         QFETCH(bool, accepted);
+        QFETCH(QString, line);
         startDesk(false);
         auto record = transport();
         QVERIFY(record);
@@ -459,7 +468,7 @@ private slots:
             QCOMPARE(prompts->messages.size(), 1);
             QCOMPARE(prompts->messages[0].kind, PromptKind::Warning);
             QVERIFY2(prompts->messages[0].text.startsWith(InvalidValuesPrefix), qPrintable(prompts->messages[0].text));
-            QVERIFY(prompts->messages[0].text.contains(field));
+            QVERIFY2(prompts->messages[0].text.contains(line), qPrintable(prompts->messages[0].text));
         }
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM servizi")), accepted ? 1 : 0);
     }
