@@ -443,6 +443,14 @@ RoundValue savedAs(const SentSave &sent, const BaselineRows &rows)
     };
 }
 
+BaselineRows slice(const BaselineRows &rows, size_t from, size_t count)
+{
+    BaselineRows part;
+    part.ids.assign(rows.ids.begin() + qsizetype(from), rows.ids.begin() + qsizetype(from + count));
+    part.nums.assign(rows.nums.begin() + qsizetype(from), rows.nums.begin() + qsizetype(from + count));
+    return part;
+}
+
 std::vector<Figure> serviceRecord(ModServ &mod, const RawClient &raw, const ConnectionSettings &server, int rounds)
 {
     // The baselines number their services from 1,000,000,000; an interrupted
@@ -454,60 +462,84 @@ std::vector<Figure> serviceRecord(ModServ &mod, const RawClient &raw, const Conn
         });
     };
     removeBaselines();
+    LiveLists &live = mod.liveLists();
+    // The save with the live lists' re-read that follows a commit of this
+    // desk, or the save alone.
+    const auto reread = [&](bool on) {
+        mod.connection().setAfterCommit(on ? std::function<void()>([&live] { live.committed(); }) : std::function<void()>());
+    };
     std::vector<double> opens, saves, savesAlone;
     QVariantList stored;   // the program's services, removed at the end
     QString openScript;
-    // The second half of the rounds saves without the live lists' re-read
-    // that follows a commit of this desk (the save itself).
-    for (int i = 0; i < 2 * rounds; ++i) {
-        if (i == rounds)
-            mod.connection().setAfterCommit({});
-        QElapsedTimer clock;
-        clock.start();
-        std::unique_ptr<ServiceRecord> record = ServiceRecord::create(mod, QStringLiteral("frmServizi"));
-        opens.push_back(clock.nsecsElapsed() / 1e6);
-        if (!record)
-            return {};
-        dmdServizi &dm = record->dm();
-        if (openScript.isEmpty()) {
-            for (DataSet *ds : dm.findChildren<DataSet *>(Qt::FindDirectChildrenOnly))
-                if (ds->isOpen())
-                    openScript += withNullParams(ds->sql()) + QStringLiteral(";\n");
-            openScript += QStringLiteral("call generate_sequence_number(@num);\nSELECT LAST_INSERT_ID();\n");
+    const auto programRounds = [&](int count, bool withReread) {
+        reread(withReread);
+        for (int i = 0; i < count; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            std::unique_ptr<ServiceRecord> record = ServiceRecord::create(mod, QStringLiteral("frmServizi"));
+            opens.push_back(clock.nsecsElapsed() / 1e6);
+            if (!record)
+                return false;
+            dmdServizi &dm = record->dm();
+            if (openScript.isEmpty()) {
+                for (DataSet *ds : dm.findChildren<DataSet *>(Qt::FindDirectChildrenOnly))
+                    if (ds->isOpen())
+                        openScript += withNullParams(ds->sql()) + QStringLiteral(";\n");
+                openScript += QStringLiteral("call generate_sequence_number(@num);\nSELECT LAST_INSERT_ID();\n");
+            }
+            fillMission(*record);
+            clock.restart();
+            {
+                const Profiled profiled(withReread ? "save-reread" : "save");
+                if (!record->Save())
+                    return false;
+            }
+            (withReread ? saves : savesAlone).push_back(clock.nsecsElapsed() / 1e6);
+            stored << dm.value(QStringLiteral("id_servizio"));
         }
-        fillMission(*record);
-        clock.restart();
-        {
-            const Profiled profiled(i < rounds ? "save-reread" : "save");
-            if (!record->Save())
-                return {};
-        }
-        (i < rounds ? saves : savesAlone).push_back(clock.nsecsElapsed() / 1e6);
-        stored << dm.value(QStringLiteral("id_servizio"));
-    }
+        return true;
+    };
 
-    // One more save of each kind, told statement by statement: the baselines
-    // send the same statements with the same values, each round on a row of
-    // its own like the program's record before its save, with a token of its
-    // own (the raw client with the values written in, the C floor bound).
+    // One save of each kind told statement by statement (after a first one
+    // that also clears old tokens, once per session): the baselines send the
+    // same statements with the same values, each round on a row of its own
+    // like the program's record before its save, with a token of its own (the
+    // raw client with the values written in, the C floor bound).
+    reread(false);
+    sendSave(mod, stored);
     const SentSave alone = sendSave(mod, stored);
-    LiveLists &live = mod.liveLists();
-    mod.connection().setAfterCommit([&live] { live.committed(); });
+    reread(true);
     const SentSave withReread = sendSave(mod, stored);
     if (!alone.ok || !withReread.ok)
         return {};
+    // In turns, so that the machine's load (a commit waits for the disk)
+    // weighs on all three alike: the program's rounds, then the raw
+    // client's, then the C floor's (each with a warming round of its own).
+    constexpr int Turns = 5;
+    const int each = std::max(1, rounds / Turns);
+    const int all = each * Turns;
     qint64 number = 1000000000;
-    const BaselineRows rawRows = rowsLike(mod.connection(), alone, rounds, number);
-    const BaselineRows floorRows = rowsLike(mod.connection(), alone, rounds + 1, number);
-    const BaselineRows rawRowsLists = rowsLike(mod.connection(), withReread, rounds, number);
-    const BaselineRows floorRowsLists = rowsLike(mod.connection(), withReread, rounds + 1, number);
-    const double rawSave = raw.timeOfRounds(rawRounds(alone.statements, rounds, savedAs(alone, rawRows)), rounds);
-    const double floorSave = cFloor(server, alone.statements, rounds, savedAs(alone, floorRows));
-    const double rawSaveLists =
-        raw.timeOfRounds(rawRounds(withReread.statements, rounds, savedAs(withReread, rawRowsLists)), rounds);
-    const double floorSaveLists = cFloor(server, withReread.statements, rounds, savedAs(withReread, floorRowsLists));
+    const BaselineRows rawRows = rowsLike(mod.connection(), alone, all, number);
+    const BaselineRows floorRows = rowsLike(mod.connection(), alone, all + Turns, number);
+    const BaselineRows rawRowsLists = rowsLike(mod.connection(), withReread, all, number);
+    const BaselineRows floorRowsLists = rowsLike(mod.connection(), withReread, all + Turns, number);
+    double rawSave = 0, rawSaveLists = 0;
+    std::vector<double> floorSaves, floorSavesLists;
+    for (int turn = 0; turn < Turns; ++turn) {
+        if (!programRounds(each, true) || !programRounds(each, false))
+            return {};
+        const size_t at = size_t(turn * each), floorAt = size_t(turn * (each + 1));
+        const BaselineRows rawTurn = slice(rawRows, at, size_t(each)), rawTurnLists = slice(rawRowsLists, at, size_t(each));
+        const BaselineRows floorTurn = slice(floorRows, floorAt, size_t(each + 1)),
+                           floorTurnLists = slice(floorRowsLists, floorAt, size_t(each + 1));
+        rawSave += raw.timeOfRounds(rawRounds(alone.statements, each, savedAs(alone, rawTurn)), each) / Turns;
+        floorSaves.push_back(cFloor(server, alone.statements, each, savedAs(alone, floorTurn)));
+        rawSaveLists +=
+            raw.timeOfRounds(rawRounds(withReread.statements, each, savedAs(withReread, rawTurnLists)), each) / Turns;
+        floorSavesLists.push_back(cFloor(server, withReread.statements, each, savedAs(withReread, floorTurnLists)));
+    }
     out << "  registrazione: " << alone.statements.size() << " comandi, con la rilettura "
-        << withReread.statements.size() << Qt::endl;
+        << withReread.statements.size() << "; " << Turns << " turni di " << each << " registrazioni" << Qt::endl;
     for (const auto &[sent, rows] : {std::pair{&alone, &rawRows}, {&alone, &floorRows}, {&withReread, &rawRowsLists},
                                      {&withReread, &floorRowsLists}}) {
         const int same = rowsSavedAsProgram(mod.connection(), *sent, *rows);
@@ -518,11 +550,11 @@ std::vector<Figure> serviceRecord(ModServ &mod, const RawClient &raw, const Conn
 
     Figure save{QStringLiteral("Registrazione missione 118 completa"), medianOf(savesAlone), rawSave,
                 QStringLiteral("ms"), 1.3};
-    save.floor = floorSave;
+    save.floor = medianOf(floorSaves);
     save.floorTarget = 1.6;
     Figure withLists{QStringLiteral("  con la rilettura delle liste vive"), medianOf(saves), rawSaveLists,
                      QStringLiteral("ms"), 0};
-    withLists.floor = floorSaveLists;
+    withLists.floor = medianOf(floorSavesLists);
     // The baselines' services go, or the dashboard's last services (by
     // number) would show only them; the program's own go too: the register
     // keeps its size for the next run.
@@ -533,7 +565,7 @@ std::vector<Figure> serviceRecord(ModServ &mod, const RawClient &raw, const Conn
             mod.connection().exec(QStringLiteral("DELETE FROM servizi WHERE id_servizio = :id"), {{QStringLiteral("id"), id}});
         }
     });
-    return {{QStringLiteral("Apertura scheda (numero estratto)"), medianOf(opens), raw.timeOfWork(openScript, rounds),
+    return {{QStringLiteral("Apertura scheda (numero estratto)"), medianOf(opens), raw.timeOfWork(openScript, all),
              QStringLiteral("ms"), 0.0},
             save, withLists};
 }
@@ -921,7 +953,7 @@ int run(int argc, char **argv)
     if (wanted("salvataggio")) {
         ModServ mod(folder.path());
         figures.push_back(dashboard(mod, raw, server, n));
-        for (const Figure &f : serviceRecord(mod, raw, server, std::max(10, n / 5)))
+        for (const Figure &f : serviceRecord(mod, raw, server, std::max(20, n / 2)))
             figures.push_back(f);
     }
     if (wanted("avvio")) {
