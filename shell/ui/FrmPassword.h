@@ -3,7 +3,7 @@
 // named in its text, a masked box, "Ok" and "Annulla". "Ok" closes it only when the typed password opens the section
 // the main data module holds as requested (`AccessGranted` then true); a
 // wrong password empties the box and keeps it open. Long-lived: created at
-// start-up and shown again for every request (see SectionAccess.h).
+// the first request and shown again for every request (see SectionAccess.h).
 #include <QDialog>
 #include <QPointer>
 #include <memory>
@@ -21,8 +21,8 @@ public:
     explicit FrmPassword(ModServ &mod, QWidget *parent = nullptr);
     ~FrmPassword() override;
 
-    // The window created at start-up, or a new one (owned by `parent`) when
-    // none exists.
+    // The window created at the first request, or a new one (owned by
+    // `parent`) when none exists yet.
     static FrmPassword *instance();
     static FrmPassword &ensureInstance(ModServ &mod, QWidget *parent);
 

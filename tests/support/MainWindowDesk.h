@@ -8,26 +8,41 @@
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTabWidget>
+#include <QTest>
 #include <memory>
 
 namespace quadrillo::test {
+
+// The dashboard reads its lists right after the main window's first paint:
+// waits for that read (true when it came, or when there is no dashboard).
+inline bool waitForDashboard()
+{
+    return QTest::qWaitFor([] { return !FrmMain::instance() || FrmMain::instance()->isReady(); }, 5000);
+}
 
 struct MainWindowDesk {
     ProgramFolder folder{"[OPTIONS]\nSIGLA ASSOCIAZIONE=CRV\n"};
     std::unique_ptr<ModServ> mod;
     std::unique_ptr<FrmAuto> main;
 
-    MainWindowDesk()
+    // On `screen` when one is given (the primary screen otherwise).
+    explicit MainWindowDesk(QScreen *screen = nullptr)
     {
         mod = makeModServ(folder);
         main.reset(createStartupWindows());
+        if (screen) {
+            main->setScreen(screen);
+            main->setGeometry(screen->availableGeometry().adjusted(40, 40, -40, -40));
+        }
         // The splash goes first, so that the main window takes the keyboard.
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("FrmIntro"))
                 w->close();
         main->show();
         main->activateWindow();
+        waitForDashboard();
     }
     ~MainWindowDesk()
     {
