@@ -2,7 +2,7 @@
 # Installed layout under /usr:
 #   bin/quadrillo, bin/transmira                  the two programs
 #   lib/<multiarch>/quadrillo/                     their private libraries and the
-#                                                  windows' plugins (web map, charts)
+#                                                  plugins (web map, charts, mail)
 #   lib/quadrillo/                                 quadrillo-createdb, scripts/
 #   share/quadrillo/                               creation script, demo register, reports/
 #   share/doc/quadrillo/                           the manual, copyright, changelog.gz
