@@ -84,6 +84,9 @@ public:
     // valid until the same statement runs again; read what it tells
     // (affected rows, last insert id) right away. Reads are prepared each time,
     // since their results may still be read while the same read runs again.
+    // A read (SELECT, SHOW) outside a transaction that the server refused or
+    // whose session was lost runs again (UnitOfWork::retrying); inside one,
+    // the error reaches the unit, which runs again as a whole.
     QSqlQuery exec(const QString &sql, const QVariantMap &binds = {});
     // Runs a write (INSERT, UPDATE, DELETE, REPLACE) with named bound values,
     // prepared once per session on the client library and then run with one
