@@ -7,10 +7,12 @@
 #include "admin/ui/FrmDBDump.h"
 #include "data/Errors.h"
 #include "data/IniFile.h"
+#include "data/SectionPasswords.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/Widgets.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -18,6 +20,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <QtWidgets>
 
@@ -223,6 +226,26 @@ private slots:
                  QStringLiteral("Non sono stati rilevati problemi."));
         QVERIFY(!test::child<QPushButton>(*window, "btnCorreggi")->isEnabled());
         QCOMPARE(mod->drawSequenceNumber(), 8);   // numbering goes on unaffected
+    }
+
+    // After repeated wrong tries the server makes the next check wait: the
+    // window goes on meanwhile, and the box's button opens after the wait.
+    void passwordBoxWaitsForTheServerWithoutFreezing()
+    {
+        openWindow();
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!CheckSectionPassword(mod->connection(), QStringLiteral("no-%1").arg(i), QStringLiteral("ADMIN")));
+        int ticks = 0;
+        QTimer heartbeat;
+        connect(&heartbeat, &QTimer::timeout, this, [&] { ++ticks; });
+        heartbeat.start(50);
+        QElapsedTimer clock;
+        clock.start();
+        test::child<QLineEdit>(*window, "edtPwdExport")->setText(AdminPassword);
+        QTRY_VERIFY_WITH_TIMEOUT(test::child<QPushButton>(*window, "btnEsporta")->isEnabled(), PasswordCheckMs);
+        QVERIFY2(clock.elapsed() >= 2500, qPrintable(QString::number(clock.elapsed())));   // the server's wait
+        QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));   // ~3 s of events, not one
+        QVERIFY(prompts->messages.isEmpty());
     }
 
     void repairSkipsNumbersStoredMeanwhile()

@@ -197,10 +197,16 @@ private:
         if (!modal || !modal->isVisible())
             return;
         if (auto *password = qobject_cast<FrmPassword *>(modal)) {
-            password->passwordBox()->setText(QStringLiteral("chiave"));
-            password->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
-            if (password->isVisible())
-                password->reject();
+            if (password->isChecking())
+                return;   // visited again once it has answered
+            if (m_typedInto != password) {
+                m_typedInto = password;
+                connect(password, &QDialog::finished, this, &ModalWalker::passwordClosed, Qt::UniqueConnection);
+                password->passwordBox()->setText(QStringLiteral("chiave"));
+                password->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+            } else {
+                password->reject();   // refused
+            }
             return;
         }
         if (!m_checked.contains(modal)) {
@@ -217,6 +223,8 @@ private:
     }
     QTimer m_timer;
     QSet<QWidget *> m_checked;
+    void passwordClosed() { m_typedInto = nullptr; }
+    QPointer<FrmPassword> m_typedInto;
 };
 
 QSet<QWidget *> shownWindows()
