@@ -132,7 +132,9 @@ int main(int argc, char **argv)
         return answerOnTerminal(options, QCoreApplication::applicationDirPath());
     }
 
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);   // the street window's web view
+    // The street window's web view (a plugin loaded later) needs the shared
+    // graphics context made with the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     Application app(argc, argv);
     Options parsed;
     parsed.parser.process(app);

@@ -19,7 +19,9 @@ echo "Package: $DEB ($(du -h "$DEB" | cut -f1))"
 
 # Declared dependencies: found by the library scan and named by hand.
 DEPENDS=$(dpkg-deb --field "$DEB" Depends)
-for dep in libqt6widgets6 libqt6sql6 libcurl libqt6sql6-mysql qt6-qpa-plugins mariadb-client libqt6webenginecore6-bin; do
+# (The web view's and the charts' libraries come from the scan of the plugins.)
+for dep in libqt6widgets6 libqt6sql6 libcurl libqt6sql6-mysql qt6-qpa-plugins mariadb-client libqt6webenginecore6-bin \
+           libqt6webenginewidgets6 libqt6charts6; do
     grep -q "$dep" <<<"$DEPENDS" || fail "dependency $dep missing from: $DEPENDS"
 done
 
@@ -41,6 +43,7 @@ dpkg -x "$DEB" "$R"
 LIBDIR=$(cd "$R/usr/lib" && ls -d */quadrillo | grep -v '^quadrillo$' | head -1)
 for f in usr/bin/quadrillo usr/bin/transmira \
          "usr/lib/$LIBDIR/libquadrillo_core.so" "usr/lib/$LIBDIR/libquadrillo_ui.so" \
+         "usr/lib/$LIBDIR/libquadrillo_webmap.so" "usr/lib/$LIBDIR/libquadrillo_charts.so" \
          usr/lib/quadrillo/quadrillo-createdb usr/lib/quadrillo/scripts/privatedb.sh usr/lib/quadrillo/scripts/demodb.sh \
          usr/share/quadrillo/database.sql usr/share/quadrillo/demo.sql usr/share/quadrillo/demo_turno.sql \
          usr/share/quadrillo/reports/118News.html usr/share/doc/quadrillo/manuale.html \
@@ -64,8 +67,16 @@ done
 # under pipefail ldd's broken pipe would fail the check.)
 LIBS=$(ldd "$R/usr/bin/quadrillo")
 grep -q "=> $R/usr/bin/../lib/$LIBDIR/libquadrillo_ui.so" <<<"$LIBS" || fail "run path of quadrillo"
+! grep -Eq 'libQt6(WebEngine|Charts|Quick|Qml)' <<<"$LIBS" || fail "quadrillo links the plugins' toolkits"
 LIBS=$(ldd "$R/usr/lib/quadrillo/quadrillo-createdb")
 grep -q "=> $R/usr/lib/quadrillo/../$LIBDIR/libquadrillo_core.so" <<<"$LIBS" || fail "run path of quadrillo-createdb"
+# The plugins, where the program looks for them (bin/../lib/<multiarch>/quadrillo),
+# find the package's window library beside them.
+for plugin in libquadrillo_webmap.so libquadrillo_charts.so; do
+    LIBS=$(ldd "$R/usr/lib/$LIBDIR/$plugin")
+    grep -q "=> $R/usr/lib/$LIBDIR/libquadrillo_ui.so" <<<"$LIBS" || fail "run path of $plugin"
+    ! grep -q 'not found' <<<"$LIBS" || fail "$plugin: $LIBS"
+done
 
 # Started offscreen: no configuration anywhere, then the user's file.
 export HOME="$SCRATCH/home" XDG_CONFIG_HOME="$SCRATCH/config" XDG_RUNTIME_DIR="$SCRATCH/run" QT_QPA_PLATFORM=offscreen

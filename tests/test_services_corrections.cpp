@@ -318,7 +318,7 @@ private slots:
 
         auto window = openCorrection(id);
         QPushButton *history = child<QPushButton>(window.get(), "btnStorico");
-        QCOMPARE(history->text(), QString("St&orico modifiche"));
+        QCOMPARE(history->text(), QString("Storico modi&fiche"));
         test::whenModal<FrmStoricoModifiche>([rows](FrmStoricoModifiche &shown) {
             QCOMPARE(shown.trail().count(), rows);
             const QAbstractItemModel *grid = child<QTableView>(&shown, "grdStorico")->model();

@@ -1,8 +1,11 @@
 // The service list's window on the real database: search and reset, the
 // printed list read back from its PDF, the summary, the correction's
-// question, the display-only "Annullato", the charts' exports and the
-// dashboard's "Visualizza missione".
+// question, the display-only "Annullato", the charts' exports (and the
+// statistics without the charts' plugin) and the dashboard's "Visualizza
+// missione".
+#include "data/FeaturePlugins.h"
 #include "services/ServiceListReport.h"
+#include "services/ui/ChartView.h"
 #include "services/ui/FrmElServ.h"
 #include "services/ui/FrmReport.h"
 #include "services/ui/ServiceListModel.h"
@@ -13,7 +16,6 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/Widgets.h"
 
-#include <QtCharts/QChartView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -346,8 +348,10 @@ private slots:
     void statisticsExportPictureAndNumbers()
     {
         FrmElServ &w = open();
+        QVERIFY(!w.chartView(StatisticsChart::KmByVehicle));   // the plugin comes with the first statistics
         w.computeStatistics();
-        QVERIFY(w.chartView(StatisticsChart::KmByVehicle)->chart()->series().size() == 1);
+        QVERIFY(w.chartView(StatisticsChart::KmByVehicle));
+        QCOMPARE(w.chartView(StatisticsChart::KmByVehicle)->accessibleDescription(), QString("A1: 12 km; A2: 8 km"));
         QCOMPARE(w.statistics().kmByVehicle, (QList<LabelCount>{{"A1", 12}, {"A2", 8}}));
         QVERIFY(child<QPushButton>(&w, "btnPngKm")->isEnabled());
 
@@ -357,6 +361,12 @@ private slots:
         const QImage picture(dir.filePath("km.png"));
         QVERIFY(!picture.isNull());
         QVERIFY(picture.width() >= 400);
+        // The chart is drawn: its bars and labels, not one plain colour.
+        QSet<QRgb> colours;
+        for (int y = 0; y < picture.height(); y += 7)
+            for (int x = 0; x < picture.width(); x += 7)
+                colours.insert(picture.pixel(x, y));
+        QVERIFY2(colours.size() > 3, qPrintable(QString::number(colours.size())));
 
         prompts->queueFile(dir.filePath("km.csv"));
         child<QPushButton>(&w, "btnCsvKm")->click();
@@ -364,6 +374,36 @@ private slots:
         QVERIFY(csv.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(csv.readAll()), QString("Mezzo,Km\nA1,12\nA2,8\n"));
         QVERIFY(prompts->messages.isEmpty());
+    }
+
+    // Without the charts' plugin the window says so once; the numbers are
+    // shown in words in the charts' place and still go to CSV.
+    void statisticsWithoutTheChartsPlugin()
+    {
+        QTemporaryDir noPlugins;
+        setPluginFolders({noPlugins.path()});
+        FrmElServ &w = open();
+        w.computeStatistics();
+        setPluginFolders({});
+        const QString missing = QString("I grafici non possono essere mostrati: manca il file libquadrillo_charts.so "
+                                        "(cercato in %1).")
+                                    .arg(noPlugins.path());
+        QCOMPARE(prompts->texts(),
+                 QStringList{missing + "\nLe statistiche restano disponibili come testo e come file CSV."});
+        QVERIFY(!w.chartView(StatisticsChart::KmByVehicle));
+        auto *km = child<QWidget>(&w, "chartKm")->findChild<QLabel *>();
+        QVERIFY(km);
+        QCOMPARE(km->text(), missing + "\n\nA1: 12 km; A2: 8 km");
+        QVERIFY(!child<QPushButton>(&w, "btnPngKm")->isEnabled());
+
+        w.computeStatistics();   // told once
+        QCOMPARE(prompts->messages.size(), 1);
+        QTemporaryDir dir;
+        prompts->queueFile(dir.filePath("km.csv"));
+        child<QPushButton>(&w, "btnCsvKm")->click();
+        QFile csv(dir.filePath("km.csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(csv.readAll()), QString("Mezzo,Km\nA1,12\nA2,8\n"));
     }
 };
 

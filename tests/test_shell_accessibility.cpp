@@ -8,7 +8,9 @@
 // does; status-bar messages are announced. It runs on a 1366x768 screen:
 // every window lies inside it, the 118 record shows every box without
 // scrolling; Tab walks round the dashboard from start-up and leaves every
-// grid, and the 118 mission is run from start-up by keys alone.
+// grid, and the 118 mission is run from start-up by keys alone. Every main
+// menu entry opens by its keys, whatever is in front, and no window answers
+// one Alt key with two controls.
 #include "data/SectionPasswords.h"
 #include "data/ui/Accessibility.h"
 #include "data/ui/ScreenFit.h"
@@ -21,6 +23,7 @@
 #include "shell/ui/FrmMain.h"
 #include "shell/ui/FrmPassword.h"
 #include "shell/ui/Startup.h"
+#include "tests/support/AltKeys.h"
 #include "tests/support/LaptopScreen.h"
 #include "tests/support/MainWindowDesk.h"
 #include "tests/support/TestSupport.h"
@@ -39,6 +42,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
@@ -194,8 +198,14 @@ private:
     void visit()
     {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
+        if (m_busy || !modal || !modal->isVisible())
             return;
+        // The Alt-key probe lets events through: no second visit meanwhile.
+        QScopedValueRollback busy(m_busy, true);
+        if (!m_checked.contains(modal)) {
+            m_checked.insert(modal);
+            faults << test::altKeyClashes(modal, className(modal));
+        }
         if (auto *password = qobject_cast<FrmPassword *>(modal)) {
             if (password->isChecking())
                 return;   // visited again once it has answered
@@ -209,8 +219,8 @@ private:
             }
             return;
         }
-        if (!m_checked.contains(modal)) {
-            m_checked.insert(modal);
+        if (!m_named.contains(modal)) {
+            m_named.insert(modal);
             seen << className(modal);
             faults << namingFaults(modal) << untypedDates(modal);
             placement << placementFaults(modal);
@@ -223,6 +233,8 @@ private:
     }
     QTimer m_timer;
     QSet<QWidget *> m_checked;
+    QSet<QWidget *> m_named;
+    bool m_busy = false;
     void passwordClosed() { m_typedInto = nullptr; }
     QPointer<FrmPassword> m_typedInto;
 };
@@ -255,6 +267,63 @@ Frame118 *newMission(Desk &desk, const QString &mezzo)
     desk.dashboard().entry("mnuNuovaMissione118")->trigger();
     auto *record = qobject_cast<frmServizi *>(desk.tabs()->currentWidget());
     return record ? qobject_cast<Frame118 *>(record->CurrentFrame()) : nullptr;
+}
+
+// The path of menus from the menu bar down to `entry` (empty when the bar
+// does not hold it).
+QList<QMenu *> menuPath(QMenuBar *bar, QAction *entry)
+{
+    std::function<bool(QMenu *, QList<QMenu *> &)> find = [&](QMenu *menu, QList<QMenu *> &path) {
+        path << menu;
+        for (QAction *action : menu->actions())
+            if (action == entry || (action->menu() && find(action->menu(), path)))
+                return true;
+        path.removeLast();
+        return false;
+    };
+    QList<QMenu *> path;
+    for (QAction *top : bar->actions())
+        if (top->menu() && find(top->menu(), path))
+            break;
+    return path;
+}
+
+// Opens the main menu by its Alt key and walks to `entry` with the arrow
+// keys, as the operator does: true when the entry is then the current one of
+// its open menu. Enter then runs it, Escape leaves the menus.
+bool reachByKeys(QMainWindow *window, QAction *entry, QString *why)
+{
+    const QList<QMenu *> path = menuPath(window->menuBar(), entry);
+    if (path.isEmpty())
+        return *why = QStringLiteral("not in the menu bar"), false;
+    const QKeySequence mnemonic = QKeySequence::mnemonic(path.first()->title());
+    if (mnemonic.isEmpty())
+        return *why = path.first()->title() + QStringLiteral(": no Alt key"), false;
+    for (int attempt = 0; QApplication::activeWindow() != window && attempt < 100; ++attempt) {
+        window->activateWindow();
+        QTest::qWait(10);
+    }
+    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyClick(focus, Qt::Key(mnemonic[0].key()), mnemonic[0].keyboardModifiers());
+    for (int i = 0; i < path.size(); ++i) {
+        QMenu *menu = path.at(i);
+        if (!QTest::qWaitFor([menu] { return QApplication::activePopupWidget() == menu; }, 1000))
+            return *why = spokenCaption(menu->title()) + QStringLiteral(" did not open"), false;
+        QAction *target = i + 1 < path.size() ? path.at(i + 1)->menuAction() : entry;
+        for (int step = 0; menu->activeAction() != target && step <= menu->actions().size(); ++step)
+            QTest::keyClick(menu, Qt::Key_Down);
+        if (menu->activeAction() != target)
+            return *why = spokenCaption(target->text()) + QStringLiteral(" not reached by the arrow keys"), false;
+        if (i + 1 < path.size())
+            QTest::keyClick(menu, Qt::Key_Right);
+    }
+    return true;
+}
+
+void leaveMenus()
+{
+    for (int i = 0; QApplication::activePopupWidget() && i < 10; ++i)
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
 }
 
 // Keys pressed where the focus is, as the operator presses them, counted:
@@ -308,6 +377,8 @@ private slots:
     void everyWindowSaysWhatItShows()
     {
         putInService("A2");
+        test::execOnOtherDesk({"INSERT INTO servizi (num, num118, tipo, cliente, mezzo, data_serv, ora_serv, trasp_a, stato, deleted) "
+                               "VALUES (7, 'A1', '118', '118', 'A2', CURDATE(), '10.15', 'GIALLO', 'REGOLARE', 0)"});
         Desk desk;
         QVERIFY(QTest::qWaitForWindowActive(desk.main.get()));
         QStringList faults = namingFaults(desk.main.get());
@@ -320,39 +391,63 @@ private slots:
                                      "mnuStampaOspedali", "mnuStampaNews", "mnuStampaTraffico", "mnuUscita",
                                      "acnNotImplemented"};
         QStringList opened;
-        auto walk = [&](QAction *action, std::function<void()> prepare) {
+        QStringList unreached;
+        auto walk = [&](QAction *action, std::function<void()> prepare, bool byKeys) {
             ModalWalker modals;
             if (prepare)
                 prepare();
             const QSet<QWidget *> before = shownWindows();
             const int tabs = desk.tabs()->count();
-            action->trigger();
+            if (!byKeys) {
+                action->trigger();
+            } else {
+                QSignalSpy ran(action, &QAction::triggered);
+                QString why;
+                if (reachByKeys(desk.main.get(), action, &why))
+                    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+                else
+                    unreached << spokenCaption(action->text()) + QStringLiteral(": ") + why;
+                leaveMenus();
+                if (why.isEmpty() && ran.isEmpty())
+                    unreached << spokenCaption(action->text()) + QStringLiteral(": Enter did not run it");
+            }
             QTest::qWait(20);
             faults << modals.faults;
             placement << modals.placement;
             opened << modals.seen;
             for (QWidget *w : shownWindows() - before) {
                 opened << className(w);
-                faults << namingFaults(w) << untypedDates(w);
+                faults << namingFaults(w) << untypedDates(w) << test::altKeyClashes(w, className(w));
                 placement << placementFaults(w);
                 w->close();
             }
             while (desk.tabs()->count() > tabs) {
                 QWidget *page = desk.tabs()->widget(desk.tabs()->count() - 1);
                 opened << className(page);
-                faults << namingFaults(page) << untypedDates(page);
+                faults << namingFaults(page) << untypedDates(page)
+                       << test::altKeyClashes(desk.main.get(), QStringLiteral("FrmAuto with ") + className(page));
                 delete page;
             }
         };
+        // Each entry of the main menu by keys alone: its menu's Alt key, the
+        // arrow keys, Enter (or Escape for those not opened here).
         for (QMenu *menu : desk.main->menuBar()->findChildren<QMenu *>()) {
             const QString title = spokenCaption(menu->title());
-            if (title.startsWith(QLatin1String("Mappe")) || title.startsWith(QLatin1String("Trova")))
-                continue;   // web map views
-            for (QAction *action : menu->actions())
-                if (!action->menu() && !action->isSeparator() && action->isEnabled() &&
-                    !skipped.contains(action->objectName()))
-                    walk(action, {});
+            const bool webMaps = title.startsWith(QLatin1String("Mappe")) || title.startsWith(QLatin1String("Trova"));
+            for (QAction *action : menu->actions()) {
+                if (action->menu() || action->isSeparator() || !action->isEnabled())
+                    continue;
+                if (!webMaps && !skipped.contains(action->objectName())) {
+                    walk(action, {}, true);
+                    continue;
+                }
+                QString why;
+                if (!reachByKeys(desk.main.get(), action, &why))
+                    unreached << spokenCaption(action->text()) + QStringLiteral(": ") + why;
+                leaveMenus();
+            }
         }
+        QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join('\n')));
 
         const QList<std::pair<DashboardGrid, QStringList>> entries = {
             {DashboardGrid::Mezzi,
@@ -368,7 +463,7 @@ private slots:
                         desk.select(grid, "mezzo", "A2");
                     else
                         desk.dashboard().grid(grid)->selectRow(0);
-                });
+                }, false);
 
         // A 118 record with its values in sight, and its closing summary.
         Frame118 *frame = newMission(desk, "A2");
@@ -383,13 +478,64 @@ private slots:
         delete desk.tabs()->currentWidget();
 
         for (const char *expected : {"FrmInsertVol", "frmDispoMezzi", "FrmModificaStato", "FrmCambiaSostaColonnina",
-                                     "FrmStaccoMezzo", "FrmChiusuraMissione", "frmServizi"})
+                                     "FrmStaccoMezzo", "FrmChiusuraMissione", "frmServizi", "FrmModificaMissione"})
             QVERIFY2(opened.contains(QLatin1String(expected)), qPrintable(opened.join(", ")));
         faults.removeDuplicates();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         // On the laptop's screen, every window lies inside what it can show.
         placement.removeDuplicates();
         QVERIFY2(placement.isEmpty(), qPrintable(placement.join('\n')));
+    }
+
+    // The main window's menus by keys alone whatever is in front, the
+    // dashboard or a record of any type: every Alt key is taken once, each
+    // menu opens by its own and the arrow keys reach every entry; inside a
+    // menu no two entries share a letter.
+    void mainMenusByKeysInEveryState()
+    {
+        putInService("A2");
+        Desk desk;
+        desk.main->showMaximized();
+        QVERIFY(QTest::qWaitForWindowActive(desk.main.get()));
+        QStringList faults;
+        auto check = [&](const QString &state) {
+            faults << test::altKeyClashes(desk.main.get(), state);
+            for (QMenu *menu : desk.main->menuBar()->findChildren<QMenu *>()) {
+                QMap<QString, QString> letters;
+                for (QAction *action : menu->actions()) {
+                    if (action->isSeparator() || !action->isVisible())
+                        continue;
+                    const QString letter = QKeySequence::mnemonic(action->text()).toString();
+                    if (!letter.isEmpty() && letters.contains(letter))
+                        faults << QStringLiteral("%1, menu %2: %3 for %4 and %5")
+                                      .arg(state, spokenCaption(menu->title()), letter, letters.value(letter),
+                                           spokenCaption(action->text()));
+                    letters.insert(letter, spokenCaption(action->text()));
+                    if (action->menu() || !action->isEnabled())
+                        continue;
+                    QString why;
+                    if (!reachByKeys(desk.main.get(), action, &why))
+                        faults << QStringLiteral("%1: %2: %3").arg(state, spokenCaption(action->text()), why);
+                    leaveMenus();
+                }
+            }
+        };
+        check(QStringLiteral("dashboard"));
+        Frame118 *frame = newMission(desk, "A2");
+        QVERIFY(frame);
+        auto *record = qobject_cast<frmServizi *>(desk.tabs()->currentWidget());
+        auto *type = record->findChild<QComboBox *>("TIPO");
+        QStringList types;
+        for (int i = 0; i < type->count(); ++i) {
+            type->setCurrentIndex(i);
+            emit type->activated(i);
+            QTest::qWait(10);
+            types << type->itemText(i);
+            check(QStringLiteral("record ") + type->itemText(i));
+        }
+        QVERIFY2(types.size() >= 9, qPrintable(types.join(", ")));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        delete record;
     }
 
     // The code drop-downs of a 118 record: words only, first letter, and a
@@ -580,20 +726,20 @@ private slots:
         keys.key(Qt::Key_C, Qt::AltModifier);            // "Codice invio"
         QCOMPARE(keys.focusName(), QStringLiteral("TRASP_A"));
         keys.type("g");
-        keys.key(Qt::Key_I, Qt::AltModifier);            // "Indirizzo"
+        keys.key(Qt::Key_Z, Qt::AltModifier);            // "Indirizzo"
         QCOMPARE(keys.focusName(), QStringLiteral("INDIRIZZO"));
         keys.type("via roma");
         keys.key(Qt::Key_U, Qt::AltModifier);            // "Comune"
         QCOMPARE(keys.focusName(), QStringLiteral("luogo_citta"));
         keys.type("tradate (va)");
-        keys.key(Qt::Key_E, Qt::AltModifier);            // "Tipo di evento"
+        keys.key(Qt::Key_P, Qt::AltModifier);            // "Tipo di evento"
         QCOMPARE(keys.focusName(), QStringLiteral("MOTIVO"));
         keys.type("malore");
         keys.key(Qt::Key_F6);
         QCOMPARE(test::scalarOnOtherDesk(QString("SELECT stato FROM orari_disponibilita_mezzi WHERE id_orari=%1").arg(a2)).toString(),
                  QStringLiteral("PARTITO"));
         keys.key(Qt::Key_F7);
-        keys.key(Qt::Key_T, Qt::AltModifier);            // "Esito"
+        keys.key(Qt::Key_I, Qt::AltModifier);            // "Esito"
         QCOMPARE(keys.focusName(), QStringLiteral("STATO"));
         keys.type("n");                                   // NON TRASPORTATO
         keys.key(Qt::Key_F10);
@@ -601,7 +747,7 @@ private slots:
         keys.key(Qt::Key_H, Qt::AltModifier);            // "Chilometri"
         QCOMPARE(keys.focusName(), QStringLiteral("KM"));
         keys.type("4");
-        keys.key(Qt::Key_D, Qt::AltModifier);            // "Disponibilità"
+        keys.key(Qt::Key_B, Qt::AltModifier);            // "Disponibilità"
         QCOMPARE(keys.focusName(), QStringLiteral("POSIZIONE"));
         keys.type("d");                                   // DISPONIBILE IN SEDE
         keys.key(Qt::Key_F12);

@@ -159,7 +159,8 @@ private slots:
         for (const auto &[name, caption] : captions) {
             QAction *action = desk.main->action(name);
             QVERIFY2(action, qPrintable(name));
-            QCOMPARE(action->text(), caption);
+            // A letter marked for the keyboard leaves the caption as it is.
+            QCOMPARE(QString(action->text()).remove(u'&'), QString(caption).remove(u'&'));
             // Nothing pretends to work: only what the window does itself is enabled.
             const bool own = QStringList{"acnCalc", "acnNotImplemented", "mnuImpostaStampante", "mnuUscita"}.contains(name);
             QVERIFY2(action->isEnabled() == own, qPrintable(name));
@@ -179,6 +180,7 @@ private slots:
         QCOMPARE(entryNames(desk.main->menu("mnuAmministrazione")),
                  (QStringList{"mnuCambioPassword", "AcnMangeDB", "mnuGestioneClienti", "mnuOpzioni", "mnuImpostazioni"}));
         QCOMPARE(entryNames(desk.main->menu("mnuHelp")), (QStringList{"AcnManual", "mnuAbout"}));
+        QCOMPARE(desk.main->action("acnMappa")->text(), QStringLiteral("&Visualizza Mappa"));
         QCOMPARE(desk.main->menu("mnuTrovaColonnina")->title(), QStringLiteral("Trova &Colonnina"));
         QCOMPARE(desk.main->menu("mnuTrovaOspedale")->title(), QStringLiteral("Trova &Ospedale"));
 

@@ -1,15 +1,19 @@
 // The street window: the street register look-up, the note, the searches and
-// the map addresses they build, the web view loading a page from a local
-// server, and the main window's entries that open it.
+// the map addresses they build, the web view (its plugin) loading a page from
+// a local server, the window without its plugin, and the main window's
+// entries that open it.
+#include "data/FeaturePlugins.h"
 #include "data/Utils.h"
 #include "shell/MapAddress.h"
 #include "shell/ui/Extensions.h"
 #include "shell/ui/FrmAuto.h"
 #include "shell/ui/FrmStrade.h"
+#include "shell/ui/MapView.h"
 #include "shell/ui/Startup.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,7 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QProgressBar>
-#include <QWebEngineView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace quadrillo;
@@ -234,7 +238,9 @@ private slots:
     void webViewLoadsTheMapPage()
     {
         auto window = openWindow();
-        QSignalSpy finished(window->browser(), &QWebEngineView::loadFinished);
+        QVERIFY(window->mapView());
+        QVERIFY(prompts->messages.isEmpty());
+        QSignalSpy finished(window->mapView(), &MapView::loadFinished);
         window->TrovaSede();
         const QString expected = mod->settings.mappaUrl + QStringLiteral("&q=VIA%20GARIBALDI%201+TRADATE+LOMBARDIA");
         QCOMPARE(address(*window), expected);
@@ -243,8 +249,33 @@ private slots:
         QCOMPARE(finished.first().first().toBool(), true);
         QCOMPARE(address(*window), QStringLiteral("Pagina caricata"));
         QCOMPARE(Parts(*window).ProgressBar->value(), 100);
-        QTRY_COMPARE(window->browser()->title(), QStringLiteral("Mappa di prova"));
+        QTRY_COMPARE(window->mapView()->title(), QStringLiteral("Mappa di prova"));
         QVERIFY(server->requests.contains(expected.mid(expected.indexOf(QStringLiteral("/maps"))).toLatin1()));
+    }
+
+    void withoutItsPluginTheWindowSaysSoAndStillFindsStreets()
+    {
+        QTemporaryDir noPlugins;
+        setPluginFolders({noPlugins.path()});
+        auto window = openWindow();
+        setPluginFolders({});
+        QVERIFY(!window->mapView());
+        const QString missing = QStringLiteral("La mappa non può essere mostrata: manca il file libquadrillo_webmap.so "
+                                               "(cercato in %1).")
+                                    .arg(noPlugins.path());
+        QCOMPARE(prompts->texts(),
+                 QStringList{missing + QStringLiteral("\nLa ricerca delle strade e le note restano disponibili.")});
+        QCOMPARE(part<QLabel>(*window, "lblMappaMancante")->text(), missing);
+
+        Parts f(*window);
+        QTest::keyClicks(f.to_via, QStringLiteral("ROMA"));
+        QCOMPARE(f.grpOrtelio->title(), QStringLiteral("Ortelio (4 strade)"));
+        window->TrovaSede();   // nothing to load the address in
+        QCOMPARE(address(*window), mod->settings.mappaUrl + QStringLiteral("&q=VIA%20GARIBALDI%201+TRADATE+LOMBARDIA"));
+        part<QAction>(*window, "actRefresh")->trigger();
+        window->close();
+        QCOMPARE(prompts->messages.size(), 1);
+        QVERIFY(server->requests.isEmpty());
     }
 
     void mainWindowOpensTheStreetWindow()

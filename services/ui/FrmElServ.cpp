@@ -3,22 +3,23 @@
 #include "data/ModServ.h"
 #include "data/DataSet.h"
 #include "data/ErrorHandler.h"
+#include "data/FeaturePlugins.h"
 #include "data/ui/ColumnProxy.h"
 #include "data/Prompt.h"
 #include "services/ServiceListReport.h"
 #include "services/ServiceRecords.h"
 #include "services/ui/FrmModificaMissione.h"
+#include "services/ui/ChartView.h"
 #include "services/ui/FrmReport.h"
 #include "services/ui/SavePath.h"
 #include "services/ui/ServiceListModel.h"
 #include "shell/ui/Printing.h"
 #include "ui_FrmElServ.h"
 
-#include <QtCharts/QChart>
-#include <QtCharts/QChartView>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 
@@ -145,20 +146,13 @@ FrmElServ::FrmElServ(ModServ &mod, QWidget *parent)
     for (QComboBox *combo : pickers())
         combo->installEventFilter(this);
 
-    // Statistics.
-    const std::array<QWidget *, 4> hosts = {m_ui->chartMonths, m_ui->chartColours, m_ui->chartKm, m_ui->chartHours};
+    // Statistics: the charts come with their plugin, at the first computation.
     const std::array<QPushButton *, 4> pngs = {m_ui->btnPngMonths, m_ui->btnPngColours, m_ui->btnPngKm,
                                                m_ui->btnPngHours};
     const std::array<QPushButton *, 4> csvs = {m_ui->btnCsvMonths, m_ui->btnCsvColours, m_ui->btnCsvKm,
                                                m_ui->btnCsvHours};
     for (int i = 0; i < 4; ++i) {
         const auto chart = StatisticsChart(i);
-        auto *view = new QChartView(hosts[i]);
-        view->setRenderHint(QPainter::Antialiasing);
-        view->setFocusPolicy(Qt::StrongFocus);
-        view->setAccessibleName(m_ui->chartTabs->tabText(i));
-        hosts[i]->layout()->addWidget(view);
-        m_charts[i] = view;
         connect(pngs[i], &QPushButton::clicked, this, [this, chart] { saveChartPicture(chart); });
         connect(csvs[i], &QPushButton::clicked, this, [this, chart] { saveChartNumbers(chart); });
     }
@@ -270,8 +264,9 @@ void FrmElServ::updateActions()
     m_ui->mnuModificaMissione->setEnabled(browsing);
     m_ui->AcnPrint->setEnabled(m_result.isOpen());
     m_ui->AcnPdf->setEnabled(m_result.isOpen());
-    for (QPushButton *button : {m_ui->btnPngMonths, m_ui->btnPngColours, m_ui->btnPngKm, m_ui->btnPngHours,
-                                m_ui->btnCsvMonths, m_ui->btnCsvColours, m_ui->btnCsvKm, m_ui->btnCsvHours})
+    for (QPushButton *button : {m_ui->btnPngMonths, m_ui->btnPngColours, m_ui->btnPngKm, m_ui->btnPngHours})
+        button->setEnabled(m_hasStatistics && m_charts[0]);
+    for (QPushButton *button : {m_ui->btnCsvMonths, m_ui->btnCsvColours, m_ui->btnCsvKm, m_ui->btnCsvHours})
         button->setEnabled(m_hasStatistics);
 }
 
@@ -444,21 +439,57 @@ void FrmElServ::computeStatistics()
     updateActions();
 }
 
+void FrmElServ::ensureCharts()
+{
+    if (m_charts[0] || !m_chartsProblem.isEmpty())
+        return;
+    const std::array<QWidget *, 4> hosts = {m_ui->chartMonths, m_ui->chartColours, m_ui->chartKm, m_ui->chartHours};
+    QString problem;
+    auto *plugin = loadFeaturePlugin<ChartViewPlugin>(QString::fromLatin1(ChartViewPluginFile),
+                                                      QuadrilloChartViewPlugin_iid, problem);
+    for (int i = 0; i < 4; ++i) {
+        QWidget *view = nullptr;
+        if (plugin) {
+            m_charts[i] = plugin->createChartView(hosts[i]);
+            view = m_charts[i];
+        } else {
+            // The numbers in words take the chart's place.
+            m_chartTexts[i] = new QLabel(hosts[i]);
+            m_chartTexts[i]->setTextFormat(Qt::PlainText);
+            m_chartTexts[i]->setWordWrap(true);
+            m_chartTexts[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            m_chartTexts[i]->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            view = m_chartTexts[i];
+        }
+        view->setFocusPolicy(Qt::StrongFocus);
+        view->setAccessibleName(m_ui->chartTabs->tabText(i));
+        hosts[i]->layout()->addWidget(view);
+    }
+    if (!plugin) {
+        m_chartsProblem = QStringLiteral("I grafici non possono essere mostrati: %1.").arg(problem);
+        showWarning(m_chartsProblem + QStringLiteral("\nLe statistiche restano disponibili come testo e come file CSV."));
+    }
+}
+
 void FrmElServ::showCharts()
 {
+    ensureCharts();
     const QStringList months = ServiceStatistics::monthsOf(m_statisticsFilter.from, m_statisticsFilter.to);
     for (int i = 0; i < 4; ++i) {
         const auto which = StatisticsChart(i);
-        QChart *old = m_charts[i]->chart();
-        m_charts[i]->setChart(makeChart(which, m_statistics, months));
-        delete old;
-        m_charts[i]->setAccessibleDescription(chartDescription(which, m_statistics));
+        const QString description = chartDescription(which, m_statistics);
+        if (m_charts[i]) {
+            m_charts[i]->showChart(which, m_statistics, months);
+            m_charts[i]->setAccessibleDescription(description);
+        } else {
+            m_chartTexts[i]->setText(m_chartsProblem + QStringLiteral("\n\n") + description);
+        }
     }
 }
 
 void FrmElServ::saveChartPicture(StatisticsChart chart)
 {
-    if (!m_hasStatistics)
+    if (!m_hasStatistics || !m_charts[int(chart)])
         return;
     const QString path = chooseSavePath(QStringLiteral("Salva immagine"), chartFileName(chart) + QStringLiteral(".png"),
                                         QStringLiteral("Immagini PNG (*.png)"), QStringLiteral(".png"));

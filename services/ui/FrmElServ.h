@@ -15,13 +15,14 @@
 #include <array>
 #include <memory>
 
-class QChartView;
 class QComboBox;
+class QLabel;
 
 namespace Ui { class FrmElServ; }
 
 namespace quadrillo {
 
+class ChartView;
 class Connection;
 class DataSet;
 class ModServ;
@@ -42,7 +43,10 @@ public:
     ServiceResult &result() { return m_result; }
     DataSet &transported() const { return *m_trasportati; }
     const ServiceStatistics &statistics() const { return m_statistics; }
-    QChartView *chartView(StatisticsChart chart) const { return m_charts.at(int(chart)); }
+    // A chart of the "Statistiche" page; null before the first computation
+    // and when the charts' plugin is missing (its numbers are then shown in
+    // words in its place).
+    ChartView *chartView(StatisticsChart chart) const { return m_charts.at(int(chart)); }
 
     // The filters as the controls hold them.
     ServiceFilter filter() const;
@@ -79,6 +83,7 @@ private:
     void updateActions();
     void openTransported();
     void showTotals();
+    void ensureCharts();
     void showCharts();
     QList<QComboBox *> pickers() const;
 
@@ -92,7 +97,9 @@ private:
     ServiceStatistics m_statistics;
     ServiceFilter m_statisticsFilter;
     bool m_hasStatistics = false;
-    std::array<QChartView *, 4> m_charts{};
+    std::array<ChartView *, 4> m_charts{};
+    std::array<QLabel *, 4> m_chartTexts{};
+    QString m_chartsProblem;   // why the charts cannot be drawn
 };
 
 } // namespace quadrillo

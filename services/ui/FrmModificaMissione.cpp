@@ -103,7 +103,7 @@ void FrmModificaMissione::showMode()
     else
         m_tipoBinder->lookup(m_ui->TIPO, QStringLiteral("tipo"), dm.TblTipo_serv, QStringLiteral("tiposerv"));
     m_tipoBinder->refresh();
-    m_ui->lblTipo->setText(cancelled ? QStringLiteral("&Motivo :") : QStringLiteral("&Tipologia :"));
+    m_ui->lblTipo->setText(cancelled ? QStringLiteral("&Motivo :") : QStringLiteral("Tipo&logia :"));
     nameDropDownsByLabels(this);   // the drop-down is announced by its new label
     {
         const QSignalBlocker block(m_ui->deleted);

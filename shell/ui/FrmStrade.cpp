@@ -3,6 +3,7 @@
 #include "ui_FrmStrade.h"
 
 #include "data/ErrorHandler.h"
+#include "data/FeaturePlugins.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "data/Utils.h"
@@ -11,13 +12,11 @@
 #include "shell/ui/Extensions.h"
 #include "shell/ui/FrmAuto.h"
 #include "shell/ui/MapMenus.h"
+#include "shell/ui/MapView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
-#include <QtWebEngineCore/QWebEngineHistory>
-#include <QtWebEngineCore/QWebEnginePage>
-#include <QtWebEngineWidgets/QWebEngineView>
 
 namespace quadrillo {
 
@@ -70,24 +69,7 @@ FrmStrade::FrmStrade(ModServ &mod, QWidget *parent)
     connect(f.btnSuccessivo, &QToolButton::clicked, this, [this] { setCurrentStreet(m_current + 1); });
     connect(f.btnUltimo, &QToolButton::clicked, this, [this] { setCurrentStreet(int(m_streets.size()) - 1); });
 
-    // The web view: progress, status and history.
-    QWebEngineView *view = f.Browser;
-    connect(f.actInterrompi, &QAction::triggered, view, &QWebEngineView::stop);
-    connect(f.actRefresh, &QAction::triggered, view, &QWebEngineView::reload);
-    connect(f.actIndietro, &QAction::triggered, view, &QWebEngineView::back);
-    connect(f.actAvanti, &QAction::triggered, view, &QWebEngineView::forward);
-    connect(view, &QWebEngineView::loadProgress, f.ProgressBar, &QProgressBar::setValue);
-    connect(view, &QWebEngineView::loadFinished, this, [this] {
-        m_ui->ProgressBar->setValue(100);
-        m_panels[1]->setText(QStringLiteral("Pagina caricata"));
-        if (m_busy) {
-            m_busy = false;
-            QApplication::restoreOverrideCursor();
-        }
-    });
-    connect(view->page(), &QWebEnginePage::linkHovered, m_panels[0], &QLabel::setText);
-    view->setContextMenuPolicy(Qt::NoContextMenu);
-    filterRightClicks(view);
+    createMap();
 
     guarded([this] { refreshMapMenus(); });
     resetCoordinates();
@@ -129,24 +111,65 @@ FrmStrade &FrmStrade::ensureInstance(ModServ &mod, QWidget &mainWindow)
     return *s_instance;
 }
 
-QWebEngineView *FrmStrade::browser() const
-{
-    return m_ui->Browser;
-}
-
 // ---------------------------------------------------------------- map
+
+void FrmStrade::createMap()
+{
+    auto &f = *m_ui;
+    QString problem;
+    if (auto *plugin = loadFeaturePlugin<MapViewPlugin>(QString::fromLatin1(MapViewPluginFile),
+                                                        QuadrilloMapViewPlugin_iid, problem)) {
+        m_map = plugin->createMapView(f.mapHost);
+        m_map->setObjectName(QStringLiteral("Browser"));
+        m_map->setAccessibleName(QStringLiteral("Mappa"));
+        f.mapHost->layout()->addWidget(m_map);
+        // The web view: progress, status and history.
+        connect(f.actInterrompi, &QAction::triggered, m_map, &MapView::stop);
+        connect(f.actRefresh, &QAction::triggered, m_map, &MapView::reload);
+        connect(f.actIndietro, &QAction::triggered, m_map, &MapView::back);
+        connect(f.actAvanti, &QAction::triggered, m_map, &MapView::forward);
+        connect(m_map, &MapView::loadProgress, f.ProgressBar, &QProgressBar::setValue);
+        connect(m_map, &MapView::loadFinished, this, [this] {
+            m_ui->ProgressBar->setValue(100);
+            m_panels[1]->setText(QStringLiteral("Pagina caricata"));
+            if (m_busy) {
+                m_busy = false;
+                QApplication::restoreOverrideCursor();
+            }
+        });
+        connect(m_map, &MapView::linkHovered, m_panels[0], &QLabel::setText);
+        filterRightClicks(m_map);
+        return;
+    }
+    // Without the map the street register still answers.
+    const QString text = QStringLiteral("La mappa non può essere mostrata: %1.").arg(problem);
+    auto *missing = new QLabel(text, f.mapHost);
+    missing->setObjectName(QStringLiteral("lblMappaMancante"));
+    missing->setTextFormat(Qt::PlainText);
+    missing->setWordWrap(true);
+    missing->setAlignment(Qt::AlignCenter);
+    missing->setFocusPolicy(Qt::StrongFocus);
+    missing->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    missing->setAccessibleName(QStringLiteral("Mappa"));
+    f.mapHost->layout()->addWidget(missing);
+    for (QAction *action : {f.actInterrompi, f.actRefresh, f.actIndietro, f.actAvanti})
+        action->setEnabled(false);
+    f.ProgressBar->setEnabled(false);
+    showWarning(text + QStringLiteral("\nLa ricerca delle strade e le note restano disponibili."));
+}
 
 void FrmStrade::SendToNavigate(const QString &address)
 {
-    QWebEngineView *view = m_ui->Browser;
-    view->stop();   // a new navigation abandons the pending one
     m_ui->ProgressBar->setValue(0);
     m_panels[1]->setText(address);
+    if (!m_map)
+        return;
+    m_map->stop();   // a new navigation abandons the pending one
     if (!m_busy) {
         m_busy = true;
         QApplication::setOverrideCursor(Qt::BusyCursor);
     }
-    view->load(QUrl(address));
+    m_map->load(QUrl(address));
 }
 
 void FrmStrade::IndividuaSuMappa(const QString &town, const QString &province, const QString &street)
@@ -338,8 +361,10 @@ void FrmStrade::cancelNote()
 
 void FrmStrade::closeEvent(QCloseEvent *event)
 {
-    m_ui->Browser->stop();
-    m_ui->Browser->setUrl(QUrl(QStringLiteral("about:blank")));
+    if (m_map) {
+        m_map->stop();
+        m_map->load(QUrl(QStringLiteral("about:blank")));
+    }
     // The next route starts from the seat again.
     m_ui->chkPartenzaSede->setChecked(true);
     startFromSeat(true);
@@ -374,7 +399,7 @@ bool FrmStrade::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    const bool overMap = watched == m_ui->Browser || m_ui->Browser->isAncestorOf(qobject_cast<QWidget *>(watched));
+    const bool overMap = m_map && (watched == m_map || m_map->isAncestorOf(qobject_cast<QWidget *>(watched)));
     if (overMap && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
                     event->type() == QEvent::MouseButtonDblClick) &&
         static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)

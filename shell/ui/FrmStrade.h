@@ -3,7 +3,9 @@
 // (the map book's sheet, grid square and notes) and shows a place, a route
 // from the seat or a pair of coordinates on the web map inside the window.
 // Created on first use without an owner (a task-bar button of its own), hidden
-// when closed, destroyed with the main window.
+// when closed, destroyed with the main window. The map is a plugin
+// (shell/ui/MapView.h) loaded with the window; when it is missing or does not
+// load, the window says so and works without the map.
 #include "shell/StreetRegister.h"
 
 #include <QMainWindow>
@@ -14,10 +16,10 @@
 namespace Ui { class FrmStrade; }
 class QLabel;
 class QMenu;
-class QWebEngineView;
 
 namespace quadrillo {
 
+class MapView;
 class ModServ;
 
 class FrmStrade : public QMainWindow {
@@ -38,7 +40,8 @@ public:
                          const QString &toStreet, const QString &toTown, const QString &toProvince);
     void IndividuaCoordinate(const QString &latitude, const QString &longitude);
     // Loads the address in the web view; the progress bar and status panel 1
-    // follow the loading, "Pagina caricata" when it is complete.
+    // follow the loading, "Pagina caricata" when it is complete. Without the
+    // map, status panel 1 shows the address.
     void SendToNavigate(const QString &address);
     void TrovaSede();
 
@@ -57,7 +60,8 @@ public:
     void saveNote();
     void cancelNote();
 
-    QWebEngineView *browser() const;
+    // The web map; null when its plugin is missing or did not load.
+    MapView *mapView() const { return m_map; }
     QLabel *statusPanel(int index) const { return m_panels[index]; }
 
 protected:
@@ -70,6 +74,7 @@ private:
     void closeLookUp();
     void showStreet();
     void resetCoordinates();
+    void createMap();
     void filterRightClicks(QObject *object);
 
     std::unique_ptr<Ui::FrmStrade> m_ui;
@@ -81,6 +86,7 @@ private:
     bool m_editingNote = false;
     bool m_busy = false;
     QLabel *m_panels[2] = {};
+    MapView *m_map = nullptr;
     static QPointer<FrmStrade> s_instance;
 };
 
