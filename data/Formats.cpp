@@ -22,7 +22,7 @@ QTime parseTypedTime(const QString &text)
     return time;
 }
 
-QDate parseTypedDate(const QString &text)
+QDate parseTypedDate(const QString &text, TwoDigitYear years, const QDate &today)
 {
     static const QRegularExpression apart(QStringLiteral("^(\\d{1,2})[/.\\- ]+(\\d{1,2})[/.\\- ]+(\\d{2}|\\d{4})$"));
     static const QRegularExpression together(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2}|\\d{4})$"));
@@ -32,10 +32,19 @@ QDate parseTypedDate(const QString &text)
         m = together.match(t);
     if (!m.hasMatch())
         return {};
+    const int day = m.captured(1).toInt(), month = m.captured(2).toInt();
     int year = m.captured(3).toInt();
-    if (m.captured(3).size() == 2)
-        year += year < 50 ? 2000 : 1900;
-    return QDate(year, m.captured(2).toInt(), m.captured(1).toInt());
+    if (m.captured(3).size() == 4)
+        return QDate(year, month, day);
+    if (years == TwoDigitYear::Near)
+        return QDate(year + (year < 50 ? 2000 : 1900), month, day);
+    // This century's year, or the last one's when that lies ahead (a day
+    // that exists in neither is no date).
+    year += today.year() / 100 * 100;
+    const QDate date(year, month, day);
+    if (date.isValid() && date <= today)
+        return date;
+    return QDate(year - 100, month, day);
 }
 
 QString sheetNumberText(const QVariant &num, const QVariant &repeat)

@@ -17,11 +17,18 @@ inline QString formatDate(const QDate &date) { return date.isValid() ? date.toSt
 inline QString formatTime(const QTime &time) { return time.isValid() ? time.toString(QLatin1String(TimeFormat)) : QString(); }
 inline QString formatDateTime(const QDateTime &dt) { return dt.isValid() ? dt.toString(QLatin1String(DateTimeFormat)) : QString(); }
 inline QDate parseDate(const QString &text) { return QDate::fromString(text.trimmed(), QLatin1String(DateFormat)); }
+// How a two-digit year is read. Near: 00-49 is 20xx, 50-99 is 19xx (a
+// service, a period, a deadline). NotAfterToday: the latest such year that
+// does not put the date after `today`, for the dates of what has already
+// happened (a birth date: "17/02/41" is 1941, "17/02/05" is 2005).
+enum class TwoDigitYear { Near, NotAfterToday };
+
 // A date as the operator types it: day, month and year apart ("15/06/2026",
 // "5/6/2026", "15.06.26", "15-6-2026") or run together ("15062026",
-// "150626"). A two-digit year 00-49 is 20xx, 50-99 is 19xx. Anything else is
-// no date (a null QDate).
-QDate parseTypedDate(const QString &text);
+// "150626"), a two-digit year read by `years`. Anything else is no date (a
+// null QDate). A four-digit year is taken as typed.
+QDate parseTypedDate(const QString &text, TwoDigitYear years = TwoDigitYear::Near,
+                     const QDate &today = QDate::currentDate());
 // Accepts "hh.mm" and "hh:mm".
 inline QTime parseTime(const QString &text)
 {

@@ -73,6 +73,8 @@ const QDate Old(2027, 1, 3);
 
 } // namespace
 
+Q_DECLARE_METATYPE(quadrillo::TwoDigitYear)
+
 class TypedDatesTest : public QObject, test::Desk {
     Q_OBJECT
 
@@ -107,25 +109,42 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QDate>("date");
-        QTest::newRow("slashes") << "15/06/2026" << QDate(2026, 6, 15);
-        QTest::newRow("run together") << "15062026" << QDate(2026, 6, 15);
-        QTest::newRow("single digits") << "5/6/2026" << QDate(2026, 6, 5);
-        QTest::newRow("two-digit year") << "15/06/26" << QDate(2026, 6, 15);
-        QTest::newRow("two-digit year, last century") << "15/06/50" << QDate(1950, 6, 15);
-        QTest::newRow("six digits") << "150626" << QDate(2026, 6, 15);
-        QTest::newRow("points and dashes") << "15.6-2026" << QDate(2026, 6, 15);
-        QTest::newRow("masked blanks stripped") << " 5/6/2026 " << QDate(2026, 6, 5);
-        QTest::newRow("no such day") << "31/02/2026" << QDate();
-        QTest::newRow("three-digit year") << "15/06/202" << QDate();
-        QTest::newRow("day and month only") << "15/06" << QDate();
-        QTest::newRow("seven digits") << "1506202" << QDate();
-        QTest::newRow("letters") << "ieri" << QDate();
+        QTest::addColumn<TwoDigitYear>("years");
+        auto row = [](const char *name, const char *typed, const QDate &date, TwoDigitYear years = TwoDigitYear::Near) {
+            QTest::newRow(name) << QString::fromLatin1(typed) << date << years;
+        };
+        row("slashes", "15/06/2026", QDate(2026, 6, 15));
+        row("run together", "15062026", QDate(2026, 6, 15));
+        row("single digits", "5/6/2026", QDate(2026, 6, 5));
+        row("two-digit year", "15/06/26", QDate(2026, 6, 15));
+        row("two-digit year, last century", "15/06/50", QDate(1950, 6, 15));
+        row("two-digit year 41 ahead", "17/02/41", QDate(2041, 2, 17));
+        row("six digits", "150626", QDate(2026, 6, 15));
+        row("points and dashes", "15.6-2026", QDate(2026, 6, 15));
+        row("masked blanks stripped", " 5/6/2026 ", QDate(2026, 6, 5));
+        row("no such day", "31/02/2026", QDate());
+        row("three-digit year", "15/06/202", QDate());
+        row("day and month only", "15/06", QDate());
+        row("seven digits", "1506202", QDate());
+        row("letters", "ieri", QDate());
+        // Dates of the past (birth dates), read on 3 January 2027: the latest
+        // such year that is not after today.
+        const auto past = TwoDigitYear::NotAfterToday;
+        row("past: 41 is 1941", "17/02/41", QDate(1941, 2, 17), past);
+        row("past: run together", "170241", QDate(1941, 2, 17), past);
+        row("past: 05 is 2005", "17/02/05", QDate(2005, 2, 17), past);
+        row("past: today itself", "03/01/27", QDate(2027, 1, 3), past);
+        row("past: tomorrow is last century", "04/01/27", QDate(1927, 1, 4), past);
+        row("past: 29 February of a leap year ahead", "29/02/28", QDate(1928, 2, 29), past);
+        row("past: no such day", "29/02/27", QDate(), past);
+        row("past: four digits as typed", "17/02/2041", QDate(2041, 2, 17), past);
     }
     void readsTypedForms()
     {
         QFETCH(QString, typed);
         QFETCH(QDate, date);
-        QCOMPARE(parseTypedDate(typed), date);
+        QFETCH(TwoDigitYear, years);
+        QCOMPARE(parseTypedDate(typed, years, QDate(2027, 1, 3)), date);
     }
 
     // A date box, bound to a field or not: the date typed, arriving by Tab or
@@ -245,6 +264,25 @@ private slots:
         QCOMPARE(m_row->value(QStringLiteral("nato")).toDate(), stored);
         QCOMPARE(edit->text(), formatDate(stored));
         QCOMPARE(prompts->messages.size(), expected.isValid() ? 0 : 1);
+    }
+
+    // A birth date's box reads a two-digit year that would lie ahead in the
+    // last century; another date box keeps 00-49 as 20xx.
+    void maskedBirthDate()
+    {
+        const int ahead = (QDate::currentDate().year() + 1) % 100;
+        const QString keys = QStringLiteral("17/02/%1").arg(ahead, 2, 10, QLatin1Char('0'));
+        const int century = QDate::currentDate().year() / 100 * 100;
+        for (const auto &[years, year] : {std::pair{TwoDigitYear::NotAfterToday, century - 100 + ahead},
+                                          std::pair{TwoDigitYear::Near, ahead < 50 ? 2000 + ahead : 1900 + ahead}}) {
+            auto *edit = new QLineEdit;
+            FieldBinder binder(m_row.get());
+            binder.date(edit, QStringLiteral("nato"), years);
+            Form form(edit);
+            form.type(Arrival::Tab, keys);
+            QCOMPARE(m_row->value(QStringLiteral("nato")).toDate(), QDate(year, 2, 17));
+            QVERIFY(prompts->messages.isEmpty());
+        }
     }
 
     // A masked date mended in place: a cursor key first keeps the other digits.

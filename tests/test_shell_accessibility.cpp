@@ -22,6 +22,7 @@
 #include "shell/ui/FrmAuto.h"
 #include "shell/ui/FrmMain.h"
 #include "shell/ui/FrmPassword.h"
+#include "shell/ui/FrmTabellone.h"
 #include "shell/ui/Startup.h"
 #include "tests/support/AltKeys.h"
 #include "tests/support/LaptopScreen.h"
@@ -34,6 +35,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -139,22 +141,33 @@ QStringList namingFaults(QWidget *window)
     return faults;
 }
 
-// A window outside the available screen of the laptop, or larger than it.
+// A window outside the available screen of the laptop, or larger than it,
+// or smaller than its controls need (they would be squeezed over each other
+// instead of scrolling).
 QStringList placementFaults(QWidget *window)
 {
     if (qEnvironmentVariableIsSet("QUADRILLO_TEST_GRABS"))
         window->grab().save(qEnvironmentVariable("QUADRILLO_TEST_GRABS") + u'/' + className(window) + ".png");
     const QRect available = window->screen()->availableGeometry();
     const QRect frame = windowFrame(window);
+    QStringList faults;
+    if (QLayout *layout = window->layout()) {
+        const QSize least = layout->totalMinimumSize();
+        if (least.width() > window->width() || least.height() > window->height())
+            faults << QStringLiteral("%1: %2x%3, its controls need %4x%5")
+                          .arg(className(window))
+                          .arg(window->width()).arg(window->height())
+                          .arg(least.width()).arg(least.height());
+    }
     if (available.contains(frame))
-        return {};
+        return faults;
     // A full-screen window (the wall board) covers its whole screen, with no frame.
     if (window->isFullScreen() && window->size() == window->screen()->geometry().size())
-        return {};
-    return {QStringLiteral("%1: placed at %2,%3 %4x%5 on a %6x%7 screen")
-                .arg(className(window))
-                .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
-                .arg(available.width()).arg(available.height())};
+        return faults;
+    return faults << QStringLiteral("%1: placed at %2,%3 %4x%5 on a %6x%7 screen")
+                         .arg(className(window))
+                         .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                         .arg(available.width()).arg(available.height());
 }
 
 // A date or time box that would take what is typed section by section.
@@ -169,6 +182,7 @@ QStringList untypedDates(QWidget *window)
 
 // The shared main-window desk, with a row chosen on the dashboard.
 struct Desk : test::MainWindowDesk {
+    using MainWindowDesk::MainWindowDesk;
     bool select(DashboardGrid grid, const QString &field, const QString &value) const
     {
         dashboard().RefreshQuery();
@@ -373,13 +387,22 @@ private slots:
     }
 
     // Every window the main menu and the dashboard's entries open, checked
-    // as it shows.
+    // as it shows, on the laptop's screen and on a smaller one.
+    void everyWindowSaysWhatItShows_data()
+    {
+        QTest::addColumn<bool>("small");
+        QTest::newRow("1366x768") << false;
+        QTest::newRow("1280x720") << true;
+    }
     void everyWindowSaysWhatItShows()
     {
+        QFETCH(bool, small);
+        QScreen *screen = small ? test::smallScreen() : QGuiApplication::primaryScreen();
+        QVERIFY(screen);
         putInService("A2");
         test::execOnOtherDesk({"INSERT INTO servizi (num, num118, tipo, cliente, mezzo, data_serv, ora_serv, trasp_a, stato, deleted) "
                                "VALUES (7, 'A1', '118', '118', 'A2', CURDATE(), '10.15', 'GIALLO', 'REGOLARE', 0)"});
-        Desk desk;
+        Desk desk(screen);
         QVERIFY(QTest::qWaitForWindowActive(desk.main.get()));
         QStringList faults = namingFaults(desk.main.get());
         QStringList placement = placementFaults(desk.main.get());
@@ -480,6 +503,7 @@ private slots:
         for (const char *expected : {"FrmInsertVol", "frmDispoMezzi", "FrmModificaStato", "FrmCambiaSostaColonnina",
                                      "FrmStaccoMezzo", "FrmChiusuraMissione", "frmServizi", "FrmModificaMissione"})
             QVERIFY2(opened.contains(QLatin1String(expected)), qPrintable(opened.join(", ")));
+        delete FrmTabellone::instance();   // the wall board has no owner: it goes with this desk
         faults.removeDuplicates();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         // On the laptop's screen, every window lies inside what it can show.

@@ -258,7 +258,7 @@ void FieldBinder::date(QDateEdit *edit, const QString &field)
     add(std::move(b));
 }
 
-void FieldBinder::date(QLineEdit *edit, const QString &field)
+void FieldBinder::date(QLineEdit *edit, const QString &field, TwoDigitYear years)
 {
     // Optional digits: a cleared field is acceptable input and ends its edit.
     edit->setInputMask(QStringLiteral("00/00/0000;_"));
@@ -275,7 +275,7 @@ void FieldBinder::date(QLineEdit *edit, const QString &field)
             edit->setText(formatDate(stored));
         }
     };
-    b.store = [this, edit, field] {
+    b.store = [this, edit, field, years] {
         if (!hasRow())
             return;
         const QString typed = edit->text();
@@ -283,7 +283,7 @@ void FieldBinder::date(QLineEdit *edit, const QString &field)
             store(field, QVariant());
             return;
         }
-        const QDate d = parseTypedDate(typed);
+        const QDate d = parseTypedDate(typed, years);
         if (!d.isValid()) {
             loadField(field);   // not a date: the field keeps its value
             showWarning(QStringLiteral("\"%1\" non è una data valida (gg/mm/aaaa).").arg(typed));

@@ -7,6 +7,7 @@
 // commit() hands every control's text over at once, as leaving it would (call
 // it before saving). Backspace clears a time or a drop-down.
 #include "data/DataSet.h"
+#include "data/Formats.h"
 
 #include <QList>
 #include <QObject>
@@ -52,10 +53,11 @@ public:
     // A date box taking typed dates (acceptTypedDates()).
     void date(QDateEdit *edit, const QString &field);
     // "dd/mm/yyyy" typed in a masked edit (also "dd/mm/yy", read by
-    // parseTypedDate()); the first digit after the focus came in starts a
-    // new date. No digit is no date; a text that is no date is refused with a
-    // warning.
-    void date(QLineEdit *edit, const QString &field);
+    // parseTypedDate() with `years`: NotAfterToday for a birth date or
+    // another date of the past); the first digit after the focus came in
+    // starts a new date. No digit is no date; a text that is no date is
+    // refused with a warning.
+    void date(QLineEdit *edit, const QString &field, TwoDigitYear years = TwoDigitYear::Near);
     // A check box storing `on` / `off`.
     void check(QCheckBox *box, const QString &field, const QVariant &on = 1, const QVariant &off = 0);
     // A check box that only shows the field; what ticking it does is the window's.

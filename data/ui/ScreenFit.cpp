@@ -1,8 +1,13 @@
 #include "data/ui/ScreenFit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QBoxLayout>
+#include <QDialogButtonBox>
+#include <QMainWindow>
 #include <QRect>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QWidget>
 #include <QWindow>
@@ -51,6 +56,107 @@ QMargins frameMargins(const QWidget *window)
     return margins;
 }
 
+const char *const kScrolled = "quadrilloScrolledToFit";
+
+// A row of buttons only (a button box, or buttons and spacers side by side).
+bool isButtonRow(QLayoutItem *item)
+{
+    if (!item)
+        return false;
+    if (QWidget *w = item->widget())
+        return qobject_cast<QDialogButtonBox *>(w) != nullptr;
+    QLayout *row = item->layout();
+    if (!row)
+        return false;
+    bool button = false;
+    for (int i = 0; i < row->count(); ++i) {
+        QLayoutItem *part = row->itemAt(i);
+        if (part->spacerItem())
+            continue;
+        if (!part->widget() || !qobject_cast<QAbstractButton *>(part->widget()))
+            return false;
+        button = true;
+    }
+    return button;
+}
+
+QScrollArea *newScrollArea(QWidget *parent)
+{
+    auto *area = new QScrollArea(parent);
+    area->setObjectName(QStringLiteral("screenFitScroll"));
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);   // Tab goes to the controls inside, not to the area
+    return area;
+}
+
+// Puts what `window` shows into a scroll area when its controls need more
+// room than `room`, keeping the menu bar and a row of buttons at the head
+// or foot outside it (so they stay in sight). True when it did.
+bool scrollWhenTooLarge(QWidget *window, const QSize &room)
+{
+    if (window->property(kScrolled).toBool())
+        return false;
+    QLayout *layout = window->layout();
+    if (!layout)
+        return false;
+    const QSize needed = layout->totalMinimumSize();
+    if (needed.width() <= room.width() && needed.height() <= room.height())
+        return false;
+    const QSize wanted = layout->totalSizeHint();
+    window->setProperty(kScrolled, true);
+
+    if (auto *main = qobject_cast<QMainWindow *>(window)) {
+        QWidget *central = main->centralWidget();
+        if (!central || qobject_cast<QScrollArea *>(central))
+            return false;
+        QScrollArea *area = newScrollArea(nullptr);
+        main->takeCentralWidget();
+        area->setWidget(central);
+        main->setCentralWidget(area);
+    } else {
+        auto *box = qobject_cast<QBoxLayout *>(layout);
+        const bool column = box && box->direction() == QBoxLayout::TopToBottom;
+        const QMargins margins = layout->contentsMargins();
+        QLayoutItem *head = column && box->count() > 1 && isButtonRow(box->itemAt(0)) ? box->takeAt(0) : nullptr;
+        QLayoutItem *foot = column && box->count() > 1 && isButtonRow(box->itemAt(box->count() - 1))
+                                ? box->takeAt(box->count() - 1)
+                                : nullptr;
+        QWidget *bar = layout->menuBar();
+        layout->setMenuBar(nullptr);
+        auto *content = new QWidget;
+        content->setObjectName(QStringLiteral("screenFitContent"));
+        content->setLayout(layout);   // takes the layout and the controls it holds
+        auto *outer = new QVBoxLayout(window);
+        outer->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+        outer->setMenuBar(bar);
+        auto add = [outer](QLayoutItem *item) {
+            if (!item)
+                return;
+            if (QLayout *row = item->layout()) {   // a layout is its own item
+                row->setParent(nullptr);
+                outer->addLayout(row);
+                return;
+            }
+            if (QWidget *w = item->widget())
+                outer->addWidget(w);
+            delete item;   // the item, not the control it held
+        };
+        add(head);
+        QScrollArea *area = newScrollArea(window);
+        area->setWidget(content);
+        outer->addWidget(area, 1);
+        add(foot);
+    }
+    // As large as the controls would like, within the room; the minimum the
+    // layout had set no longer holds.
+    window->setMinimumSize(0, 0);
+    if (window->maximumWidth() < wanted.width() || window->maximumHeight() < wanted.height())
+        window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window->resize(wanted.expandedTo(window->size()).boundedTo(room));
+    return true;
+}
+
 } // namespace
 
 QRect windowFrame(const QWidget *window)
@@ -69,7 +175,7 @@ bool fitOnScreen(QWidget *window)
     const QRect available = screen->availableGeometry();
     const QMargins margins = frameMargins(window);
     const QSize room = available.size().shrunkBy(margins);
-    bool changed = false;
+    bool changed = scrollWhenTooLarge(window, room);
 
     QSize size = window->size();
     if (size.width() > room.width() || size.height() > room.height()) {

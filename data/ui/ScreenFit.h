@@ -2,7 +2,10 @@
 // The one rule for where a window shows: never larger than the available
 // part of its screen (the screen less the desktop's panels) and never placed
 // outside it, so its title bar can always be reached. A window whose
-// content is larger than the screen is made as large as the screen allows.
+// controls need more room than the screen has gets a scroll area around
+// them (its menu bar, and a row of buttons at its head or foot, stay
+// outside) and is made as large as the screen allows: its controls keep
+// their size and are scrolled to, never squeezed over each other.
 // The accessibility conventions apply it to every window as it is shown,
 // and once more right after, when the window's own showing has sized it.
 class QWidget;

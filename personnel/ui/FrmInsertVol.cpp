@@ -76,7 +76,7 @@ void FrmInsertVol::bindPerson()
     b.text(m_ui->edtResidenza, QStringLiteral("residenza"));
     b.text(m_ui->edtAbitazione, QStringLiteral("abitazione"));
     b.text(m_ui->edtNatoA, QStringLiteral("nato_a"));
-    b.date(m_ui->edtNatoIl, QStringLiteral("nato_il"));
+    b.date(m_ui->edtNatoIl, QStringLiteral("nato_il"), TwoDigitYear::NotAfterToday);
     b.text(m_ui->edtProfessione, QStringLiteral("professione"));
     b.text(m_ui->edtCi, QStringLiteral("ci"));
     // Six letters, two digits, a letter, two digits, a letter, three digits, a letter.
@@ -93,8 +93,8 @@ void FrmInsertVol::bindPerson()
     b.integer(m_ui->edtMatricola, QStringLiteral("matricola"));
     b.text(m_ui->edtBadge, QStringLiteral("badge"));
     b.text(m_ui->edtSede, QStringLiteral("sede"));
-    b.date(m_ui->edtDataPres, QStringLiteral("data_pres"));
-    b.date(m_ui->edtDataAcc, QStringLiteral("data_acc"));
+    b.date(m_ui->edtDataPres, QStringLiteral("data_pres"), TwoDigitYear::NotAfterToday);
+    b.date(m_ui->edtDataAcc, QStringLiteral("data_acc"), TwoDigitYear::NotAfterToday);
     b.checkShown(m_ui->chkServizio, QStringLiteral("servizio"));
     b.checkShown(m_ui->chkAspettativa, QStringLiteral("aspett"));
     b.checkShown(m_ui->chkDimesso, QStringLiteral("dimiss"));
@@ -175,7 +175,7 @@ void FrmInsertVol::bindSideRecords()
     auto *vaccinations = new FieldBinder(m_records->DataSetVaccinazioni, this, FieldBinder::Writes::AsTyped);
     vaccinations->setWritable(writable);
     vaccinations->text(m_ui->edtTipoVacc, QStringLiteral("tipo"));
-    vaccinations->date(m_ui->edtVaccEffettuata, QStringLiteral("data_effettuata"));
+    vaccinations->date(m_ui->edtVaccEffettuata, QStringLiteral("data_effettuata"), TwoDigitYear::NotAfterToday);
     vaccinations->date(m_ui->edtVaccScadenza, QStringLiteral("data_scadenza"));
 
     auto *clothing = new FieldBinder(m_records->DataSetVestiario, this, FieldBinder::Writes::AsTyped);

@@ -180,8 +180,8 @@ FrmSoci::FrmSoci(QWidget *parent, ModServ &mod)
         m_binder->text(edit, QLatin1String(field), true);
     m_binder->integer(m_ui->CAP, QStringLiteral("cap"));
     m_binder->integer(m_ui->ZONA, QStringLiteral("zona"));
-    m_binder->date(m_ui->DATA_DI_NASCITA, QStringLiteral("data_di_nascita"));
-    m_binder->date(m_ui->DATA_TESSERAMENTO, QStringLiteral("data_tesseramento"));
+    m_binder->date(m_ui->DATA_DI_NASCITA, QStringLiteral("data_di_nascita"), TwoDigitYear::NotAfterToday);
+    m_binder->date(m_ui->DATA_TESSERAMENTO, QStringLiteral("data_tesseramento"), TwoDigitYear::NotAfterToday);
     m_binder->check(m_ui->chkTrattamentoDati, QStringLiteral("trattamento_dati"), 1, 0);
     connect(m_members->DataSetSoci, &DataSet::currentRowChanged, m_binder, &FieldBinder::refresh);
     connect(m_members->DataSetSoci, &QAbstractItemModel::modelReset, m_binder, &FieldBinder::refresh);

@@ -68,7 +68,7 @@ FrmCaricato::FrmCaricato(QWidget *owner, dmdServizi &dm)
     m_binder->text(m_ui->indirizzo, QStringLiteral("indirizzo"), true, 50);
     m_binder->integer(m_ui->cap, QStringLiteral("cap"));
     m_binder->text(m_ui->paese, QStringLiteral("paese"), true, 40);
-    m_binder->date(m_ui->datan, QStringLiteral("datan"));
+    m_binder->date(m_ui->datan, QStringLiteral("datan"), TwoDigitYear::NotAfterToday);
     m_binder->text(m_ui->luogon, QStringLiteral("luogon"), true, 40);
     m_binder->check(m_ui->chkSocio, QStringLiteral("socio"), 1, 0);
     connect(m_binder, &FieldBinder::edited, m_editor, &TransportedEditor::rowEdited);

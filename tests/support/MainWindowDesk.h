@@ -8,6 +8,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTabWidget>
 #include <memory>
 
@@ -18,10 +19,15 @@ struct MainWindowDesk {
     std::unique_ptr<ModServ> mod;
     std::unique_ptr<FrmAuto> main;
 
-    MainWindowDesk()
+    // On `screen` when one is given (the primary screen otherwise).
+    explicit MainWindowDesk(QScreen *screen = nullptr)
     {
         mod = makeModServ(folder);
         main.reset(createStartupWindows());
+        if (screen) {
+            main->setScreen(screen);
+            main->setGeometry(screen->availableGeometry().adjusted(40, 40, -40, -40));
+        }
         // The splash goes first, so that the main window takes the keyboard.
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("FrmIntro"))
