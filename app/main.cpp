@@ -36,7 +36,8 @@ struct Options {
         QStringLiteral("Scripted runs: write every message to <file> and answer it with its default button."),
         QStringLiteral("file")};
     const QCommandLineOption quitWhenReady{QStringLiteral("quit-when-ready"),
-                                           QStringLiteral("Scripted runs: end as soon as start-up is complete.")};
+                                           QStringLiteral("Scripted runs: end as soon as start-up is complete "
+                                                          "(\"pronto!\": the main window shown and the dashboard read).")};
     const QCommandLineOption demoServer{
         QStringLiteral("demo-server"),
         QStringLiteral("The private MariaDB server of the demo database, which keeps running after the program ends: "
@@ -180,7 +181,7 @@ int main(int argc, char **argv)
     if (!scripted)   // a crash of the last run left its report: offer to send it
         QTimer::singleShot(0, main, [main] { offerPendingCrashReport(main); });
     if (options.isSet(quitWhenReady))
-        QTimer::singleShot(0, &app, [main] { main->close(); });
+        whenDeskReady(main, [main] { main->close(); });   // "pronto!": the dashboard has been read
     const int result = app.exec();
     delete main;
     return result;

@@ -1,7 +1,8 @@
 // The toolkit's floor for the program's start-up: a minimal Qt Widgets
 // program that connects through the same database driver, runs the same
 // start-up reads (one statement per line of --reads) and shows one window
-// with a table of the last of them, then ends.
+// with a table of the last of them, then ends once the window is painted
+// (a start-up ends with the window on the screen, as the program's does).
 //   quadrillo-bench-floor --host H --port P --user U --reads FILE
 // The password comes from QUADRILLO_DB_PASSWORD. It links Qt alone.
 #include <QApplication>
@@ -13,7 +14,7 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
-#include <QTimer>
+#include <QEvent>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -59,7 +60,17 @@ int main(int argc, char **argv)
     auto *table = new QTableView(&window);
     table->setModel(&model);
     window.setCentralWidget(table);
+    struct ClosesAfterPaint : QObject {
+        QMainWindow *window = nullptr;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+            return false;
+        }
+    } closes;
+    closes.window = &window;
+    table->viewport()->installEventFilter(&closes);
     window.showMaximized();
-    QTimer::singleShot(0, &window, [&window] { window.close(); });
     return app.exec();
 }

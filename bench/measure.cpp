@@ -680,14 +680,17 @@ int run(int argc, char **argv)
             out << "  numeri di scheda non estratti dopo i nuovi tentativi: " << drawErrors.load() << Qt::endl;
 
         // The reads of start-up, as the raw client does them: a bare connect
-        // plus every statement the dataset opening runs.
+        // plus every statement the dataset opening and the dashboard's first
+        // read run ("pronto!" waits for both).
         mod.OpenDatasets();
+        mod.liveLists().readNow(LiveLists::dashboard());
         QString startupReads = QStringLiteral("SELECT * FROM versione;\n");
         QStringList floorReads{QStringLiteral("SELECT * FROM versione")};
         for (DataSet *ds : mod.findChildren<DataSet *>())
             if (ds->isOpen() && ds != mod.tblVersione) {
                 startupReads += withNullParams(ds->sql()) + QStringLiteral(";\n");
-                floorReads << withNullParams(ds->sql()).replace(u'\n', u' ');
+                if (ds != mod.qryMezziActive)
+                    floorReads << withNullParams(ds->sql()).replace(u'\n', u' ');
             }
         floorReads << LiveLists::mezziActiveSql();   // the floor's window shows it
         const QString readsFile = folder.filePath(QStringLiteral("startup-reads.sql"));

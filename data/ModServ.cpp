@@ -258,34 +258,24 @@ void ModServ::DatabaseAfterConnect()
 
 void ModServ::OpenDatasets(StartupReporter *reporter)
 {
+    // The editors read by a key (a person, a member, a template...) are
+    // opened by the window that sets the key: opened now they would read
+    // nothing. The dashboard's lists are read after its first paint.
     const std::pair<const char *, DataSet *> steps[] = {
-        {"Elenco servizi", DataSetServizi},
-        {"Trasportati", DataSetTrasport},
-        {"Personale", DataSetPersonale},
         {"Posizione", TblPosizione},
         {"Squadre feriali", TblSq_feriale},
         {"Squadre festivi", TblSq_festivi},
         {"Titoli di studio", TblStudio},
         {"Autparco", TblPark},
         {"Colonnine", TblColonnine},
-        {"Modelli servizi", DataSetModelli},
         {"Elenco Clienti", qryClienteList},
         {"Ospedali", tblOspedali},
         {"Prezzi", TblCosto},
-        {"Elenco soci", DataSetSoci},
-        {"Elenco soci rinnovi", DataSetSociRinnovi},
-        {"Elenco soci familiari", DataSetSociFamiliari},
         {"Qualifiche soccorritore", TblQualSocc},
         {"Qualifiche autista", TblQualAut},
         {"Stradario", TblOrtelio},
-        {"Corsi", DataSetCorsi},
-        {"Vestiario", DataSetVestiario},
-        {"Vaccinazioni", DataSetVaccinazioni},
-        {"Rubrica", DataSetRubrica},
         {"Orari disponibilità mezzi", DataSetOrariDispo},
-        {"Orari disponibilità equipaggi", DataSetDispoEquipaggi},
         {"Elenco personale", QryVolActive},
-        {"Elenco personale presente", QryPersonaleiDisponibile},
     };
     auto status = [reporter](const QString &title) {
         if (reporter)

@@ -69,6 +69,10 @@ public:
     void ModServCreate();
     bool CheckDatabaseVersion();
     void DatabaseAfterConnect();
+    // Opens the code tables, the client list, the availability periods and
+    // the active personnel, one splash line each, and the SMS lists when SMS
+    // handling is on. The editors read by a key stay closed until their
+    // window opens them; the dashboard reads its own lists.
     void OpenDatasets(StartupReporter *reporter = nullptr);
     // Starts the background reads of the suggestion lists the settings ask for.
     void prefetchSuggestions();

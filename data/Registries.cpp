@@ -58,7 +58,8 @@ std::optional<Place> Registries::placeOf(const QString &table, const QString &co
 QStringList Registries::placeNames(Connection &connection, Place place)
 {
     const auto [table, column] = placeTable(place);
-    QSqlQuery query = connection.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(column, table));
+    // No value to bind (the names come from placeTable): plain text, one round trip.
+    QSqlQuery query = connection.execText(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(column, table));
     QStringList names;
     while (query.next())
         names << query.value(0).toString();

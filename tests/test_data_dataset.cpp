@@ -20,17 +20,30 @@ private slots:
     }
     void cleanup() { stopDesk(); }
 
-    void editorsStartOpenAndEmpty()
+    // The editors read by a key would read nothing at start-up: they stay
+    // closed until their window opens them (and then read nothing without a
+    // key); the code tables are read.
+    void editorsReadByAKeyWaitForTheirWindow()
     {
-        for (DataSet *ds : {mod->DataSetServizi, mod->DataSetPersonale, mod->DataSetSoci, mod->DataSetModelli}) {
-            QVERIFY(ds->isOpen());
-            QCOMPARE(ds->count(), 0);
-        }
+        for (DataSet *ds : {mod->DataSetServizi, mod->DataSetTrasport, mod->DataSetPersonale, mod->DataSetVaccinazioni,
+                            mod->DataSetVestiario, mod->DataSetCorsi, mod->DataSetRubrica, mod->DataSetSoci,
+                            mod->DataSetSociRinnovi, mod->DataSetSociFamiliari, mod->DataSetModelli,
+                            mod->DataSetDispoEquipaggi, mod->DataSetcliente})
+            QVERIFY2(!ds->isOpen(), qPrintable(ds->name()));
+        for (DataSet *ds : {mod->TblPark, mod->TblColonnine, mod->tblOspedali, mod->qryClienteList, mod->QryVolActive,
+                            mod->DataSetOrariDispo})
+            QVERIFY2(ds->isOpen(), qPrintable(ds->name()));
+        mod->DataSetPersonale->open();
+        QVERIFY(mod->DataSetPersonale->isOpen());
+        QCOMPARE(mod->DataSetPersonale->count(), 0);
+        QVERIFY(mod->DataSetPersonale->hasField(QStringLiteral("nominativo")));
     }
 
     void newMasterGivesItsKeyToDetails()
     {
         DataSet *person = mod->DataSetPersonale;
+        for (DataSet *ds : {person, mod->DataSetRubrica})   // as the personnel window opens them
+            ds->open();
         person->appendRow();
         person->setValue(QStringLiteral("matricola"), 99);
         person->setValue(QStringLiteral("nominativo"), QStringLiteral("NUOVO MILITE"));
@@ -49,6 +62,8 @@ private slots:
     void failureRollsBackEverythingAndKeepsPendingChanges()
     {
         DataSet *person = mod->DataSetPersonale;
+        for (DataSet *ds : {person, mod->DataSetVaccinazioni})
+            ds->open();
         person->appendRow();
         person->setValue(QStringLiteral("matricola"), 98);
         person->setValue(QStringLiteral("nominativo"), QStringLiteral("DA NON SALVARE"));

@@ -104,10 +104,9 @@ private slots:
         QVERIFY(actionHandler(QStringLiteral("FrmAuto.acnVolunteerMgmt")));
         QVERIFY(actionHandler(QStringLiteral("FrmAuto.acnVolunteerList")));
         QWidget main;
-        QVERIFY(startupWindow(QStringLiteral("FrmInsertVol")));
-        startupWindow(QStringLiteral("FrmInsertVol"))(main);
-        FrmInsertVol *window = FrmInsertVol::instance();
-        QVERIFY(window);
+        FrmInsertVol *window = &FrmInsertVol::ensureInstance(*mod, &main);
+        QCOMPARE(FrmInsertVol::instance(), window);
+        QCOMPARE(&FrmInsertVol::ensureInstance(*mod, nullptr), window);   // kept: created once
         QCOMPARE(window->parentWidget(), &main);
         QCOMPARE(window->windowTitle(), QStringLiteral("Gestione Personale"));
     }

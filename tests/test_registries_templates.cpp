@@ -122,6 +122,8 @@ private slots:
 
         DataSet *service = mod->DataSetServizi;
         DataSet *transported = mod->DataSetTrasport;
+        service->open();   // (the editors read by a key are opened by their window)
+        transported->open();
         service->appendRow();
         service->setValue(QStringLiteral("num"), 501);
         service->setValue(QStringLiteral("tipo"), QStringLiteral("TRASPORTO"));

@@ -247,6 +247,7 @@ private slots:
         QVERIFY(hospitals.locate(QStringLiteral("id"), 7));
         const int row7 = hospitals.currentRow();
         DataSet *service = mod->DataSetServizi;
+        service->open();   // (the editors read by a key are opened by their window)
         service->appendRow();
 
         int preselected = -2;
@@ -280,6 +281,7 @@ private slots:
     void hospitalPickerWithoutChoice()
     {
         DataSet *record = mod->DataSetModelli;
+        record->open();   // as the templates' window opens it
         record->appendRow();
         int chosen = -2;
         bool okEnabled = true;
@@ -301,7 +303,6 @@ private slots:
     void mainWindowEntries()
     {
         QVERIFY(static_cast<bool>(actionHandler(QStringLiteral("FrmAuto.acnModelli"))));
-        QVERIFY(static_cast<bool>(startupWindow(QStringLiteral("FrmModelli"))));
         ActionHandler clients = actionHandler(QStringLiteral("FrmAuto.mnuGestioneClienti"));
         QVERIFY(static_cast<bool>(clients));
         QString title;

@@ -247,7 +247,6 @@ private slots:
     {
         ActionHandler handler = actionHandler(QStringLiteral("FrmAuto.mnuCambioPassword"));
         QVERIFY(handler);
-        QVERIFY(startupWindow(QStringLiteral("FrmChangePassword")));
         window->hide();
         bool wasModal = false;
         QTimer::singleShot(50, [&] {

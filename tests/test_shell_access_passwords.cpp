@@ -569,14 +569,14 @@ private slots:
         QCOMPARE(prompts->messages.first().text, QStringLiteral("\nPassword non valida!\n\n"));
     }
 
-    void passwordWindowIsALongLivedStartupWindow()
+    // Created at its first asking, over the window that asks, and kept.
+    void passwordWindowIsLongLived()
     {
         QWidget mainWindow;
-        WindowCreator create = startupWindow(QStringLiteral("FrmPassword"));
-        QVERIFY(create);
         delete FrmPassword::instance();
-        create(mainWindow);
-        QCOMPARE(FrmPassword::instance()->parentWidget(), &mainWindow);
+        FrmPassword *window = &FrmPassword::ensureInstance(*mod, &mainWindow);
+        QCOMPARE(window->parentWidget(), &mainWindow);
+        QCOMPARE(&FrmPassword::ensureInstance(*mod, nullptr), window);
     }
 };
 

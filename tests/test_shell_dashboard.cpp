@@ -11,6 +11,7 @@
 #include "shell/ui/FrmPassword.h"
 #include "shell/ui/Startup.h"
 #include "tests/support/Modal.h"
+#include "tests/support/MainWindowDesk.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDialog>
@@ -40,6 +41,7 @@ struct Desk {
         mod = test::makeModServ(folder);
         main.reset(createStartupWindows());
         main->show();
+        test::waitForDashboard();
     }
     ~Desk() { main.reset(); }
 

@@ -9,6 +9,7 @@
 #include "shell/ui/FrmAuto.h"
 #include "shell/ui/FrmMain.h"
 #include "shell/ui/Startup.h"
+#include "tests/support/MainWindowDesk.h"
 #include "tests/support/TestSupport.h"
 
 #include <QMenu>
@@ -30,6 +31,7 @@ struct Desk {
         mod = test::makeModServ(folder);
         main.reset(createStartupWindows());
         main->show();
+        test::waitForDashboard();
     }
     ~Desk() { main.reset(); }
 };

@@ -3,6 +3,7 @@
 #include "shell/SingleInstance.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/FrmAuto.h"
+#include "shell/ui/FrmMain.h"
 #include "shell/ui/Startup.h"
 #include "tests/support/TestSupport.h"
 
@@ -226,13 +227,11 @@ private slots:
         QVERIFY2(prompts->messages.isEmpty(), qPrintable(prompts->texts().join('\n')));
 
         QStringList expected;
-        for (const char *title : {"Elenco servizi", "Trasportati", "Personale", "Posizione", "Squadre feriali",
-                                  "Squadre festivi", "Titoli di studio", "Autparco", "Colonnine",
-                                  "Modelli servizi", "Elenco Clienti", "Ospedali", "Prezzi", "Elenco soci",
-                                  "Elenco soci rinnovi", "Elenco soci familiari", "Qualifiche soccorritore",
-                                  "Qualifiche autista", "Stradario", "Corsi", "Vestiario", "Vaccinazioni", "Rubrica",
-                                  "Orari disponibilità mezzi", "Orari disponibilità equipaggi", "Elenco personale",
-                                  "Elenco personale presente"})
+        // One line for each list really read (the editors read by a key wait
+        // for their windows, the dashboard reads its lists after its first paint).
+        for (const char *title : {"Posizione", "Squadre feriali", "Squadre festivi", "Titoli di studio", "Autparco",
+                                  "Colonnine", "Elenco Clienti", "Ospedali", "Prezzi", "Qualifiche soccorritore",
+                                  "Qualifiche autista", "Stradario", "Orari disponibilità mezzi", "Elenco personale"})
             expected << QStringLiteral("Caricamento in corso...\"%1\"").arg(QString::fromUtf8(title));
         if (sms)
             expected << QStringLiteral("Caricamento in corso...\"S.M.S.\"");
@@ -252,11 +251,68 @@ private slots:
             QCOMPARE(main->windowTitle(), name.isEmpty() ? QStringLiteral("Quadrillo") : QStringLiteral("Quadrillo - ") + name);
             QCOMPARE(main->statusPanel(0)->text(), name);
             QVERIFY(main->splash());
-            QCOMPARE(main->splash()->statusText(), QStringLiteral("Caricamento in corso...pronto!"));
+            QCOMPARE(main->splash()->statusText(), QStringLiteral("Caricamento in corso...Creazione Interfaccie"));
             QCOMPARE(main->splash()->versionText(), QStringLiteral("Version 5.0"));
-            QCOMPARE(main->splash()->progress(), 100);
+            QCOMPARE(main->splash()->progress(), 75);
             QCOMPARE(mod->VersionNumber(), QStringLiteral("5.0"));
+            bool ready = false;
+            whenDeskReady(main.get(), [&] { ready = true; });
+            main->show();
+            QTRY_VERIFY(ready);
+            QCOMPARE(main->splash()->statusText(), QStringLiteral("Caricamento in corso...pronto!"));
+            QCOMPARE(main->splash()->progress(), 100);
         }
+        QVERIFY(prompts->messages.isEmpty());
+    }
+
+    // The main window shows at once with the dashboard's grids empty; the
+    // lists are read right after its first paint (the splash says so), and
+    // "pronto!" waits for them.
+    void dashboardIsReadAfterTheFirstPaint()
+    {
+        test::recreateDatabase(true);
+        auto prompts = test::installScriptedPrompter();
+        test::ProgramFolder folder;
+        auto mod = test::makeModServ(folder);
+        test::execOnOtherDesk({"INSERT INTO servizi (num, tipo, data_serv) VALUES (9001, '118', CURDATE())"});
+        std::unique_ptr<FrmAuto> main(createStartupWindows());
+        FrmMain *dashboard = FrmMain::instance();
+        QVERIFY(dashboard);
+        struct PaintCount : QObject {
+            int paints = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } painted;
+        dashboard->installEventFilter(&painted);
+        int paintsBeforeRead = -1;
+        bool listsClosedThen = false;
+        QString splashThen;
+        connect(dashboard, &FrmMain::firstReadStarted, this, [&] {
+            paintsBeforeRead = painted.paints;
+            listsClosedThen = !mod->qryLast10Service->isOpen() && !mod->qryMezziActive->isOpen() &&
+                              !mod->QryPersonaleiDisponibile->isOpen();
+            splashThen = main->splash()->statusText();
+        });
+        bool ready = false;
+        whenDeskReady(main.get(), [&] {
+            ready = mod->qryLast10Service->isOpen() && mod->qryLast10Service->locate("num", 9001) &&
+                    main->splash()->statusText().endsWith(QLatin1String("pronto!"));
+        });
+        QVERIFY(!dashboard->isReady());
+        main->show();
+        QVERIFY(!mod->qryLast10Service->isOpen());   // shown, not read yet
+        QTRY_VERIFY(dashboard->isReady());
+        QVERIFY(paintsBeforeRead > 0);
+        QVERIFY(listsClosedThen);
+        QCOMPARE(splashThen, QStringLiteral("Caricamento in corso...\"Principale\""));
+        QTRY_VERIFY(ready);
+        bool again = false;   // asked when ready already: at once
+        whenDeskReady(main.get(), [&] { again = true; });
+        QTRY_VERIFY(again);
+        QCOMPARE(mod->liveLists().reads(LiveLists::List::Last10Service), 1);
         QVERIFY(prompts->messages.isEmpty());
     }
 };

@@ -1,5 +1,5 @@
-// Where the fleet plugs into the shell: the availability window at start-up,
-// the main window's "Disponibilità Mezzi ed Equipaggi" and the dashboard's
+// Where the fleet plugs into the shell: the availability window (created at
+// its first opening and kept), the main window's "Disponibilità Mezzi ed Equipaggi" and the dashboard's
 // vehicle and personnel entries. The dashboard re-reads its lists after each
 // of its entries returns.
 #include "data/DataSet.h"
@@ -58,8 +58,6 @@ void modificaEquipaggio(QWidget &origin)
 }
 
 const bool registered = [] {
-    registerStartupWindow(StartupWindow::frmDispoMezzi,
-                          [](QWidget &mainWindow) { frmDispoMezzi::ensureInstance(ModServ::instance(), &mainWindow); });
     registerAction(MainAction::DispoMezzi, [](QWidget &origin) {
         frmDispoMezzi::ensureInstance(ModServ::instance(), origin.window()).showPage(frmDispoMezzi::Page::Mezzi);
     });

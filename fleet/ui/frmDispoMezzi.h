@@ -2,8 +2,8 @@
 // "Disponibilità mezzi e equipaggi": page "Mezzi" (availability periods and
 // new availabilities) and page "Equipaggi" (the crews of the operational
 // vehicles, the people present and the manual clocking), each a page widget
-// with its own form (fleet/ui/AvailabilityPages.h). Created once at
-// start-up and shown modally again and again: its check boxes, selected
+// with its own form (fleet/ui/AvailabilityPages.h). Created at its
+// first opening and shown modally again and again: its check boxes, selected
 // period and page keep their values between openings.
 #include "fleet/VehicleAvailability.h"
 #include "fleet/Crews.h"
@@ -35,9 +35,9 @@ public:
     explicit frmDispoMezzi(ModServ &mod, QWidget *parent = nullptr);
     ~frmDispoMezzi() override;
 
-    // The long-lived window (null before start-up created it or after it went).
+    // The long-lived window (null before its first opening or after it went).
     static frmDispoMezzi *instance();
-    // The long-lived window, created on `parent` when start-up has not.
+    // The long-lived window, created on `parent` at its first opening.
     static frmDispoMezzi &ensureInstance(ModServ &mod, QWidget *parent);
 
     void selectPage(Page page);

@@ -1,6 +1,6 @@
 #pragma once
 // "Gestione Personale": the personnel register with its side records. Created
-// once at start-up and shown modally behind the GESTVOL password; the work is
+// at its first opening, kept, and shown modally behind the GESTVOL password; the work is
 // done by PersonnelRecords, this window binds the controls to it.
 #include "personnel/PersonnelRecords.h"
 
@@ -21,7 +21,7 @@ public:
     explicit FrmInsertVol(ModServ &mod, QWidget *parent = nullptr);
     ~FrmInsertVol() override;
 
-    // The long-lived window; created on first need when start-up did not.
+    // The long-lived window; created at its first opening.
     static FrmInsertVol *instance();
     static FrmInsertVol &ensureInstance(ModServ &mod, QWidget *mainWindow);
 

@@ -1,6 +1,7 @@
 #pragma once
 // "Timbratura": the manual clock-in of one absent active person, now or at a
-// date and time typed by hand. Created once at start-up, shown modally.
+// date and time typed by hand. Created at its first opening, kept, shown
+// modally.
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>

@@ -1,7 +1,7 @@
-// The personnel windows in the shell: "Gestione Personale" (long-lived,
-// behind the GESTVOL password), "Elenco Personale e Rubrica", "Elenco Soci"
-// (behind the SOCI password) and the manual clock-in of the dashboard
-// (long-lived).
+// The personnel windows in the shell: "Gestione Personale" (behind the
+// GESTVOL password), "Elenco Personale e Rubrica", "Elenco Soci" (behind the
+// SOCI password) and the manual clock-in of the dashboard. "Gestione
+// Personale" and the clock-in are created at their first opening and kept.
 #include "data/ModServ.h"
 #include "personnel/ui/FrmInsertVol.h"
 #include "personnel/ui/FrmSoci.h"
@@ -14,8 +14,6 @@ namespace quadrillo {
 namespace {
 
 const bool registered =
-    registerStartupWindow(StartupWindow::FrmInsertVol,
-                          [](QWidget &main) { FrmInsertVol::ensureInstance(ModServ::instance(), &main); }) &&
     registerAction(MainAction::VolunteerMgmt,
                    [](QWidget &origin) {
                        if (!requestSectionAccess(ModServ::instance(), QStringLiteral("GESTVOL"), &origin))
@@ -34,8 +32,6 @@ const bool registered =
                        FrmSoci members(origin.window(), ModServ::instance());
                        members.exec();
                    }) &&
-    registerStartupWindow(StartupWindow::FrmTimbraturaManuale,
-                          [](QWidget &mainWindow) { FrmTimbraturaManuale::ensureInstance(ModServ::instance(), &mainWindow); }) &&
     registerAction(DashboardEntry::NuovoIngresso, [](QWidget &origin) {
         FrmTimbraturaManuale::ensureInstance(ModServ::instance(), origin.window()).exec();
     });

@@ -3,8 +3,8 @@
 // of templates, "Cerca :" (first identifier starting with the text, ignoring
 // case), "Ordina per:" and "Totali :"; the page "Dettagli" with the template
 // being browsed or edited; "&Nuovo", "&Modifica", "&Elimina", "&Annulla",
-// "&Salva", "&Chiudi". Created once at start-up and shown modally from the
-// main window's "Gestione Modelli".
+// "&Salva", "&Chiudi". Created at its first opening, kept, and shown modally
+// from the main window's "Gestione Modelli".
 #include "registries/Hospitals.h"
 #include "registries/ServiceTemplates.h"
 
@@ -24,8 +24,8 @@ public:
     explicit FrmModelli(ModServ &mod, QWidget *parent = nullptr);
     ~FrmModelli() override;
 
-    // The long-lived window (created at start-up; created on first use when
-    // start-up did not).
+    // The long-lived window (null before its first opening); ensureInstance
+    // creates it then.
     static FrmModelli *instance();
     static FrmModelli &ensureInstance(ModServ &mod, QWidget *parent);
     // The main window's "Gestione Modelli".

@@ -1,5 +1,5 @@
 // The registries' windows in the shell: "Gestione Clienti" (created, shown
-// modally and freed on each use) and the service templates (long-lived); the
+// modally and freed on each use) and the service templates (created at their first opening and kept); the
 // templates' member search is the members' "Ricerca Soci" (the member chosen
 // fills the template's person).
 #include "data/ModServ.h"
@@ -37,8 +37,6 @@ bool fillTemplateFromMember(QWidget &parent, const QString &searchText, DataSet 
 const bool registered =
     FrmModelli::setMemberSearch(fillTemplateFromMember) &&
     registerAction(MainAction::GestioneClienti, [](QWidget &origin) { FrmCliente::manage(ModServ::instance(), &origin); }) &&
-    registerStartupWindow(StartupWindow::FrmModelli,
-                          [](QWidget &mainWindow) { FrmModelli::ensureInstance(ModServ::instance(), &mainWindow); }) &&
     registerAction(MainAction::Modelli, [](QWidget &origin) { FrmModelli::showModal(ModServ::instance(), &origin); });
 
 } // namespace

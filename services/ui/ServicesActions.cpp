@@ -2,7 +2,7 @@
 // in a new tab; the dashboard's "Nuova missione 118" opens one for the
 // selected vehicle, or offers to put a vehicle in service when none is; the
 // dashboard's correction and the missing-number window; "Elenco Servizi" (the
-// long-lived service list, created at start-up) and the dashboard's
+// long-lived service list, created at its first opening) and the dashboard's
 // "Visualizza missione" (the summary of the selected service); the 118
 // mission's own frame; the member search of "Registro Trasportati" (the
 // members' "Ricerca Soci" over the record's connection: the member chosen
@@ -86,10 +86,7 @@ const bool registered = registerServiceFrame(1, [](QWidget *owner, FrameHost &ho
                         registerAction(DashboardEntry::ModificaMissione, correctSelectedService) &&
                         registerAction(MainAction::MissioneMancante, insertMissingNumber) &&
                         registerAction(MainAction::ServiceList, showServiceList) &&
-                        registerAction(DashboardEntry::VisualizzaMissione, viewSelectedService) &&
-                        registerStartupWindow(StartupWindow::FrmElServ, [](QWidget &main) {
-                            FrmElServ::ensureInstance(ModServ::instance(), &main);
-                        });
+                        registerAction(DashboardEntry::VisualizzaMissione, viewSelectedService);
 } // namespace
 
 } // namespace quadrillo

@@ -2,8 +2,7 @@
 // Every key of the extension registry (shell/ui/Extensions.h), named once.
 // MainAction: the main window's actions and menu entries ("FrmAuto.<object
 // name>"); DashboardEntry: the dashboard's pop-up entries ("FrmMain.<object
-// name>"); StartupWindow: the long-lived windows created at start-up, by
-// name. The windows find their handlers by object name with mainActionKey()
+// name>"). The windows find their handlers by object name with mainActionKey()
 // and dashboardEntryKey(); the areas register under these constants.
 #include <QString>
 
@@ -65,24 +64,6 @@ struct Hook {
     static inline const QString RefreshFeeds = dashboardEntryKey(QStringLiteral("RefreshRss"));
     static inline const QString RefreshMainMapMenus = mainActionKey(QStringLiteral("refreshMapMenus"));
     static inline const QString RefreshStreetMapMenus = QStringLiteral("FrmStrade.refreshMapMenus");
-};
-
-struct StartupWindow {
-    static inline const QString FrmMain = QStringLiteral("FrmMain");
-    static inline const QString FrmPassword = QStringLiteral("FrmPassword");
-    static inline const QString FrmChangePassword = QStringLiteral("FrmChangePassword");
-    static inline const QString FrmInsertVol = QStringLiteral("FrmInsertVol");
-    static inline const QString FrmTimbraturaManuale = QStringLiteral("FrmTimbraturaManuale");
-    static inline const QString frmDispoMezzi = QStringLiteral("frmDispoMezzi");
-    static inline const QString FrmModelli = QStringLiteral("FrmModelli");
-    static inline const QString FrmManuale = QStringLiteral("FrmManuale");
-    static inline const QString frmOpzioni = QStringLiteral("frmOpzioni");
-    static inline const QString FrmMissioneMancante = QStringLiteral("FrmMissioneMancante");
-    static inline const QString FrmDBDump = QStringLiteral("FrmDBDump");
-    static inline const QString FrmElServ = QStringLiteral("FrmElServ");
-    static inline const QString frmAbout = QStringLiteral("frmAbout");
-    static inline const QString FrmShowSocio = QStringLiteral("FrmShowSocio");
-    static inline const QString FrmFind = QStringLiteral("FrmFind");
 };
 
 } // namespace quadrillo

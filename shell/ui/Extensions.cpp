@@ -11,12 +11,6 @@ QHash<QString, ActionHandler> &actions()
     static QHash<QString, ActionHandler> registry;
     return registry;
 }
-
-QHash<QString, WindowCreator> &windows()
-{
-    static QHash<QString, WindowCreator> registry;
-    return registry;
-}
 } // namespace
 
 bool registerAction(const QString &key, ActionHandler handler)
@@ -107,17 +101,6 @@ bool registerAddressLocator(AddressLocator locate)
 AddressLocator addressLocator()
 {
     return locator();
-}
-
-bool registerStartupWindow(const QString &windowName, WindowCreator create)
-{
-    windows().insert(windowName, std::move(create));
-    return true;
-}
-
-WindowCreator startupWindow(const QString &windowName)
-{
-    return windows().value(windowName);
 }
 
 } // namespace quadrillo

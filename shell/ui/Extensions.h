@@ -1,8 +1,9 @@
 #pragma once
-// Where the windows of each area plug into the main window, the dashboard and
-// start-up without those knowing them: an area registers, at static
-// initialisation, the handler of an action by its key, or the creation of a
-// long-lived window by its name. An action with no handler stays disabled.
+// Where the windows of each area plug into the main window and the dashboard
+// without those knowing them: an area registers, at static
+// initialisation, the handler of an action by its key. An action with no
+// handler stays disabled. A long-lived window is created by its handler at
+// its first opening (its class's ensureInstance) and kept until the end.
 //
 //   const bool registered = registerAction(MainAction::DispoMezzi, [](QWidget &origin) { ... });
 //
@@ -74,13 +75,5 @@ using AddressLocator =
 bool registerAddressLocator(AddressLocator locator);
 // Empty while no street window is registered.
 AddressLocator addressLocator();
-
-// Long-lived windows, created once at start-up in the order the start-up
-// sequence gives by name; the creator keeps the window (for example as a
-// static instance of its class).
-using WindowCreator = std::function<void(QWidget &mainWindow)>;
-
-bool registerStartupWindow(const QString &windowName, WindowCreator create);
-WindowCreator startupWindow(const QString &windowName);
 
 } // namespace quadrillo

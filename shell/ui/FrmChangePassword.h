@@ -1,7 +1,7 @@
 #pragma once
 // The password change window of the protected sections (menu
-// "Amministrazione", "Cambio Password"). Long-lived: created at start-up and
-// shown modally again each time. The rules live in SectionPasswordChange.
+// "Amministrazione", "Cambio Password"). Long-lived: created at its first opening
+// and shown modally again each time. The rules live in SectionPasswordChange.
 #include "shell/SectionPasswordChange.h"
 
 #include <QDialog>
@@ -24,7 +24,7 @@ public:
     explicit FrmChangePassword(ModServ &mod, QWidget *parent = nullptr);
     ~FrmChangePassword() override;
 
-    // The window created at start-up, or a new one owned by `parent`.
+    // The window created at its first opening, or a new one owned by `parent`.
     static FrmChangePassword *instance();
     static FrmChangePassword &ensureInstance(ModServ &mod, QWidget *parent);
 

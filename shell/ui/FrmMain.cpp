@@ -130,11 +130,12 @@ void FrmMain::setUpGrid(DashboardGrid grid, QTableView *view, DataSet *list, con
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setMinimumSectionSize(24);
     // The columns fit the list's width whatever its rows hold (no sideways
-    // scrolling): fitted again when the rows or the width change.
-    connect(p.model, &QAbstractItemModel::modelReset, view, [this, grid] { fitColumns(grid); });
-    connect(p.model, &QAbstractItemModel::layoutChanged, view, [this, grid] { fitColumns(grid); });
-    connect(p.model, &QAbstractItemModel::rowsInserted, view, [this, grid] { fitColumns(grid); });
-    connect(p.model, &QAbstractItemModel::dataChanged, view, [this, grid] { fitColumns(grid); });
+    // scrolling): fitted again when the rows or the width change, once for
+    // all the changes of a moment (a re-read and the resizes it brings).
+    connect(p.model, &QAbstractItemModel::modelReset, view, [this, grid] { requestFit(grid); });
+    connect(p.model, &QAbstractItemModel::layoutChanged, view, [this, grid] { requestFit(grid); });
+    connect(p.model, &QAbstractItemModel::rowsInserted, view, [this, grid] { requestFit(grid); });
+    connect(p.model, &QAbstractItemModel::dataChanged, view, [this, grid] { requestFit(grid); });
 
     // Each entry also answers its shortcut (shown in the menu) while the grid
     // has the focus; the Menu key or Shift+F10 opens the menu at the current
@@ -270,7 +271,42 @@ void FrmMain::showEvent(QShowEvent *event)
     m_shown = true;
     m_feeds->showWaiting();
     guarded([this] { m_feeds->RefreshRss(); });
+}
+
+void FrmMain::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // Queued: it runs once the whole window is painted and on the screen.
+    if (m_shown && !m_firstReadQueued) {
+        m_firstReadQueued = true;
+        QMetaObject::invokeMethod(this, &FrmMain::firstRead, Qt::QueuedConnection);
+    }
+}
+
+void FrmMain::firstRead()
+{
+    emit firstReadStarted();
     guarded([this] { RefreshQuery(); });
+    m_ready = true;
+    emit ready();
+}
+
+void FrmMain::requestFit(DashboardGrid grid)
+{
+    GridParts &p = parts(grid);
+    if (p.fitDue)
+        return;
+    p.fitDue = true;
+    QMetaObject::invokeMethod(this, [this, grid] { fitIfDue(grid); }, Qt::QueuedConnection);
+}
+
+void FrmMain::fitIfDue(DashboardGrid grid)
+{
+    GridParts &p = parts(grid);
+    if (!p.fitDue)
+        return;
+    p.fitDue = false;
+    fitColumns(grid);
 }
 
 void FrmMain::fitColumns(DashboardGrid grid)
@@ -330,10 +366,15 @@ void FrmMain::fitColumns(DashboardGrid grid)
 
 bool FrmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize)
+    // A grid about to be painted is fitted first, so that no frame shows it unfitted.
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Paint)
         for (DashboardGrid g : {DashboardGrid::Personale, DashboardGrid::Mezzi, DashboardGrid::Servizi})
-            if (parts(g).view && watched == parts(g).view->viewport())
-                fitColumns(g);
+            if (parts(g).view && watched == parts(g).view->viewport()) {
+                if (event->type() == QEvent::Resize)
+                    requestFit(g);
+                else
+                    fitIfDue(g);
+            }
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier)

@@ -4,7 +4,9 @@
 // menus. The lists are the live lists of data/LiveLists.h: their owner
 // re-reads them when this or another desk changed them (within two seconds)
 // and every five minutes, and holds what other desks changed while a modal
-// window is open; the grids follow the lists.
+// window is open; the grids follow the lists. The first read waits for the
+// dashboard's first paint, so that the main window appears at once with its
+// empty grids and fills a moment later.
 #include "shell/DashboardRules.h"
 
 #include <QPointer>
@@ -36,6 +38,10 @@ public:
 
     static constexpr int RefreshIntervalMs = 300000;
 
+    // The lists were read for the first time (after the first paint): the
+    // desk can be used.
+    bool isReady() const { return m_ready; }
+
     // "Aggiorna Elenco": opens or re-reads the vehicles, the last services and
     // the personnel present, in that order, through the lists' owner, keeping
     // the selected row of each grid where it can.
@@ -60,8 +66,15 @@ public:
     // A pop-up entry by its object name.
     QAction *entry(const QString &objectName) const;
 
+signals:
+    // The first read of the lists begins, and has ended (ready()), whatever
+    // it found (a failure was reported).
+    void firstReadStarted();
+    void ready();
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -71,11 +84,16 @@ private:
         DataSet *list = nullptr;
         QMenu *menu = nullptr;
         QAction *defaultEntry = nullptr;
+        bool fitDue = false;
     };
 
     // Sizes the grid's columns to its width: contents first, then the
     // stretched column takes or gives the difference, then the widest words.
     void fitColumns(DashboardGrid grid);
+    // Asks for a fit soon (or at the grid's next paint, whichever comes first).
+    void requestFit(DashboardGrid grid);
+    void fitIfDue(DashboardGrid grid);
+    void firstRead();
     void setUpGrid(DashboardGrid grid, QTableView *view, DataSet *list, const QList<QAction *> &entries,
                    QAction *defaultEntry);
     void bindEntries();
@@ -93,6 +111,8 @@ private:
     FeedBand *m_feeds = nullptr;
     QTimer m_timer;
     bool m_shown = false;
+    bool m_firstReadQueued = false;
+    bool m_ready = false;
     static QPointer<FrmMain> s_instance;
 };
 

@@ -6,7 +6,8 @@
 // holding up the program (after repeated wrong tries the server makes the
 // next one wait a few seconds): meanwhile the window says so, keeps the box
 // read-only and "Ok" off, and "Annulla" or Escape drops the check. Long-lived:
-// created at start-up and shown again for every request (see SectionAccess.h).
+// created at the first request and shown again for every request (see
+// SectionAccess.h).
 #include <QDialog>
 #include <QPointer>
 #include <memory>
@@ -25,8 +26,8 @@ public:
     explicit FrmPassword(ModServ &mod, QWidget *parent = nullptr);
     ~FrmPassword() override;
 
-    // The window created at start-up, or a new one (owned by `parent`) when
-    // none exists.
+    // The window created at the first request, or a new one (owned by
+    // `parent`) when none exists yet.
     static FrmPassword *instance();
     static FrmPassword &ensureInstance(ModServ &mod, QWidget *parent);
 

@@ -1,6 +1,5 @@
-// The shell's own windows in the registry: the dashboard (created at start-up,
-// hidden until the main window puts it in its first tab; it shows the live
-// lists and re-reads the feeds), the section password window,
+// The shell's own windows in the registry: the dashboard's feed refresh, the
+// section password window,
 // "Cambio Password", the search, the manual, "Informazioni su", the feed prints,
 // the streets and maps window and the wall board "Tabellone".
 #include "data/ModServ.h"
@@ -70,15 +69,6 @@ const bool registered =
         if (FrmTabellone *board = FrmTabellone::instance())
             board->showAssociationName(name);
     }) &&
-    registerStartupWindow(StartupWindow::FrmMain,
-                          [](QWidget &mainWindow) {
-                              auto *dashboard = new FrmMain(ModServ::instance(), &mainWindow);
-                              dashboard->hide();
-                          }) &&
-    registerStartupWindow(StartupWindow::FrmPassword,
-                          [](QWidget &mainWindow) { FrmPassword::ensureInstance(ModServ::instance(), &mainWindow); }) &&
-    registerStartupWindow(StartupWindow::FrmChangePassword,
-                          [](QWidget &mainWindow) { FrmChangePassword::ensureInstance(ModServ::instance(), &mainWindow); }) &&
     registerAction(Hook::RefreshFeeds,
                    [](QWidget &) {
                        if (FrmMain *dashboard = FrmMain::instance())

@@ -4,53 +4,69 @@
 #include "data/ModServ.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/FrmAuto.h"
-#include "shell/ui/Extensions.h"
 #include "shell/ui/FrmIntro.h"
+#include "shell/ui/FrmMain.h"
+
+#include <QPointer>
+#include <QTimer>
 
 namespace quadrillo {
 
 namespace {
-struct StartupGroup {
-    QStringList windows;
-    int progressAfter;
-};
+void showReady(FrmIntro *splash)
+{
+    if (!splash)
+        return;
+    splash->SplashUpdate(100);
+    splash->StatusUpdate(QStringLiteral("pronto!"));
+}
 } // namespace
 
 FrmAuto *createStartupWindows()
 {
-    auto *main = new FrmAuto(ModServ::instance());
-    FrmIntro *splash = main->splash();
+    ModServ &mod = ModServ::instance();
+    auto *main = new FrmAuto(mod);   // the splash, the shared datasets, the map menus, the title
+    QPointer<FrmIntro> splash = main->splash();
 
-    auto create = [main](const QString &name) {
-        if (WindowCreator creator = startupWindow(name))
-            guarded([&] { creator(*main); });
-    };
-    create(StartupWindow::FrmManuale);
-
-    ModServ::instance().SetVersionNumber(QLatin1String(ProgramVersion));
-    if (splash)
+    mod.SetVersionNumber(QLatin1String(ProgramVersion));
+    if (splash) {
         splash->SetVersion(QLatin1String(ProgramVersion));
-    if (splash)
         splash->StatusUpdate(QStringLiteral("Creazione Interfaccie"));
-
-    const StartupGroup groups[] = {
-        {{StartupWindow::frmOpzioni, StartupWindow::FrmMissioneMancante, StartupWindow::FrmTimbraturaManuale}, 15},
-        {{StartupWindow::FrmDBDump, StartupWindow::FrmElServ}, 40},
-        {{StartupWindow::FrmPassword, StartupWindow::FrmInsertVol}, 60},
-        {{StartupWindow::frmAbout, StartupWindow::FrmMain}, 75},
-        {{StartupWindow::frmDispoMezzi, StartupWindow::FrmShowSocio}, 85},
-        {{StartupWindow::FrmModelli}, 95},
-        {{StartupWindow::FrmChangePassword, StartupWindow::FrmFind}, 100},
-    };
-    for (const StartupGroup &group : groups) {
-        for (const QString &name : group.windows)
-            create(name);
-        if (splash)
-            splash->SplashUpdate(group.progressAfter);
+    }
+    // The dashboard, hidden until the main window puts it in its first tab.
+    // Every other window is created at its first opening.
+    FrmMain *dashboard = nullptr;
+    guarded([&] {
+        dashboard = new FrmMain(mod, main);
+        dashboard->hide();
+    });
+    if (!dashboard) {
+        showReady(splash);
+        return main;
     }
     if (splash)
-        splash->StatusUpdate(QStringLiteral("pronto!"));
+        splash->SplashUpdate(75);
+    // Its lists are read once the main window is painted; then the desk can be used.
+    QObject::connect(dashboard, &FrmMain::firstReadStarted, main, [splash] {
+        if (splash)
+            splash->StatusUpdate(QStringLiteral("\"Principale\""));
+    });
+    QObject::connect(dashboard, &FrmMain::ready, main, [splash] { showReady(splash); });
     return main;
+}
+
+void whenDeskReady(FrmAuto *main, const std::function<void()> &ready)
+{
+    FrmMain *dashboard = FrmMain::instance();
+    if (!dashboard || dashboard->isReady()) {
+        QTimer::singleShot(0, main, ready);
+        return;
+    }
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(dashboard, &FrmMain::ready, main, [once, main, ready] {
+        QObject::disconnect(*once);
+        QTimer::singleShot(0, main, ready);
+    });
 }
 
 } // namespace quadrillo

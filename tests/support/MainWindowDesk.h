@@ -10,9 +10,17 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTest>
 #include <memory>
 
 namespace quadrillo::test {
+
+// The dashboard reads its lists right after the main window's first paint:
+// waits for that read (true when it came, or when there is no dashboard).
+inline bool waitForDashboard()
+{
+    return QTest::qWaitFor([] { return !FrmMain::instance() || FrmMain::instance()->isReady(); }, 5000);
+}
 
 struct MainWindowDesk {
     ProgramFolder folder{"[OPTIONS]\nSIGLA ASSOCIAZIONE=CRV\n"};
@@ -34,6 +42,7 @@ struct MainWindowDesk {
                 w->close();
         main->show();
         main->activateWindow();
+        waitForDashboard();
     }
     ~MainWindowDesk()
     {
