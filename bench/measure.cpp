@@ -1,6 +1,8 @@
 #include "bench/measure.h"
 
 #include "data/Errors.h"
+#include "data/LiveLists.h"
+#include "data/NativeWrite.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "data/Suggestions.h"
@@ -17,6 +19,8 @@
 #include "shell/ui/Application.h"
 
 #include <QCommandLineParser>
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -39,10 +43,32 @@
 #include <unistd.h>
 #include <vector>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
 namespace quadrillo::bench {
 
 namespace {
 QTextStream out(stdout);
+
+// Under callgrind (--collect-atstart=no), QUADRILLO_BENCH_PROFILE=dashboard,
+// save or save-reread collects the instructions of those timed rounds alone.
+struct Profiled {
+    explicit Profiled(const char *what) : on(qgetenv("QUADRILLO_BENCH_PROFILE") == what)
+    {
+        if (on)
+            CALLGRIND_TOGGLE_COLLECT;
+    }
+    ~Profiled()
+    {
+        if (on)
+            CALLGRIND_TOGGLE_COLLECT;
+    }
+    const bool on;
+};
 
 struct Figure {
     QString name;
@@ -115,6 +141,14 @@ public:
         return std::max(0.0, full - empty) / rounds;
     }
 
+    // The same for a script that holds every round already.
+    double timeOfRounds(const QString &allRounds, int rounds) const
+    {
+        const double empty = best(3, [&] { return time(QStringLiteral("SELECT 1;\n")); });
+        const double full = time(allRounds);
+        return std::max(0.0, full - empty) / rounds;
+    }
+
     static double best(int tries, const std::function<double()> &f)
     {
         double b = 1e18;
@@ -135,18 +169,101 @@ private:
     QString m_options;
 };
 
+// A statement with its bound values written in, for the raw client.
+QString inlined(const BoundStatement &statement);
+
+// What a piece of the program sends, statement by statement, as it sends it
+// (the connection's statement tap): the baselines run the same.
+QList<BoundStatement> statementsOf(Connection &connection, const std::function<void()> &work)
+{
+    QList<BoundStatement> sent;
+    connection.setStatementTap([&](const QString &sql, const QVariantMap &binds) { sent.append({sql, binds}); });
+    work();
+    connection.setStatementTap({});
+    return sent;
+}
+
+// The value a statement is given in a round of the baselines: the program's
+// own, or in its place what that round needs (its own row, a new token).
+using RoundValue = std::function<QVariant(const QVariant &value, int round)>;
+
+QVariant sameValue(const QVariant &value, int)
+{
+    return value;
+}
+
+// The rounds of the raw client: every statement with the round's values written in.
+QString rawRounds(const QList<BoundStatement> &statements, int rounds, const RoundValue &valueOf = sameValue)
+{
+    QString script;
+    for (int round = 0; round < rounds; ++round)
+        for (const BoundStatement &statement : statements) {
+            BoundStatement given{statement.sql, {}};
+            for (auto it = statement.binds.cbegin(); it != statement.binds.cend(); ++it)
+                given.binds.insert(it.key(), valueOf(it.value(), round));
+            script += inlined(given) + QStringLiteral(";\n");
+        }
+    return script;
+}
+
+// A value as the C floor reads it: a letter for its type, then its text.
+QByteArray floorValue(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return "N";
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return 'I' + QByteArray::number(value.toLongLong());
+    case QMetaType::Double:
+        return 'F' + QByteArray::number(value.toDouble(), 'g', 17);
+    case QMetaType::QDate:
+        return 'D' + value.toDate().toString(Qt::ISODate).toUtf8();
+    case QMetaType::QDateTime:
+        return 'T' + value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
+    case QMetaType::QTime:
+        return 'H' + value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toUtf8();
+    default:
+        break;
+    }
+    QByteArray text = value.toString().toUtf8();
+    text.replace('\\', "\\\\").replace('\t', "\\t").replace('\n', "\\n");
+    return 'S' + text;
+}
+
 // The median round of the statements run by the C floor program
 // (bench/cfloor.c): prepared once, then executed round after round on one
-// session; each "?" is the round's sheet number. 0 when it could not run.
-double cFloor(const ConnectionSettings &server, const QStringList &statements, int rounds)
+// session, each placeholder bound to the round's value (round 0 warms the
+// server up). 0 when it could not run.
+double cFloor(const ConnectionSettings &server, const QList<BoundStatement> &statements, int rounds,
+              const RoundValue &valueOf = sameValue)
 {
     QTemporaryDir dir;
     const QString script = dir.filePath(QStringLiteral("statements.sql"));
     {
         QFile file(script);
         file.open(QIODevice::WriteOnly);
-        for (QString statement : statements)
-            file.write(statement.replace(u'\n', u' ').toUtf8() + '\n');
+        QList<QStringList> names;
+        bool anyValue = false;
+        for (const BoundStatement &statement : statements) {
+            names.append(QStringList());
+            QString sql = NativeWrite::positional(statement.sql, names.last());
+            file.write(sql.replace(u'\n', u' ').toUtf8() + '\n');
+            anyValue = anyValue || !names.last().isEmpty();
+        }
+        if (anyValue) {
+            file.write("%%\n");
+            for (int round = 0; round <= rounds; ++round) {
+                QByteArrayList values;
+                for (qsizetype i = 0; i < statements.size(); ++i)
+                    for (const QString &name : std::as_const(names[i]))
+                        values << floorValue(valueOf(statements[i].binds.value(name), round));
+                file.write(values.join('\t') + '\n');
+            }
+        }
     }
     QProcess floor;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -175,28 +292,28 @@ double medianOf(std::vector<double> v)
 }
 
 // ---- dashboard
+// What "Aggiorna Elenco" and the main window's first read run
+// (FrmMain::RefreshQuery): the counters, then the three lists, each re-read.
 Figure dashboard(ModServ &mod, const RawClient &raw, const ConnectionSettings &server, int rounds)
 {
-    const std::vector<DataSet *> lists = {mod.qryMezziActive, mod.qryLast10Service, mod.QryPersonaleiDisponibile};
-    for (DataSet *ds : lists)
-        ds->open();
+    LiveLists &live = mod.liveLists();
+    const auto refresh = [&] { live.readNow(LiveLists::dashboard()); };
+    refresh();
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer clock;
         clock.start();
-        for (DataSet *ds : lists)
-            ds->refresh();
+        {
+            const Profiled profiled("dashboard");
+            refresh();
+        }
         times.push_back(clock.nsecsElapsed() / 1e6);
     }
-    QString script;
-    QStringList statements;
-    for (DataSet *ds : lists) {
-        script += ds->sql() + QStringLiteral(";\n");
-        statements << ds->sql();
-    }
+    const QList<BoundStatement> sent = statementsOf(mod.connection(), refresh);
+    const int baseRounds = std::max(rounds, 300);
     Figure figure{QStringLiteral("Dashboard RefreshQuery (3 liste)"), medianOf(times),
-                  raw.timeOfWork(script, std::max(rounds, 300)), QStringLiteral("ms"), 1.1};
-    figure.floor = cFloor(server, statements, std::max(rounds, 300));
+                  raw.timeOfRounds(rawRounds(sent, baseRounds), baseRounds), QStringLiteral("ms"), 1.1};
+    figure.floor = cFloor(server, sent, baseRounds);
     return figure;
 }
 
@@ -209,93 +326,246 @@ const QVariantMap kMission{
     {"ora_posto", "10.11"}, {"ora_caric", "10.25"}, {"ora_dest", "10.41"}, {"ora_lib", "10.58"},
     {"ora_rientro", "11.00"}, {"ora_fine", "11.20"}, {"km", 23}};
 
-QString sqlLiteral(const QVariant &v)
+// A new 118 record filled as an operator fills it (the live record stores
+// each field as it is given), with one transported person not yet stored.
+void fillMission(ServiceRecord &record)
 {
-    if (v.typeId() == QMetaType::Int)
-        return v.toString();
-    return u'\'' + v.toString().replace(u'\'', QStringLiteral("''")) + u'\'';
+    dmdServizi &dm = record.dm();
+    dm.setValue(QStringLiteral("tipo"), QStringLiteral("118"));
+    for (auto it = kMission.cbegin(); it != kMission.cend(); ++it)
+        dm.setValue(it.key(), it.value());
+    const int person = dm.addTrasportato();
+    dm.DataSetTrasport->setValue(person, QStringLiteral("nominativo"), QStringLiteral("FERRARI GIUSEPPE"));
+    dm.DataSetTrasport->setValue(person, QStringLiteral("indirizzo"), QStringLiteral("VIA ROMA 12"));
+    dm.DataSetTrasport->setValue(person, QStringLiteral("paese"), QStringLiteral("TRADATE"));
+}
+
+// A save as the program sent it, and its record as stored before the save.
+struct SentSave {
+    QList<BoundStatement> statements;
+    qint64 id = 0, num = 0;
+    QStringList fields;
+    QVariantList before;
+    bool ok = false;
+};
+
+SentSave sendSave(ModServ &mod, QVariantList &stored)
+{
+    SentSave sent;
+    std::unique_ptr<ServiceRecord> record = ServiceRecord::create(mod, QStringLiteral("frmServizi"));
+    if (!record)
+        return sent;
+    fillMission(*record);
+    DataSet &services = *record->dm().DataSetServizi;
+    sent.id = services.value(QStringLiteral("id_servizio")).toLongLong();
+    sent.num = services.value(QStringLiteral("num")).toLongLong();
+    sent.fields = services.fieldNames();
+    for (const QString &field : std::as_const(sent.fields))
+        sent.before << services.originalValue(services.currentRow(), field);
+    sent.statements = statementsOf(mod.connection(), [&] { sent.ok = record->Save(); });
+    stored << sent.id;
+    return sent;
+}
+
+// Rows like the saved record as it stood before its save, numbered from
+// `number` on, for the baselines' rounds to save as the program saved its own.
+struct BaselineRows {
+    std::vector<qint64> ids, nums;
+};
+
+BaselineRows rowsLike(Connection &connection, const SentSave &sent, int count, qint64 &number)
+{
+    QStringList columns, placeholders;
+    for (qsizetype i = 0; i < sent.fields.size(); ++i)
+        if (sent.fields[i] != QLatin1String("id_servizio")) {
+            columns << u'`' + sent.fields[i] + u'`';
+            placeholders << QStringLiteral(":v%1").arg(i);
+        }
+    const QString insert =
+        QStringLiteral("INSERT INTO servizi (%1) VALUES (%2)").arg(columns.join(u','), placeholders.join(u','));
+    BaselineRows rows;
+    connection.transaction([&] {
+        for (int i = 0; i < count; ++i) {
+            QVariantMap binds;
+            for (qsizetype f = 0; f < sent.fields.size(); ++f)
+                binds.insert(QStringLiteral("v%1").arg(f),
+                             sent.fields[f] == QLatin1String("num") ? QVariant(number) : sent.before[f]);
+            rows.ids.push_back(connection.write(insert, binds).insertId.toLongLong());
+            rows.nums.push_back(number++);
+        }
+    });
+    return rows;
+}
+
+// The baseline's rows that now hold what the program's record holds after
+// its save, each with its person: all of them, unless a baseline's
+// statements found no row and so did less than the program.
+int rowsSavedAsProgram(Connection &connection, const SentSave &sent, const BaselineRows &rows)
+{
+    QStringList same;
+    for (const QString &field : sent.fields)
+        if (field != QLatin1String("id_servizio") && field != QLatin1String("num"))
+            same << QStringLiteral("b.`%1` <=> p.`%1`").arg(field);
+    return connection
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM servizi b JOIN servizi p ON p.id_servizio = :program "
+                               "WHERE b.num BETWEEN :first AND :last AND %1 AND "
+                               "(SELECT COUNT(*) FROM trasport t WHERE t.id_servizio = b.id_servizio) = "
+                               "(SELECT COUNT(*) FROM trasport t WHERE t.id_servizio = p.id_servizio)")
+                    .arg(same.join(QStringLiteral(" AND "))),
+                {{QStringLiteral("program"), sent.id}, {QStringLiteral("first"), rows.nums.front()},
+                 {QStringLiteral("last"), rows.nums.back()}})
+        .toInt();
+}
+
+// In each round of a baseline the save's record is that round's own row,
+// and the save's token a new one.
+RoundValue savedAs(const SentSave &sent, const BaselineRows &rows)
+{
+    return [&sent, &rows](const QVariant &value, int round) -> QVariant {
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            if (value.toLongLong() == sent.id)
+                return rows.ids[size_t(round)];
+            if (value.toLongLong() == sent.num)
+                return rows.nums[size_t(round)];
+            break;
+        case QMetaType::QString:
+            if (!QUuid::fromString(value.toString()).isNull())
+                return QUuid::createUuid().toString(QUuid::WithoutBraces);
+            break;
+        default:
+            break;
+        }
+        return value;
+    };
+}
+
+BaselineRows slice(const BaselineRows &rows, size_t from, size_t count)
+{
+    BaselineRows part;
+    part.ids.assign(rows.ids.begin() + qsizetype(from), rows.ids.begin() + qsizetype(from + count));
+    part.nums.assign(rows.nums.begin() + qsizetype(from), rows.nums.begin() + qsizetype(from + count));
+    return part;
 }
 
 std::vector<Figure> serviceRecord(ModServ &mod, const RawClient &raw, const ConnectionSettings &server, int rounds)
 {
+    // The baselines number their services from 1,000,000,000; an interrupted
+    // run may have left some.
+    const auto removeBaselines = [&] {
+        mod.connection().transaction([&] {
+            mod.connection().exec(QStringLiteral("DELETE FROM trasport WHERE num >= 1000000000"));
+            mod.connection().exec(QStringLiteral("DELETE FROM servizi WHERE num >= 1000000000"));
+        });
+    };
+    removeBaselines();
+    LiveLists &live = mod.liveLists();
+    // The save with the live lists' re-read that follows a commit of this
+    // desk, or the save alone.
+    const auto reread = [&](bool on) {
+        mod.connection().setAfterCommit(on ? std::function<void()>([&live] { live.committed(); }) : std::function<void()>());
+    };
     std::vector<double> opens, saves, savesAlone;
     QVariantList stored;   // the program's services, removed at the end
     QString openScript;
-    // The second half of the rounds saves without the live lists' re-read
-    // that follows a commit of this desk (the save itself).
-    for (int i = 0; i < 2 * rounds; ++i) {
-        if (i == rounds)
-            mod.connection().setAfterCommit({});
-        QElapsedTimer clock;
-        clock.start();
-        std::unique_ptr<ServiceRecord> record = ServiceRecord::create(mod, QStringLiteral("frmServizi"));
-        opens.push_back(clock.nsecsElapsed() / 1e6);
-        if (!record)
-            return {};
-        dmdServizi &dm = record->dm();
-        if (openScript.isEmpty()) {
-            for (DataSet *ds : dm.findChildren<DataSet *>(Qt::FindDirectChildrenOnly))
-                if (ds->isOpen())
-                    openScript += withNullParams(ds->sql()) + QStringLiteral(";\n");
-            openScript += QStringLiteral("call generate_sequence_number(@num);\nSELECT LAST_INSERT_ID();\n");
+    const auto programRounds = [&](int count, bool withReread) {
+        reread(withReread);
+        for (int i = 0; i < count; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            std::unique_ptr<ServiceRecord> record = ServiceRecord::create(mod, QStringLiteral("frmServizi"));
+            opens.push_back(clock.nsecsElapsed() / 1e6);
+            if (!record)
+                return false;
+            dmdServizi &dm = record->dm();
+            if (openScript.isEmpty()) {
+                for (DataSet *ds : dm.findChildren<DataSet *>(Qt::FindDirectChildrenOnly))
+                    if (ds->isOpen())
+                        openScript += withNullParams(ds->sql()) + QStringLiteral(";\n");
+                openScript += QStringLiteral("call generate_sequence_number(@num);\nSELECT LAST_INSERT_ID();\n");
+            }
+            fillMission(*record);
+            clock.restart();
+            {
+                const Profiled profiled(withReread ? "save-reread" : "save");
+                if (!record->Save())
+                    return false;
+            }
+            (withReread ? saves : savesAlone).push_back(clock.nsecsElapsed() / 1e6);
+            stored << dm.value(QStringLiteral("id_servizio"));
         }
-        dm.setValue(QStringLiteral("tipo"), QStringLiteral("118"));
-        for (auto it = kMission.cbegin(); it != kMission.cend(); ++it)
-            dm.setValue(it.key(), it.value());
-        const int person = dm.addTrasportato();
-        dm.DataSetTrasport->setValue(person, QStringLiteral("nominativo"), QStringLiteral("FERRARI GIUSEPPE"));
-        dm.DataSetTrasport->setValue(person, QStringLiteral("indirizzo"), QStringLiteral("VIA ROMA 12"));
-        dm.DataSetTrasport->setValue(person, QStringLiteral("paese"), QStringLiteral("TRADATE"));
-        clock.restart();
-        if (!record->Save())
+        return true;
+    };
+
+    // One save of each kind told statement by statement (after a first one
+    // that also clears old tokens, once per session): the baselines send the
+    // same statements with the same values, each round on a row of its own
+    // like the program's record before its save, with a token of its own (the
+    // raw client with the values written in, the C floor bound).
+    reread(false);
+    sendSave(mod, stored);
+    const SentSave alone = sendSave(mod, stored);
+    reread(true);
+    const SentSave withReread = sendSave(mod, stored);
+    if (!alone.ok || !withReread.ok)
+        return {};
+    // In turns, so that the machine's load (a commit waits for the disk)
+    // weighs on all three alike: the program's rounds, then the raw
+    // client's, then the C floor's (each with a warming round of its own).
+    constexpr int Turns = 5;
+    const int each = std::max(1, rounds / Turns);
+    const int all = each * Turns;
+    qint64 number = 1000000000;
+    const BaselineRows rawRows = rowsLike(mod.connection(), alone, all, number);
+    const BaselineRows floorRows = rowsLike(mod.connection(), alone, all + Turns, number);
+    const BaselineRows rawRowsLists = rowsLike(mod.connection(), withReread, all, number);
+    const BaselineRows floorRowsLists = rowsLike(mod.connection(), withReread, all + Turns, number);
+    double rawSave = 0, rawSaveLists = 0;
+    std::vector<double> floorSaves, floorSavesLists;
+    for (int turn = 0; turn < Turns; ++turn) {
+        if (!programRounds(each, true) || !programRounds(each, false))
             return {};
-        (i < rounds ? saves : savesAlone).push_back(clock.nsecsElapsed() / 1e6);
-        stored << dm.value(QStringLiteral("id_servizio"));
+        const size_t at = size_t(turn * each), floorAt = size_t(turn * (each + 1));
+        const BaselineRows rawTurn = slice(rawRows, at, size_t(each)), rawTurnLists = slice(rawRowsLists, at, size_t(each));
+        const BaselineRows floorTurn = slice(floorRows, floorAt, size_t(each + 1)),
+                           floorTurnLists = slice(floorRowsLists, floorAt, size_t(each + 1));
+        rawSave += raw.timeOfRounds(rawRounds(alone.statements, each, savedAs(alone, rawTurn)), each) / Turns;
+        floorSaves.push_back(cFloor(server, alone.statements, each, savedAs(alone, floorTurn)));
+        rawSaveLists +=
+            raw.timeOfRounds(rawRounds(withReread.statements, each, savedAs(withReread, rawTurnLists)), each) / Turns;
+        floorSavesLists.push_back(cFloor(server, withReread.statements, each, savedAs(withReread, floorTurnLists)));
+    }
+    out << "  registrazione: " << alone.statements.size() << " comandi, con la rilettura "
+        << withReread.statements.size() << "; " << Turns << " turni di " << each << " registrazioni" << Qt::endl;
+    for (const auto &[sent, rows] : {std::pair{&alone, &rawRows}, {&alone, &floorRows}, {&withReread, &rawRowsLists},
+                                     {&withReread, &floorRowsLists}}) {
+        const int same = rowsSavedAsProgram(mod.connection(), *sent, *rows);
+        if (same != int(rows->ids.size()))
+            out << "  ATTENZIONE: un riferimento ha registrato " << same << " righe come il programma su "
+                << rows->ids.size() << Qt::endl;
     }
 
-    // The same writes through the raw client: the record, its person, one transaction.
-    QStringList columns{QStringLiteral("num"), QStringLiteral("tipo"), QStringLiteral("data_serv"), QStringLiteral("ora_serv"),
-                        QStringLiteral("pagato"), QStringLiteral("luogo_partenza")};
-    QStringList values{QStringLiteral("@n"), QStringLiteral("'118'"), QStringLiteral("CURDATE()"), QStringLiteral("'10.00'"),
-                       QStringLiteral("0"), QStringLiteral("'SEDE'")};
-    for (auto it = kMission.cbegin(); it != kMission.cend(); ++it) {
-        columns << it.key();
-        values << sqlLiteral(it.value());
-    }
-    for (const char *flag : {"dae", "msa", "msaonb", "eli", "vvf", "poliz", "vnote", "msb"}) {
-        columns << QLatin1String(flag);
-        values << QStringLiteral("'False'");
-    }
-    const QString saveStatements =
-        QStringLiteral("START TRANSACTION;\nINSERT INTO servizi (%1) VALUES (%2);\n"
-                       "INSERT INTO trasport (id_servizio, num, nominativo, indirizzo, paese, socio) "
-                       "VALUES (LAST_INSERT_ID(), @n, 'FERRARI GIUSEPPE', 'VIA ROMA 12', 'TRADATE', 0);\nCOMMIT;\n")
-            .arg(columns.join(u','), values.join(u','));
-    const QString saveScript = QStringLiteral("SET @n = IFNULL(@n, 1000000000 + CONNECTION_ID() * 10000) + 1;\n") +
-                               saveStatements;
-    // The same statements for the C floor, the sheet number bound.
-    QStringList floorStatements = QString(saveStatements).replace(QStringLiteral("@n"), QStringLiteral("?"))
-                                      .split(QStringLiteral(";\n"), Qt::SkipEmptyParts);
-    const double rawSave = raw.timeOfWork(saveScript, rounds);
-    const double floorSave = cFloor(server, floorStatements, rounds);
     Figure save{QStringLiteral("Registrazione missione 118 completa"), medianOf(savesAlone), rawSave,
                 QStringLiteral("ms"), 1.3};
-    save.floor = floorSave;
+    save.floor = medianOf(floorSaves);
     save.floorTarget = 1.6;
-    Figure withLists{QStringLiteral("  con la rilettura delle liste vive"), medianOf(saves), rawSave, QStringLiteral("ms"), 0};
-    withLists.floor = floorSave;
-    // The raw and C sides number their services from 1,000,000,000: they go
-    // again, or the dashboard's last services (by number) would show only them.
-    // The program's own go too: the register keeps its size for the next run.
+    Figure withLists{QStringLiteral("  con la rilettura delle liste vive"), medianOf(saves), rawSaveLists,
+                     QStringLiteral("ms"), 0};
+    withLists.floor = medianOf(floorSavesLists);
+    // The baselines' services go, or the dashboard's last services (by
+    // number) would show only them; the program's own go too: the register
+    // keeps its size for the next run.
+    removeBaselines();
     mod.connection().transaction([&] {
-        mod.connection().exec(QStringLiteral("DELETE FROM trasport WHERE num >= 1000000000"));
-        mod.connection().exec(QStringLiteral("DELETE FROM servizi WHERE num >= 1000000000"));
         for (const QVariant &id : std::as_const(stored)) {
             mod.connection().exec(QStringLiteral("DELETE FROM trasport WHERE id_servizio = :id"), {{QStringLiteral("id"), id}});
             mod.connection().exec(QStringLiteral("DELETE FROM servizi WHERE id_servizio = :id"), {{QStringLiteral("id"), id}});
         }
     });
-    return {{QStringLiteral("Apertura scheda (numero estratto)"), medianOf(opens), raw.timeOfWork(openScript, rounds),
+    return {{QStringLiteral("Apertura scheda (numero estratto)"), medianOf(opens), raw.timeOfWork(openScript, all),
              QStringLiteral("ms"), 0.0},
             save, withLists};
 }
@@ -382,14 +652,36 @@ QString inlined(const BoundStatement &statement)
         const QRegularExpressionMatch m = it.next();
         result += sql.mid(last, m.capturedStart() - last);
         const QVariant v = statement.binds.value(m.captured(1));
-        if (v.isNull())
+        const auto quoted = [](QString text) {
+            return u'\'' + text.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("''")) + u'\'';
+        };
+        switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+        case QMetaType::UnknownType:
             result += QStringLiteral("NULL");
-        else if (v.typeId() == QMetaType::QDate)
-            result += u'\'' + v.toDate().toString(Qt::ISODate) + u'\'';
-        else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-            result += v.toString();
-        else
-            result += u'\'' + v.toString().replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("''")) + u'\'';
+            break;
+        case QMetaType::QDate:
+            result += quoted(v.toDate().toString(Qt::ISODate));
+            break;
+        case QMetaType::QDateTime:
+            result += quoted(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+            break;
+        case QMetaType::QTime:
+            result += quoted(v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")));
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            result += QString::number(v.toLongLong());
+            break;
+        case QMetaType::Double:
+            result += QString::number(v.toDouble(), 'g', 17);
+            break;
+        default:
+            result += quoted(v.toString());
+            break;
+        }
         last = m.capturedEnd();
     }
     return result + sql.mid(last);
@@ -661,7 +953,7 @@ int run(int argc, char **argv)
     if (wanted("salvataggio")) {
         ModServ mod(folder.path());
         figures.push_back(dashboard(mod, raw, server, n));
-        for (const Figure &f : serviceRecord(mod, raw, server, std::max(10, n / 5)))
+        for (const Figure &f : serviceRecord(mod, raw, server, std::max(20, n / 2)))
             figures.push_back(f);
     }
     if (wanted("avvio")) {

@@ -16,32 +16,50 @@ QStringList LiveList::all()
     return {Services, Vehicles, Crews, Attendance, Sms};
 }
 
-QHash<QString, quint64> ChangeCounters::read(QSqlDatabase db)
+const QString &ChangeCounters::statement()
 {
     // A list's counter is the sum of its rows, one per server that wrote a
     // change (so that desks on different servers of a cluster never update
     // the same row). By primary key prefix: a few short index ranges, no lock.
-    static const QString sql =
-        QStringLiteral("SELECT list, SUM(counter) FROM change_counter WHERE list IN (%1) GROUP BY list")
-            .arg(QStringLiteral("?,").repeated(LiveList::all().size()).chopped(1));
+    // The list names are the program's own: written in, the read is one round
+    // trip (prepared through the driver it takes three: prepare, reset, run).
+    static const QString sql = [] {
+        QStringList names;
+        for (const QString &list : LiveList::all())
+            names << u'\'' + list + u'\'';
+        return QStringLiteral("SELECT list, SUM(counter) FROM change_counter WHERE list IN (%1) GROUP BY list")
+            .arg(names.join(u','));
+    }();
+    return sql;
+}
+
+QHash<QString, quint64> ChangeCounters::counters(QSqlQuery &result)
+{
+    QHash<QString, quint64> counters;
+    while (result.next())
+        counters.insert(result.value(0).toString(), result.value(1).toULongLong());
+    return counters;
+}
+
+QHash<QString, quint64> ChangeCounters::counters(const QVector<QVector<QVariant>> &rows)
+{
+    QHash<QString, quint64> counters;
+    for (const QVector<QVariant> &row : rows)
+        counters.insert(row.value(0).toString(), row.value(1).toULongLong());
+    return counters;
+}
+
+QHash<QString, quint64> ChangeCounters::read(QSqlDatabase db)
+{
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    // A session the server dropped says so (connectionLost()), at the
-    // prepare as at the run: the caller may take a new one.
-    auto fail = [&] {
+    // A session the server dropped says so (connectionLost()): the caller may
+    // take a new one.
+    if (!query.exec(statement())) {
         const QSqlError error = query.lastError();
-        throw DbError(error.text(), sql, Connection::isConnectionLost(error), error.nativeErrorCode().toInt());
-    };
-    if (!query.prepare(sql))
-        fail();
-    for (const QString &list : LiveList::all())
-        query.addBindValue(list);
-    if (!query.exec())
-        fail();
-    QHash<QString, quint64> counters;
-    while (query.next())
-        counters.insert(query.value(0).toString(), query.value(1).toULongLong());
-    return counters;
+        throw DbError(error.text(), statement(), Connection::isConnectionLost(error), error.nativeErrorCode().toInt());
+    }
+    return counters(query);
 }
 
 QStringList ChangeCounters::moved(const QHash<QString, quint64> &before, const QHash<QString, quint64> &after)

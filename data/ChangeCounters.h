@@ -17,7 +17,10 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QStringList>
+#include <QVariant>
+#include <QVector>
 
+class QSqlQuery;
 class QThread;
 
 namespace quadrillo {
@@ -37,6 +40,12 @@ class ChangeCounters {
 public:
     // The counters of every list, by name. Throws DbError.
     static QHash<QString, quint64> read(QSqlDatabase db);
+    // The statement that reads them (sent as text: it holds no outside
+    // value), and the counters from its result, for a caller that runs it on
+    // its own connection.
+    static const QString &statement();
+    static QHash<QString, quint64> counters(QSqlQuery &result);
+    static QHash<QString, quint64> counters(const QVector<QVector<QVariant>> &rows);
     // The lists whose counter differs between two reads (a list missing from
     // `before` counts as moved).
     static QStringList moved(const QHash<QString, quint64> &before, const QHash<QString, quint64> &after);

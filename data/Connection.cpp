@@ -295,6 +295,34 @@ QSqlQuery Connection::execText(const QString &sql)
     return query;
 }
 
+ReadRows Connection::readText(const QString &sql)
+{
+    try {
+        return readTextOnce(sql);
+    } catch (const DbError &e) {
+        if (!e.connectionLost() || m_depth > 0 || !m_retryLostReads || !isRepeatableRead(sql))
+            throw;
+    }
+    return readTextOnce(sql);
+}
+
+ReadRows Connection::readTextOnce(const QString &sql)
+{
+    checkIdleSession();
+    ensureConnected();
+    if (m_tap)
+        m_tap(sql, {});
+    try {
+        ReadRows rows = NativeRead::run(clientHandle(), sql);
+        m_lastUse.start();
+        return rows;
+    } catch (const DbError &e) {
+        if (e.connectionLost())
+            dropLostSession();
+        throw;
+    }
+}
+
 QSqlQuery Connection::execOnce(const QString &sql, const QVariantMap &binds)
 {
     checkIdleSession();
@@ -319,6 +347,8 @@ QSqlQuery Connection::execOnce(const QString &sql, const QVariantMap &binds)
     }
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         query.bindValue(u':' + it.key(), it.value());
+    if (m_tap)
+        m_tap(sql, binds);
     if (!query.exec())
         fail(query.lastError(), sql);
     m_lastUse.start();
@@ -338,6 +368,17 @@ st_mysql *Connection::clientHandle() const
 
 WriteResult Connection::write(const QString &sql, const QVariantMap &binds)
 {
+    return runWrite(sql, [&binds](NativeWrite &statement) { return statement.run(binds); }, &binds, nullptr);
+}
+
+WriteResult Connection::writeInOrder(const QString &sql, const QVariantList &values)
+{
+    return runWrite(sql, [&values](NativeWrite &statement) { return statement.run(values); }, nullptr, &values);
+}
+
+WriteResult Connection::runWrite(const QString &sql, const std::function<WriteResult(NativeWrite &)> &run,
+                                 const QVariantMap *binds, const QVariantList *values)
+{
     checkIdleSession();
     ensureConnected();
     constexpr size_t MaxPrepared = 200;
@@ -348,7 +389,14 @@ WriteResult Connection::write(const QString &sql, const QVariantMap &binds)
                 m_writes.clear();
             found = m_writes.emplace(sql, std::make_unique<NativeWrite>(clientHandle(), sql)).first;
         }
-        const WriteResult result = found->second->run(binds);
+        NativeWrite &statement = *found->second;
+        if (m_tap) {
+            QVariantMap named = binds ? *binds : QVariantMap();
+            for (qsizetype i = 0; values && i < values->size() && i < statement.names().size(); ++i)
+                named.insert(statement.names().at(i), values->at(i));
+            m_tap(sql, named);
+        }
+        const WriteResult result = run(statement);
         m_lastUse.start();
         return result;
     } catch (const DbError &e) {
@@ -364,6 +412,8 @@ QSqlQuery Connection::execTextOnce(const QString &sql)
     ensureConnected();
     QSqlQuery query(database());
     query.setForwardOnly(true);
+    if (m_tap)
+        m_tap(sql, {});
     if (!query.exec(sql))
         fail(query.lastError(), sql);
     m_lastUse.start();

@@ -17,6 +17,7 @@
 // because its server went away runs once more on the new session before the
 // caller sees anything.
 // Every member runs on the thread that created the connection.
+#include "data/NativeRead.h"
 #include "data/NativeWrite.h"
 #include "data/Settings.h"
 
@@ -93,8 +94,15 @@ public:
     // round trip (data/NativeWrite.h): what the editors' saves use. Returns
     // the rows matched and the generated key.
     WriteResult write(const QString &sql, const QVariantMap &binds = {});
+    // The same with the values in the order their placeholders appear in
+    // the statement, one per placeholder (what the editors' writes give).
+    WriteResult writeInOrder(const QString &sql, const QVariantList &values);
     // Runs a statement as text, for what cannot be prepared (CALL, USE).
     QSqlQuery execText(const QString &sql);
+    // Runs a read as text on the client library and gives every row with the
+    // values the Qt driver gives (data/NativeRead.h): the datasets' reads
+    // without parameters. A lost read runs once more, as with execText().
+    ReadRows readText(const QString &sql);
     // First column of the first row, or an invalid QVariant when no row.
     QVariant scalar(const QString &sql, const QVariantMap &binds = {});
 
@@ -125,6 +133,14 @@ public:
     // Runs after every session opened on a server other than the last one.
     void setServerChanged(std::function<void()> handler) { m_serverChanged = std::move(handler); }
 
+    // Told every statement before it is sent (its text and bound values;
+    // none for text): the benchmarks give their baselines the program's own
+    // statements. Empty by default.
+    void setStatementTap(std::function<void(const QString &sql, const QVariantMap &binds)> tap)
+    {
+        m_tap = std::move(tap);
+    }
+
     // Statements prepared in this session and kept for reuse (for tests).
     int preparedCount() const { return int(m_prepared.size() + m_writes.size()); }
 
@@ -138,6 +154,9 @@ private:
     void openOn(const ServerAddress &server);
     QSqlQuery execOnce(const QString &sql, const QVariantMap &binds);
     QSqlQuery execTextOnce(const QString &sql);
+    ReadRows readTextOnce(const QString &sql);
+    WriteResult runWrite(const QString &sql, const std::function<WriteResult(NativeWrite &)> &run,
+                         const QVariantMap *binds, const QVariantList *values);
     void checkIdleSession();
     [[noreturn]] void fail(const QSqlError &error, const QString &statement);
 
@@ -146,6 +165,7 @@ private:
     std::function<void()> m_afterConnect;
     std::function<void()> m_serverChanged;
     std::function<void()> m_afterCommit;
+    std::function<void(const QString &, const QVariantMap &)> m_tap;
     bool m_retryLostReads = true;
     int m_server = 0;            // index in m_settings.servers() of the server in use
     int m_lastServer = -1;       // of the last session opened

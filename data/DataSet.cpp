@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
+#include <mutex>
 
 namespace quadrillo {
 
@@ -92,36 +93,51 @@ void DataSet::refreshAt(const std::function<int(const DataSet &)> &chooseRow)
     // instead of prepare and execute.
     static const QRegularExpression placeholder(QStringLiteral(":[A-Za-z_]"));
     const bool plain = m_params.isEmpty() && !m_sql.contains(placeholder);
-    QSqlQuery query = plain ? m_connection.execText(m_sql) : m_connection.exec(m_sql, m_params);
+    QStringList names;
+    QVector<Row> rows;
+    if (plain) {
+        ReadRows read = m_connection.readText(m_sql);
+        names = std::move(read.fields);
+        rows.reserve(read.rows.size());
+        for (QVector<QVariant> &values : read.rows) {
+            Row row;
+            row.original = values;
+            row.values = std::move(values);
+            rows << std::move(row);
+        }
+    } else {
+        QSqlQuery query = m_connection.exec(m_sql, m_params);
+        const QSqlRecord record = query.record();
+        for (int i = 0; i < record.count(); ++i)
+            names << record.fieldName(i);
+        while (query.next()) {
+            Row row;
+            row.values.reserve(names.size());
+            for (int i = 0; i < names.size(); ++i)
+                row.values << query.value(i);
+            row.original = row.values;
+            rows << row;
+        }
+    }
 
     beginResetModel();
-    const QSqlRecord record = query.record();
-    m_fields.clear();
-    m_fieldByName.clear();
-    m_fieldByLowerName.clear();
-    m_whereAll.clear();
-    m_whereBinds.clear();
-    for (int i = 0; i < record.count(); ++i) {
-        const QString name = record.fieldName(i);
-        m_fields << name;
-        const QString lower = name.toLower();
-        auto first = m_fieldByLowerName.constFind(lower);
-        if (first == m_fieldByLowerName.cend())
-            first = m_fieldByLowerName.insert(lower, i);
-        if (!m_fieldByName.contains(name))
-            m_fieldByName.insert(name, *first);   // never a later field of the same name in other letters
+    if (names != m_fields) {
+        m_fields = names;
+        m_fieldByName.clear();
+        m_fieldByLowerName.clear();
+        for (int i = 0; i < m_fields.size(); ++i) {
+            const QString &name = m_fields[i];
+            const QString lower = name.toLower();
+            auto first = m_fieldByLowerName.constFind(lower);
+            if (first == m_fieldByLowerName.cend())
+                first = m_fieldByLowerName.insert(lower, i);
+            if (!m_fieldByName.contains(name))
+                m_fieldByName.insert(name, *first);   // never a later field of the same name in other letters
+        }
     }
-    m_rows.clear();
+    m_rows = std::move(rows);
     m_deleted.clear();
     m_assignedKeys.clear();
-    while (query.next()) {
-        Row row;
-        row.values.reserve(m_fields.size());
-        for (int i = 0; i < m_fields.size(); ++i)
-            row.values << query.value(i);
-        row.original = row.values;
-        m_rows << row;
-    }
     sortRows();
     m_snapshot = m_rows;
     m_open = true;
@@ -351,30 +367,48 @@ void DataSet::cancelUpdates()
     emit currentRowChanged(m_current);
 }
 
-QString DataSet::whereClause(const Row &row, QVariantMap &binds) const
+struct DataSet::WriteTexts {
+    QStringList fields;
+    QStringList quoted, setTerms, placeholders;
+    QString whereAll;
+};
+
+const DataSet::WriteTexts &DataSet::writeTexts() const
 {
-    QStringList terms;
+    if (m_texts && m_texts->fields == m_fields)
+        return *m_texts;
+    static std::mutex guard;
+    static QHash<QStringList, std::shared_ptr<const WriteTexts>> built;
+    const std::lock_guard<std::mutex> lock(guard);
+    std::shared_ptr<const WriteTexts> &texts = built[m_fields];
+    if (!texts) {
+        auto made = std::make_shared<WriteTexts>();
+        made->fields = m_fields;
+        QStringList all;
+        for (int i = 0; i < m_fields.size(); ++i) {
+            made->quoted << u'`' + m_fields[i] + u'`';
+            made->placeholders << QStringLiteral(":v%1").arg(i);
+            made->setTerms << made->quoted.last() + QStringLiteral(" = ") + made->placeholders.last();
+            all << QStringLiteral("`%1` <=> :w%2").arg(m_fields[i]).arg(i);
+        }
+        made->whereAll = all.join(QStringLiteral(" AND "));
+        texts = std::move(made);
+    }
+    m_texts = texts;
+    return *m_texts;
+}
+
+QString DataSet::whereClause(const Row &row, QVariantList &values) const
+{
     if (m_locate == LocateBy::Key) {
         const int key = fieldIndex(m_keyField);
         requireField(key, m_keyField);
-        terms << QStringLiteral("`%1` = :w0").arg(m_keyField);
-        binds.insert(QStringLiteral("w0"), row.original[key]);
-    } else {
-        if (m_whereBinds.size() != m_fields.size()) {
-            QStringList all;
-            QStringList names;
-            for (int i = 0; i < m_fields.size(); ++i) {
-                names << QStringLiteral("w%1").arg(i);
-                all << QStringLiteral("`%1` <=> :%2").arg(m_fields[i], names.last());
-            }
-            m_whereAll = all.join(QStringLiteral(" AND "));
-            m_whereBinds = names;
-        }
-        for (int i = 0; i < m_fields.size(); ++i)
-            binds.insert(m_whereBinds[i], row.original[i]);
-        return m_whereAll;
+        values << row.original[key];
+        return QStringLiteral("`%1` = :w0").arg(m_keyField);
     }
-    return terms.join(QStringLiteral(" AND "));
+    for (const QVariant &original : row.original)
+        values << original;
+    return writeTexts().whereAll;
 }
 
 void DataSet::fillMasterLink()
@@ -397,23 +431,23 @@ void DataSet::fillMasterLink()
 void DataSet::insertRow(Row &row)
 {
     const int key = fieldIndex(m_keyField);
+    const WriteTexts &texts = writeTexts();
     QStringList columns, placeholders;
-    QVariantMap binds;
+    QVariantList values;
     for (int i = 0; i < m_fields.size(); ++i) {
         if (row.values[i].isNull() || !row.values[i].isValid())
             continue;
         if (i == key && m_generatedKey && isNullOrZero(row.values[i]))
             continue;
-        const QString bind = QStringLiteral("v%1").arg(i);
-        columns << QStringLiteral("`%1`").arg(m_fields[i]);
-        placeholders << u':' + bind;
-        binds.insert(bind, row.values[i]);
+        columns << texts.quoted[i];
+        placeholders << texts.placeholders[i];
+        values << row.values[i];
     }
     const QString sql = columns.isEmpty()
                             ? QStringLiteral("INSERT INTO %1 () VALUES ()").arg(m_updateTable)
                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                   .arg(m_updateTable, columns.join(u','), placeholders.join(u','));
-    const WriteResult written = m_connection.write(sql, binds);
+    const WriteResult written = m_connection.writeInOrder(sql, values);
     if (key >= 0 && m_generatedKey && isNullOrZero(row.values[key])) {
         // The key generated by this very insert.
         const QVariant generated = written.insertId;
@@ -427,20 +461,20 @@ void DataSet::insertRow(Row &row)
 
 void DataSet::updateRow(const Row &row)
 {
+    const WriteTexts &texts = writeTexts();
     QStringList sets;
-    QVariantMap binds;
+    QVariantList values;
     for (int i = 0; i < m_fields.size(); ++i) {
         if (sameValue(row.values[i], row.original[i]))
             continue;
-        const QString bind = QStringLiteral("v%1").arg(i);
-        sets << QStringLiteral("`%1` = :%2").arg(m_fields[i], bind);
-        binds.insert(bind, row.values[i]);
+        sets << texts.setTerms[i];
+        values << row.values[i];
     }
     if (sets.isEmpty())
         return;
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                            .arg(m_updateTable, sets.join(QStringLiteral(", ")), whereClause(row, binds));
-    if (m_connection.write(sql, binds).affected == 0)
+    const QString where = whereClause(row, values);
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_updateTable, sets.join(QStringLiteral(", ")), where);
+    if (m_connection.writeInOrder(sql, values).affected == 0)
         throwConflict(row, sql);
 }
 
@@ -499,9 +533,9 @@ void DataSet::throwConflict(const Row &row, const QString &sql) const
 
 void DataSet::deleteStored(const Row &row)
 {
-    QVariantMap binds;
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_updateTable, whereClause(row, binds));
-    if (m_connection.write(sql, binds).affected == 0)
+    QVariantList values;
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_updateTable, whereClause(row, values));
+    if (m_connection.writeInOrder(sql, values).affected == 0)
         throwConflict(row, sql);
 }
 

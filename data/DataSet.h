@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 namespace quadrillo {
 
@@ -142,7 +143,7 @@ private:
     void insertRow(Row &row);
     void updateRow(const Row &row);
     void deleteStored(const Row &row);
-    QString whereClause(const Row &row, QVariantMap &binds) const;
+    QString whereClause(const Row &row, QVariantList &values) const;
     [[noreturn]] void throwConflict(const Row &row, const QString &sql) const;
     static QString shown(const QVariant &value);
 
@@ -167,10 +168,15 @@ private:
     // Looked up by every value()/setValue(): a field's index by its name as
     // read, and by its name in lower case (the first field of that name).
     QHash<QString, int> m_fieldByName, m_fieldByLowerName;
-    // The WHERE of a row located by all its original values, built once per
-    // field list (the field names do not change between saves).
-    mutable QString m_whereAll;
-    mutable QStringList m_whereBinds;
+    // The pieces of the write statements for a field list: each field quoted
+    // (`name`), its SET term (`name` = :vN), its value's placeholder (:vN),
+    // and the WHERE of a row located by all its original values. Built once
+    // per field list for the whole program (every record of a kind has the
+    // same fields) and kept while re-reads bring the same fields. A write's
+    // values are given in the order of its placeholders.
+    struct WriteTexts;
+    const WriteTexts &writeTexts() const;
+    mutable std::shared_ptr<const WriteTexts> m_texts;
     QVector<Row> m_rows;
     QVector<Row> m_deleted;
     QVector<Row> m_snapshot;   // rows as last read or committed

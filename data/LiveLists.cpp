@@ -331,18 +331,11 @@ QHash<QString, quint64> LiveLists::readCounters(bool &ok)
 {
     ok = false;
     try {
-        m_connection.ensureConnected();
-        QHash<QString, quint64> counters;
-        try {
-            counters = ChangeCounters::read(m_connection.database());
-        } catch (const DbError &e) {
-            // The server dropped the desk's session (it restarted, say): the
-            // counters are read once more on a new one, as any lost read.
-            if (!e.connectionLost() || m_connection.inTransaction())
-                throw;
-            m_connection.reconnect();
-            counters = ChangeCounters::read(m_connection.database());
-        }
+        // On the desk's session, so that they say what this desk's own
+        // reads will see; a session the server dropped (it restarted, say) is
+        // replaced and the read runs once more, as any lost read.
+        QHash<QString, quint64> counters =
+            ChangeCounters::counters(m_connection.readText(ChangeCounters::statement()).rows);
         ok = true;
         return counters;
     } catch (...) {

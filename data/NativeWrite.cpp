@@ -81,7 +81,18 @@ void NativeWrite::fail() const
 
 WriteResult NativeWrite::run(const QVariantMap &binds)
 {
+    QVariantList values;
+    values.reserve(m_names.size());
+    for (const QString &name : std::as_const(m_names))
+        values << binds.value(name);
+    return run(values);
+}
+
+WriteResult NativeWrite::run(const QVariantList &values)
+{
     const qsizetype count = m_names.size();
+    if (values.size() != count)
+        throw DbError(QStringLiteral("Valori per %1 segnaposto su %2").arg(values.size()).arg(count), m_sql);
     const size_t n = size_t(count);
     std::vector<MYSQL_BIND> bind(n);
     std::vector<QByteArray> texts(n);
@@ -93,7 +104,7 @@ WriteResult NativeWrite::run(const QVariantMap &binds)
         std::memset(bind.data(), 0, sizeof(MYSQL_BIND) * size_t(count));
     for (qsizetype i = 0; i < count; ++i) {
         MYSQL_BIND &b = bind[size_t(i)];
-        const QVariant value = binds.value(m_names.at(i));
+        const QVariant &value = values.at(i);
         if (value.isNull() || !value.isValid()) {
             b.buffer_type = MYSQL_TYPE_NULL;
             continue;

@@ -33,6 +33,11 @@ public:
     // Runs it with these values; a placeholder without a value is NULL.
     // Throws DbError (connectionLost() when the session is gone).
     WriteResult run(const QVariantMap &binds);
+    // The same with the values in the order their placeholders appear (one
+    // per placeholder): no look-up by name.
+    WriteResult run(const QVariantList &values);
+    // The placeholders' names, in order of appearance.
+    const QStringList &names() const { return m_names; }
 
     // The placeholders of a statement in order of appearance (a name may
     // come twice), and the statement with "?" in their place. Quoted texts

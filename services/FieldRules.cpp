@@ -11,7 +11,11 @@ const char *const kTimeFields[] = {"ora_serv", "ora_part", "ora_posto", "ora_car
 
 bool blank(const QVariant &v)
 {
-    return v.isNull() || !v.isValid() || v.toString().trimmed().isEmpty();
+    if (v.isNull() || !v.isValid())
+        return true;
+    if (v.typeId() == QMetaType::QDate)   // as its text would say, without making it
+        return !v.toDate().isValid();
+    return v.toString().trimmed().isEmpty();
 }
 
 bool changed(const QString &field, const QVariant &now, const FieldValue &original)
@@ -19,7 +23,11 @@ bool changed(const QString &field, const QVariant &now, const FieldValue &origin
     if (!original)
         return true;
     const QVariant before = original(field);
-    return blank(now) != blank(before) || now.toString() != before.toString();
+    if (blank(now) != blank(before))
+        return true;
+    if (now.typeId() == QMetaType::QDate && before.typeId() == QMetaType::QDate)
+        return now.toDate() != before.toDate();   // two days differ exactly when their texts do
+    return now.toString() != before.toString();
 }
 
 QDate asDate(const QVariant &v)
@@ -50,21 +58,24 @@ struct Checker {
     const FieldValue &original;
     QStringList lines;
 
-    template <typename Rule>
-    void check(const QString &field, Rule holds, const QString &rule)
+    // The rule's text is made only for a value that breaks it.
+    template <typename Rule, typename RuleText>
+    void check(const QString &field, Rule holds, RuleText rule)
     {
         const QVariant v = value(field);
         if (blank(v) || !changed(field, v, original) || holds(v))
             return;
-        lines << QStringLiteral("%1: %2 (%3)").arg(field, shown(v), rule);
+        lines << QStringLiteral("%1: %2 (%3)").arg(field, shown(v), rule());
     }
     void date(const QString &field, const QDate &first, const QDate &last)
     {
         check(field, [&](const QVariant &v) {
             const QDate d = asDate(v);
             return d.isValid() && d >= first && d <= last;
-        }, QStringLiteral("data dal %1 al %2").arg(first.toString(QStringLiteral("dd/MM/yyyy")),
-                                                    last.toString(QStringLiteral("dd/MM/yyyy"))));
+        }, [&] {
+            return QStringLiteral("data dal %1 al %2").arg(first.toString(QStringLiteral("dd/MM/yyyy")),
+                                                           last.toString(QStringLiteral("dd/MM/yyyy")));
+        });
     }
 };
 } // namespace
@@ -78,10 +89,10 @@ bool isTimeOfDay(const QString &text)
 QStringList invalidRecordValues(const FieldValue &value, const FieldValue &original, const QDate &today)
 {
     Checker c{value, original, {}};
-    c.check(QStringLiteral("km"), isKm, QStringLiteral("numero intero da 0 in su"));
+    c.check(QStringLiteral("km"), isKm, [] { return QStringLiteral("numero intero da 0 in su"); });
     for (const char *field : kTimeFields)
         c.check(QLatin1String(field), [](const QVariant &v) { return isTimeOfDay(v.toString().trimmed()); },
-                QStringLiteral("orario da 00.00 a 23.59"));
+                [] { return QStringLiteral("orario da 00.00 a 23.59"); });
     c.date(QStringLiteral("data_serv"), QDate(1900, 1, 1), QDate(today.year() + 1, 12, 31));
     return c.lines;
 }

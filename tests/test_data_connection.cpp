@@ -202,6 +202,41 @@ private slots:
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM probe")), 7);
     }
 
+    // Every statement the desk sends, a save's and the re-read of the live
+    // lists after it, is told to the statement tap once, with its values (the
+    // benchmarks run what it tells as their baselines): as many as the server
+    // executed for the session.
+    void statementTapIsToldEveryStatementSent()
+    {
+        startDesk();
+        auto record = transport();
+        QVERIFY(record);
+        Connection &c = mod->connection();
+        auto questions = [&c] {
+            QSqlQuery status = c.execText(QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"));
+            return status.next() ? status.value(1).toLongLong() : -1;
+        };
+        const qlonglong first = questions();
+        const qlonglong asking = questions() - first;
+        QList<QPair<QString, QVariantMap>> told;
+        const qlonglong before = questions();
+        c.setStatementTap([&told](const QString &sql, const QVariantMap &binds) { told.append({sql, binds}); });
+        QVERIFY2(record->Save(), qPrintable(prompts->texts().join('\n')));
+        c.setStatementTap({});
+        QCOMPARE(told.size(), questions() - before - asking);
+        QCOMPARE(told.first().first, QStringLiteral("START TRANSACTION"));
+        const auto sent = [&told](const QString &head, const QVariant &value) {
+            return std::any_of(told.cbegin(), told.cend(), [&](const QPair<QString, QVariantMap> &statement) {
+                return statement.first.startsWith(head) &&
+                       (!value.isValid() || statement.second.values().contains(value));
+            });
+        };
+        QVERIFY(sent(QStringLiteral("INSERT INTO save_token"), {}));
+        QVERIFY(sent(QStringLiteral("INSERT INTO trasport"), QStringLiteral("NERI ADA")));
+        QVERIFY(sent(QStringLiteral("COMMIT"), {}));
+        QVERIFY(sent(QStringLiteral("SELECT list, SUM(counter) FROM change_counter"), {}));
+    }
+
     // The editors' writes run on the client library (one round trip, no
     // reset of the statement first): every kind of value is stored as the Qt
     // driver stores it, the values read back locate the row again (the
@@ -286,6 +321,80 @@ private slots:
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM probe WHERE k IS NOT NULL")), 3);
     }
 
+    // The datasets' reads without parameters come through the client library:
+    // every column type of the register (and the kinds of expressions the
+    // lists read) gives what the Qt driver gives for it, value, type and
+    // NULL alike, so that editors compare, show and locate rows as before.
+    void plainReadsGiveWhatTheDriverGives()
+    {
+        test::execOnOtherDesk({QStringLiteral("SET SESSION sql_mode = ''"),   // lets the zero dates in
+                               QStringLiteral(
+            "CREATE TABLE probe (id INT AUTO_INCREMENT PRIMARY KEY, d DATE NULL, dt DATETIME NULL, "
+            "ts TIMESTAMP NULL DEFAULT NULL, t TIME NULL, r DOUBLE NULL, m DECIMAL(10,2) NULL, n BIGINT NULL, "
+            "nu BIGINT UNSIGNED NULL, s VARCHAR(40) NULL, sb VARCHAR(20) COLLATE utf8mb4_bin NULL, "
+            "lt LONGTEXT NULL, b BLOB NULL, vb VARBINARY(8) NULL, f TINYINT NULL, fu TINYINT UNSIGNED NULL, "
+            "sm SMALLINT NULL, u INT UNSIGNED NULL, y YEAR NULL, c CHAR(3) NULL)"),
+            QStringLiteral("INSERT INTO probe (d, dt, ts, t, r, m, n, nu, s, sb, lt, b, vb, f, fu, sm, u, y, c) VALUES "
+                           "('2026-02-28', '2026-03-29 02:30:00', '2026-10-25 02:30:00', '10:05:00', 12.75, 3.10, "
+                           "-1099511627776, 18446744073709551615, 'd''Àrco ü', 'Bin', 'lungo\ntesto', "
+                           "x'000102', x'ff', -128, 255, -32768, 4000000000, 2026, 'ab'), "
+                           "('0000-00-00', '0000-00-00 00:00:00', NULL, '-838:59:59', -0.1, -99999999.99, 0, 0, '', "
+                           "'', '', x'', x'', 0, 0, 0, 0, 1901, ''), "
+                           "('1900-01-01', '2026-06-15 10:20:30.5', '2026-01-01 00:00:00', '23:59:59', 1e300, 0, "
+                           "9223372036854775807, 1, ' spazi ', 'x', 'y', x'41', x'41', 127, 1, 32767, 1, NULL, 'z'), "
+                           "(NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                           "NULL, NULL, NULL, NULL)")});
+        startDesk(false);
+        Connection &c = mod->connection();
+        const QStringList statements{
+            QStringLiteral("SELECT * FROM probe ORDER BY id"),
+            QStringLiteral("SELECT id AS Chiave, SUM(r) AS somma, COUNT(*), MAX(d) massimo, CONCAT(s, id) testo, "
+                           "IFNULL(n, 0) DIV 2, CAST(dt AS DATE), NOW() - INTERVAL id DAY, d IS NULL "
+                           "FROM probe GROUP BY id ORDER BY id"),
+            QStringLiteral("SELECT * FROM probe WHERE id < 0"),
+        };
+        for (const QString &sql : statements) {
+            QSqlQuery driver = c.execText(sql);
+            const ReadRows native = c.readText(sql);
+            QCOMPARE(native.fields.size(), driver.record().count());
+            for (int i = 0; i < native.fields.size(); ++i)
+                QCOMPARE(native.fields[i], driver.record().fieldName(i));
+            int row = 0;
+            while (driver.next()) {
+                QVERIFY2(row < native.rows.size(), qPrintable(sql));
+                for (int i = 0; i < native.fields.size(); ++i) {
+                    const QVariant expected = driver.value(i), got = native.rows[row][i];
+                    const QString where = QStringLiteral("%1, row %2: %3").arg(sql).arg(row).arg(native.fields[i]);
+                    QVERIFY2(got.metaType() == expected.metaType(),
+                             qPrintable(where + QStringLiteral(" type ") + got.metaType().name() + " / " +
+                                        expected.metaType().name()));
+                    QVERIFY2(got.isNull() == expected.isNull(), qPrintable(where + QStringLiteral(" null")));
+                    QVERIFY2(got == expected, qPrintable(where + QStringLiteral(" value ") + got.toString() + " / " +
+                                                         expected.toString()));
+                    if (expected.typeId() == QMetaType::QDateTime)
+                        QCOMPARE(got.toDateTime().timeSpec(), expected.toDateTime().timeSpec());
+                }
+                ++row;
+            }
+            QCOMPARE(native.rows.size(), row);
+        }
+
+        // Refused and lost reads are told as the driver's are; a lost one runs
+        // once more on a new session.
+        try {
+            c.readText(QStringLiteral("SELECT no_such_column FROM probe"));
+            QFAIL("a bad read ran");
+        } catch (const DbError &e) {
+            QCOMPARE(e.serverCode(), 1054);
+            QVERIFY(!e.connectionLost());
+        }
+        const qlonglong session = c.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        test::execOnOtherDesk({QStringLiteral("KILL %1").arg(session)});
+        const ReadRows again = c.readText(QStringLiteral("SELECT CONNECTION_ID()"));
+        QCOMPARE(again.rows.size(), 1);
+        QVERIFY(again.rows[0][0].toLongLong() != session);
+    }
+
     // A session lost inside a transaction is not silently replaced: the rest
     // of the body would run outside the transaction.
     void sessionLostInsideATransactionIsNotReplaced()
@@ -321,17 +430,25 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("km 0") << "servizi" << "km" << QVariant(0) << true;
-        QTest::newRow("km -1") << "servizi" << "km" << QVariant(-1) << false;
-        QTest::newRow("00.00") << "servizi" << "ora_fine" << QVariant("00.00") << true;
-        QTest::newRow("23.59") << "servizi" << "ora_fine" << QVariant("23.59") << true;
-        QTest::newRow("24.00") << "servizi" << "ora_fine" << QVariant("24.00") << false;
-        QTest::newRow("12.60") << "servizi" << "ora_part" << QVariant("12.60") << false;
-        QTest::newRow("no time") << "servizi" << "ora_rientro" << QVariant("ieri") << false;
-        QTest::newRow("service in 1899") << "servizi" << "data_serv" << QVariant(QDate(1899, 12, 31)) << false;
-        QTest::newRow("service far ahead") << "servizi" << "data_serv" << QVariant(QDate(QDate::currentDate().year() + 2, 1, 1)) << false;
-        QTest::newRow("born tomorrow") << "trasport" << "datan" << QVariant(QDate::currentDate().addDays(1)) << false;
-        QTest::newRow("born in 1900") << "trasport" << "datan" << QVariant(QDate(1900, 1, 1)) << true;
+        QTest::addColumn<QString>("line");   // the message's line of a refused value
+        const QDate today = QDate::currentDate();
+        const QString serviceDays = QStringLiteral("data dal 01/01/1900 al 31/12/%1").arg(today.year() + 1);
+        const QString times = QStringLiteral("orario da 00.00 a 23.59");
+        QTest::newRow("km 0") << "servizi" << "km" << QVariant(0) << true << "";
+        QTest::newRow("km -1") << "servizi" << "km" << QVariant(-1) << false << "km: -1 (numero intero da 0 in su)";
+        QTest::newRow("00.00") << "servizi" << "ora_fine" << QVariant("00.00") << true << "";
+        QTest::newRow("23.59") << "servizi" << "ora_fine" << QVariant("23.59") << true << "";
+        QTest::newRow("24.00") << "servizi" << "ora_fine" << QVariant("24.00") << false << "ora_fine: 24.00 (" + times + ")";
+        QTest::newRow("12.60") << "servizi" << "ora_part" << QVariant("12.60") << false << "ora_part: 12.60 (" + times + ")";
+        QTest::newRow("no time") << "servizi" << "ora_rientro" << QVariant("ieri") << false << "ora_rientro: ieri (" + times + ")";
+        QTest::newRow("service in 1899") << "servizi" << "data_serv" << QVariant(QDate(1899, 12, 31)) << false
+                                         << "data_serv: 31/12/1899 (" + serviceDays + ")";
+        QTest::newRow("service far ahead") << "servizi" << "data_serv" << QVariant(QDate(today.year() + 2, 1, 1)) << false
+                                           << QStringLiteral("data_serv: 01/01/%1 (").arg(today.year() + 2) + serviceDays + ")";
+        QTest::newRow("born tomorrow") << "trasport" << "datan" << QVariant(today.addDays(1)) << false
+                                       << "datan: " + today.addDays(1).toString(QStringLiteral("dd/MM/yyyy")) +
+                                              " (data dal 01/01/1900 al " + today.toString(QStringLiteral("dd/MM/yyyy")) + ")";
+        QTest::newRow("born in 1900") << "trasport" << "datan" << QVariant(QDate(1900, 1, 1)) << true << "";
     }
 
     void valuesOutOfRangeAreRefusedBeforeTheServer()
@@ -340,6 +457,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QVariant, value);
         QFETCH(bool, accepted);
+        QFETCH(QString, line);
         startDesk(false);
         auto record = transport();
         QVERIFY(record);
@@ -350,7 +468,7 @@ private slots:
             QCOMPARE(prompts->messages.size(), 1);
             QCOMPARE(prompts->messages[0].kind, PromptKind::Warning);
             QVERIFY2(prompts->messages[0].text.startsWith(InvalidValuesPrefix), qPrintable(prompts->messages[0].text));
-            QVERIFY(prompts->messages[0].text.contains(field));
+            QVERIFY2(prompts->messages[0].text.contains(line), qPrintable(prompts->messages[0].text));
         }
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM servizi")), accepted ? 1 : 0);
     }

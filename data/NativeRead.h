@@ -1,0 +1,31 @@
+#pragma once
+// A read sent as text on a session's own client-library handle, its rows
+// turned into the very values the Qt driver gives for them: the same type for
+// each column (an INT as int, a DECIMAL as double, a DATE as QDate, a binary
+// text as QByteArray, ...), the same values, and a NULL as a null value of the
+// column's type. What it spares is the driver's work around each value (the
+// lengths of the whole row looked up again for every value, every number made
+// a text first, every date and time parsed by the general ISO reader), which
+// made most of the time of a re-read of the live lists.
+// Used by DataSet for the statements it sends as text (no parameters).
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+struct st_mysql;
+
+namespace quadrillo {
+
+struct ReadRows {
+    QStringList fields;               // the columns' names as the statement gives them
+    QVector<QVector<QVariant>> rows;
+};
+
+class NativeRead {
+public:
+    // Runs `sql` on the session of `mysql` and reads every row. Throws DbError
+    // (connectionLost() when the session is gone).
+    static ReadRows run(st_mysql *mysql, const QString &sql);
+};
+
+} // namespace quadrillo
