@@ -297,13 +297,11 @@ QSqlQuery Connection::execText(const QString &sql)
 
 ReadRows Connection::readText(const QString &sql)
 {
-    try {
+    if (m_depth > 0 || !isRepeatableRead(sql))
         return readTextOnce(sql);
-    } catch (const DbError &e) {
-        if (!e.connectionLost() || m_depth > 0 || !m_retryLostReads || !isRepeatableRead(sql))
-            throw;
-    }
-    return readTextOnce(sql);
+    ReadRows rows;
+    UnitOfWork::retrying([&] { rows = readTextOnce(sql); }, m_retryLostReads);
+    return rows;
 }
 
 ReadRows Connection::readTextOnce(const QString &sql)

@@ -101,7 +101,7 @@ public:
     QSqlQuery execText(const QString &sql);
     // Runs a read as text on the client library and gives every row with the
     // values the Qt driver gives (data/NativeRead.h): the datasets' reads
-    // without parameters. A lost read runs once more, as with execText().
+    // without parameters. A lost or refused read runs again, as with execText().
     ReadRows readText(const QString &sql);
     // First column of the first row, or an invalid QVariant when no row.
     QVariant scalar(const QString &sql, const QVariantMap &binds = {});
