@@ -295,23 +295,23 @@ QSqlQuery Connection::execText(const QString &sql)
     return query;
 }
 
-ReadRows Connection::readText(const QString &sql)
+ReadRows Connection::readText(const QString &sql, const QVector<QVector<QVariant>> *previous)
 {
     if (m_depth > 0 || !isRepeatableRead(sql))
-        return readTextOnce(sql);
+        return readTextOnce(sql, previous);
     ReadRows rows;
-    UnitOfWork::retrying([&] { rows = readTextOnce(sql); }, m_retryLostReads);
+    UnitOfWork::retrying([&] { rows = readTextOnce(sql, previous); }, m_retryLostReads);
     return rows;
 }
 
-ReadRows Connection::readTextOnce(const QString &sql)
+ReadRows Connection::readTextOnce(const QString &sql, const QVector<QVector<QVariant>> *previous)
 {
     checkIdleSession();
     ensureConnected();
     if (m_tap)
         m_tap(sql, {});
     try {
-        ReadRows rows = NativeRead::run(clientHandle(), sql);
+        ReadRows rows = NativeRead::run(clientHandle(), sql, previous);
         m_lastUse.start();
         return rows;
     } catch (const DbError &e) {

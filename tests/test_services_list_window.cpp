@@ -175,11 +175,16 @@ private slots:
         QCOMPARE(births, (QStringList{QString(), QString("17/02/1941")}));
     }
 
-    // "Annullato" shows the flag and cannot be changed in the grid.
+    // "Annullato" shows the flag and cannot be changed in the grid; a screen
+    // reader hears "annullato" with the cancelled service's number.
     void cancelledColumnIsDisplayOnly()
     {
         FrmElServ &w = open();
         w.AcnSearchExecute();
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(child<QTableView>(&w, "grdServizi"));
+        QVERIFY(grid && grid->tableInterface());
+        QCOMPARE(grid->tableInterface()->cellAt(2, 0)->text(QAccessible::Name), QStringLiteral("913 annullato"));
+        QCOMPARE(grid->tableInterface()->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("911"));
         const QModelIndex cancelled = w.model().index(2, 32);
         QCOMPARE(w.model().data(cancelled, Qt::CheckStateRole).toInt(), int(Qt::Checked));
         QCOMPARE(w.model().data(w.model().index(0, 32), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));

@@ -33,6 +33,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLayout>
@@ -892,6 +893,45 @@ private slots:
             QStringList faults = spokenMenu(menu);
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
             QVERIFY(QAccessible::queryAccessibleInterface(menu)->text(QAccessible::Name).startsWith(QLatin1String("Menu ")));
+        }
+
+        // Shift+F10 and the Menu key (which the window system hands over as
+        // a keyboard context-menu event) open a grid's menu once, at its
+        // current row; Escape closes it and the focus is back in the grid.
+        const QList<std::pair<QString, std::function<void()>>> presses = {
+            {QStringLiteral("Shift+F10"), [grid] { QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier); }},
+            {QStringLiteral("Menu"), [grid] {
+                 QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, grid->rect().center(),
+                                           grid->mapToGlobal(grid->rect().center()));
+                 QApplication::sendEvent(grid, &menuKey);
+             }},
+        };
+        for (const auto &[name, press] : presses) {
+            QMenu *menu = desk.dashboard().popupMenu(DashboardGrid::Mezzi);
+            grid->setFocus();
+            int shown = 0;
+            QPoint at;
+            QTimer closer;
+            connect(&closer, &QTimer::timeout, &closer, [&] {
+                if (QApplication::activePopupWidget() == menu) {
+                    // Opened again by each Escape, it would never end.
+                    if (++shown > 3)
+                        qFatal("the grid's menu opens again after Escape (%s)", qPrintable(name));
+                    at = menu->pos();
+                    QTest::keyClick(menu, Qt::Key_Escape);
+                }
+            });
+            closer.start(20);
+            press();
+            QTest::qWait(300);
+            closer.stop();
+            QVERIFY2(shown == 1, qPrintable(QStringLiteral("%1 menus for %2").arg(shown).arg(name)));
+            QVERIFY(!QApplication::activePopupWidget());
+            QCOMPARE(QApplication::focusWidget(), grid);
+            QCOMPARE(grid->currentIndex().row(), row);
+            const QRect current = grid->visualRect(grid->currentIndex());
+            QVERIFY2(std::abs(grid->viewport()->mapFromGlobal(at).y() - current.center().y()) <= current.height(),
+                     qPrintable(name));
         }
 
         // Every entry of every grid menu has a shortcut shown in the menu.

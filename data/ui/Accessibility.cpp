@@ -77,8 +77,11 @@ void openContextMenu(QWidget *widget, Qt::KeyboardModifiers modifiers)
         const QRect cell = view->visualRect(view->currentIndex());
         at = cell.isValid() ? cell.center() : QPoint(2, 2);
     }
+    // Accepted unless a control ignores it (as Qt's own events start): a
+    // menu shown through customContextMenuRequested leaves it so, which ends
+    // it there. Not accepted, it would go on to the grid itself when the
+    // menu closes, and open the menu again at each Escape.
     QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, target->mapToGlobal(at), modifiers);
-    menu.setAccepted(false);
     QApplication::sendEvent(target, &menu);
 }
 

@@ -77,8 +77,14 @@ QVariant ServiceListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         return cancelledColumn ? QVariant() : QVariant(reportCellText(field, value));
-    case Qt::AccessibleTextRole:
-        return reportCellText(field, value);
+    case Qt::AccessibleTextRole: {
+        // The sheet number of a cancelled service says so, as the dashboard
+        // says it of a struck-out row: the number is what the reader moves by.
+        QString text = reportCellText(field, value);
+        if (index.column() == InternoColumn && m_result.value(index.row(), QStringLiteral("deleted")).toInt() == 1)
+            text += QStringLiteral(" annullato");
+        return text;
+    }
     case Qt::CheckStateRole:
         if (cancelledColumn)
             return value.toInt() == 1 ? Qt::Checked : Qt::Unchecked;
