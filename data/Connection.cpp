@@ -295,25 +295,25 @@ QSqlQuery Connection::execText(const QString &sql)
     return execTextOnce(sql);
 }
 
-ReadRows Connection::readText(const QString &sql)
+ReadRows Connection::readText(const QString &sql, const QVector<QVector<QVariant>> *previous)
 {
     try {
-        return readTextOnce(sql);
+        return readTextOnce(sql, previous);
     } catch (const DbError &e) {
         if (!e.connectionLost() || m_depth > 0 || !m_retryLostReads || !isRepeatableRead(sql))
             throw;
     }
-    return readTextOnce(sql);
+    return readTextOnce(sql, previous);
 }
 
-ReadRows Connection::readTextOnce(const QString &sql)
+ReadRows Connection::readTextOnce(const QString &sql, const QVector<QVector<QVariant>> *previous)
 {
     checkIdleSession();
     ensureConnected();
     if (m_tap)
         m_tap(sql, {});
     try {
-        ReadRows rows = NativeRead::run(clientHandle(), sql);
+        ReadRows rows = NativeRead::run(clientHandle(), sql, previous);
         m_lastUse.start();
         return rows;
     } catch (const DbError &e) {

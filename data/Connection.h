@@ -99,7 +99,8 @@ public:
     // Runs a read as text on the client library and gives every row with the
     // values the Qt driver gives (data/NativeRead.h): the datasets' reads
     // without parameters. A lost read runs once more, as with execText().
-    ReadRows readText(const QString &sql);
+    // `previous`: the rows this statement gave before (see NativeRead::run).
+    ReadRows readText(const QString &sql, const QVector<QVector<QVariant>> *previous = nullptr);
     // First column of the first row, or an invalid QVariant when no row.
     QVariant scalar(const QString &sql, const QVariantMap &binds = {});
 
@@ -151,7 +152,7 @@ private:
     void openOn(const ServerAddress &server);
     QSqlQuery execOnce(const QString &sql, const QVariantMap &binds);
     QSqlQuery execTextOnce(const QString &sql);
-    ReadRows readTextOnce(const QString &sql);
+    ReadRows readTextOnce(const QString &sql, const QVector<QVector<QVariant>> *previous);
     WriteResult runWrite(const QString &sql, const std::function<WriteResult(NativeWrite &)> &run,
                          const QVariantMap *binds, const QVariantList *values);
     void checkIdleSession();

@@ -96,7 +96,15 @@ void DataSet::refreshAt(const std::function<int(const DataSet &)> &chooseRow)
     QStringList names;
     QVector<Row> rows;
     if (plain) {
-        ReadRows read = m_connection.readText(m_sql);
+        // The rows as last read: the texts that stayed the same are kept.
+        QVector<QVector<QVariant>> before;
+        if (m_open && m_sql == m_lastPlainSql) {
+            before.reserve(m_snapshot.size());
+            for (const Row &row : std::as_const(m_snapshot))
+                before << row.original;
+        }
+        ReadRows read = m_connection.readText(m_sql, before.isEmpty() ? nullptr : &before);
+        m_lastPlainSql = m_sql;
         names = std::move(read.fields);
         rows.reserve(read.rows.size());
         for (QVector<QVariant> &values : read.rows) {

@@ -150,6 +150,7 @@ private:
     Connection &m_connection;
     QString m_name;
     QString m_sql;
+    QString m_lastPlainSql;   // the statement of the last read without parameters
     QVariantMap m_params;
     QString m_updateTable;
     QString m_keyField;

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QTime>
 #include <mysql.h>
+#include <QHash>
+#include <limits>
 #include <memory>
 
 namespace quadrillo {
@@ -76,6 +78,39 @@ QDate plainDate(const char *p, unsigned long length)
     return ok && year > 0 && QDate::isValid(year, month, day) ? QDate(year, month, day) : QDate();
 }
 
+// A plain "-123" at once; anything else as the general reader reads it.
+int integer(const char *p, unsigned long length)
+{
+    const bool negative = length > 0 && p[0] == '-';
+    if (length == 0 || length > 10 || (negative && length == 1))
+        return QByteArray::fromRawData(p, qsizetype(length)).toInt();
+    long long n = 0;
+    for (unsigned long i = negative ? 1 : 0; i < length; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return QByteArray::fromRawData(p, qsizetype(length)).toInt();
+        n = n * 10 + (p[i] - '0');
+    }
+    n = negative ? -n : n;
+    return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()
+               ? int(n)
+               : QByteArray::fromRawData(p, qsizetype(length)).toInt();
+}
+
+// A local date and time costs a look-up of the zone's rules: the ones read
+// lately are kept (the same periods and clock-ins come back at every re-read).
+QDateTime localDateTime(const char *p, const QDate &date, const QTime &time)
+{
+    thread_local QHash<QByteArray, QDateTime> made;
+    const QByteArray key(p, 19);
+    if (const auto found = made.constFind(key); found != made.cend())
+        return *found;
+    if (made.size() > 4096)
+        made.clear();
+    const QDateTime value(date, time);
+    made.insert(key, value);
+    return value;
+}
+
 QVariant valueOf(const QMetaType &type, const char *p, unsigned long length)
 {
     const QByteArray bytes = QByteArray::fromRawData(p, qsizetype(length));
@@ -83,7 +118,7 @@ QVariant valueOf(const QMetaType &type, const char *p, unsigned long length)
     case QMetaType::Char:
     case QMetaType::Short:
     case QMetaType::Int:
-        return QVariant(bytes.toInt());
+        return QVariant(integer(p, length));
     case QMetaType::UChar:
     case QMetaType::UShort:
     case QMetaType::UInt:
@@ -111,7 +146,7 @@ QVariant valueOf(const QMetaType &type, const char *p, unsigned long length)
             const int hour = digits(p + 11, 2, ok), minute = digits(p + 14, 2, ok), second = digits(p + 17, 2, ok);
             const QDate date = plainDate(p, 10);
             if (ok && date.isValid() && QTime::isValid(hour, minute, second))
-                return QVariant(QDateTime(date, QTime(hour, minute, second)));
+                return QVariant(localDateTime(p, date, QTime(hour, minute, second)));
         }
         QString text = QString::fromUtf8(bytes);
         if (text.isEmpty())
@@ -127,6 +162,21 @@ QVariant valueOf(const QMetaType &type, const char *p, unsigned long length)
     }
 }
 
+// Whether a text column's bytes say what `value` holds (a text read before):
+// compared as they are for plain ASCII, else not at all.
+bool sameText(const char *p, unsigned long length, const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return false;
+    const QString &text = *static_cast<const QString *>(value.constData());
+    if (text.size() != qsizetype(length))
+        return false;
+    for (unsigned long i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return false;
+    return text == QLatin1StringView(p, qsizetype(length));
+}
+
 [[noreturn]] void fail(st_mysql *mysql, const QString &sql)
 {
     const int code = int(mysql_errno(mysql));
@@ -134,7 +184,7 @@ QVariant valueOf(const QMetaType &type, const char *p, unsigned long length)
 }
 } // namespace
 
-ReadRows NativeRead::run(st_mysql *mysql, const QString &sql)
+ReadRows NativeRead::run(st_mysql *mysql, const QString &sql, const QVector<QVector<QVariant>> *previous)
 {
     if (!mysql)
         throw DbError(QStringLiteral("Connessione al database non aperta"), sql, true);
@@ -164,12 +214,28 @@ ReadRows NativeRead::run(st_mysql *mysql, const QString &sql)
         types[i] = driverType(fields[i]);
     }
     read.rows.reserve(qsizetype(mysql_num_rows(result.get())));
+    QVector<QVariant> above(columns);   // each column's value in the row before
     while (MYSQL_ROW row = mysql_fetch_row(result.get())) {
         const unsigned long *lengths = mysql_fetch_lengths(result.get());
+        const qsizetype at = read.rows.size();
+        const QVector<QVariant> *before =
+            previous && at < previous->size() && (*previous)[at].size() == qsizetype(columns) ? &(*previous)[at] : nullptr;
         QVector<QVariant> values;
         values.reserve(columns);
-        for (unsigned i = 0; i < columns; ++i)
-            values << (row[i] ? valueOf(types[i], row[i], lengths[i]) : QVariant(types[i]));
+        for (unsigned i = 0; i < columns; ++i) {
+            if (!row[i])
+                values << QVariant(types[i]);
+            else if (types[i].id() != QMetaType::QString)
+                values << valueOf(types[i], row[i], lengths[i]);
+            else if (before && sameText(row[i], lengths[i], (*before)[i]))
+                values << (*before)[i];
+            else if (sameText(row[i], lengths[i], above[i]))
+                values << above[i];
+            else
+                values << valueOf(types[i], row[i], lengths[i]);
+            if (types[i].id() == QMetaType::QString)
+                above[i] = values.last();
+        }
         read.rows << std::move(values);
     }
     result.reset();

@@ -24,8 +24,11 @@ struct ReadRows {
 class NativeRead {
 public:
     // Runs `sql` on the session of `mysql` and reads every row. Throws DbError
-    // (connectionLost() when the session is gone).
-    static ReadRows run(st_mysql *mysql, const QString &sql);
+    // (connectionLost() when the session is gone). `previous`, the rows of the
+    // same statement read before, lets a text that has not changed keep its
+    // value (shared, not made again): a re-read of a list that moved by one
+    // row makes only the texts of that row.
+    static ReadRows run(st_mysql *mysql, const QString &sql, const QVector<QVector<QVariant>> *previous = nullptr);
 };
 
 } // namespace quadrillo

@@ -377,6 +377,12 @@ private slots:
                 ++row;
             }
             QCOMPARE(native.rows.size(), row);
+            // Read again beside the rows read before (texts kept when unchanged): the same.
+            const ReadRows again = c.readText(sql, &native.rows);
+            QCOMPARE(again.rows, native.rows);
+            for (qsizetype r = 0; r < again.rows.size(); ++r)
+                for (qsizetype i = 0; i < again.rows[r].size(); ++i)
+                    QCOMPARE(again.rows[r][i].metaType(), native.rows[r][i].metaType());
         }
 
         // Refused and lost reads are told as the driver's are; a lost one runs

@@ -276,6 +276,11 @@ void FrmMain::showEvent(QShowEvent *event)
 void FrmMain::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
+    queueFirstRead();
+}
+
+void FrmMain::queueFirstRead()
+{
     // Queued: it runs once the whole window is painted and on the screen.
     if (m_shown && !m_firstReadQueued) {
         m_firstReadQueued = true;
@@ -303,8 +308,8 @@ void FrmMain::requestFit(DashboardGrid grid)
 void FrmMain::fitIfDue(DashboardGrid grid)
 {
     GridParts &p = parts(grid);
-    if (!p.fitDue)
-        return;
+    if (!p.fitDue || !p.view->isVisible())
+        return;   // a hidden grid is fitted at its next paint
     p.fitDue = false;
     fitColumns(grid);
 }
@@ -370,10 +375,12 @@ bool FrmMain::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Resize || event->type() == QEvent::Paint)
         for (DashboardGrid g : {DashboardGrid::Personale, DashboardGrid::Mezzi, DashboardGrid::Servizi})
             if (parts(g).view && watched == parts(g).view->viewport()) {
-                if (event->type() == QEvent::Resize)
+                if (event->type() == QEvent::Resize) {
                     requestFit(g);
-                else
+                } else {
                     fitIfDue(g);
+                    queueFirstRead();   // (the grids are painted even where nothing of the dashboard shows)
+                }
             }
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);

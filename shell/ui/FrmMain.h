@@ -93,6 +93,7 @@ private:
     // Asks for a fit soon (or at the grid's next paint, whichever comes first).
     void requestFit(DashboardGrid grid);
     void fitIfDue(DashboardGrid grid);
+    void queueFirstRead();
     void firstRead();
     void setUpGrid(DashboardGrid grid, QTableView *view, DataSet *list, const QList<QAction *> &entries,
                    QAction *defaultEntry);

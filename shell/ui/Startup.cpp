@@ -63,9 +63,9 @@ void whenDeskReady(FrmAuto *main, const std::function<void()> &ready)
         return;
     }
     auto once = std::make_shared<QMetaObject::Connection>();
-    *once = QObject::connect(dashboard, &FrmMain::ready, main, [once, main, ready] {
+    *once = QObject::connect(dashboard, &FrmMain::ready, main, [once, ready] {
         QObject::disconnect(*once);
-        QTimer::singleShot(0, main, ready);
+        ready();
     });
 }
 

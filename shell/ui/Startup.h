@@ -15,9 +15,10 @@ class FrmAuto;
 // goes on without it.
 FrmAuto *createStartupWindows();
 
-// Runs `ready` (from the event loop) once the desk can be used: the main
-// window shown and painted and the dashboard's lists read, whatever they
-// found. At once when there is no dashboard or it is ready already.
+// Runs `ready` once the desk can be used: the main window shown and painted
+// and the dashboard's lists read, whatever they found (right as that read
+// ends, after the splash said "pronto!"). From the event loop at once when
+// there is no dashboard or it is ready already.
 void whenDeskReady(FrmAuto *main, const std::function<void()> &ready);
 
 } // namespace quadrillo
