@@ -141,10 +141,16 @@ public:
         return std::max(0.0, full - empty) / rounds;
     }
 
-    // The same for a script that holds every round already.
+    // The same for a script that holds every round already; the session's
+    // start is the median of five (the least of a few would count part of an
+    // unlucky start as work).
     double timeOfRounds(const QString &allRounds, int rounds) const
     {
-        const double empty = best(3, [&] { return time(QStringLiteral("SELECT 1;\n")); });
+        std::vector<double> starts;
+        for (int i = 0; i < 5; ++i)
+            starts.push_back(time(QStringLiteral("SELECT 1;\n")));
+        std::sort(starts.begin(), starts.end());
+        const double empty = starts[starts.size() / 2];
         const double full = time(allRounds);
         return std::max(0.0, full - empty) / rounds;
     }
@@ -299,21 +305,28 @@ Figure dashboard(ModServ &mod, const RawClient &raw, const ConnectionSettings &s
     LiveLists &live = mod.liveLists();
     const auto refresh = [&] { live.readNow(LiveLists::dashboard()); };
     refresh();
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        {
-            const Profiled profiled("dashboard");
-            refresh();
-        }
-        times.push_back(clock.nsecsElapsed() / 1e6);
-    }
     const QList<BoundStatement> sent = statementsOf(mod.connection(), refresh);
-    const int baseRounds = std::max(rounds, 300);
-    Figure figure{QStringLiteral("Dashboard RefreshQuery (3 liste)"), medianOf(times),
-                  raw.timeOfRounds(rawRounds(sent, baseRounds), baseRounds), QStringLiteral("ms"), 1.1};
-    figure.floor = cFloor(server, sent, baseRounds);
+    // In turns, as the save (the machine's load weighs on all three alike).
+    constexpr int Turns = 5;
+    const int each = std::max(1, rounds / Turns);
+    const int baseEach = std::max(each, 100);
+    std::vector<double> times, floors;
+    double rawTime = 0;
+    for (int turn = 0; turn < Turns; ++turn) {
+        for (int i = 0; i < each; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            {
+                const Profiled profiled("dashboard");
+                refresh();
+            }
+            times.push_back(clock.nsecsElapsed() / 1e6);
+        }
+        rawTime += raw.timeOfRounds(rawRounds(sent, baseEach), baseEach) / Turns;
+        floors.push_back(cFloor(server, sent, baseEach));
+    }
+    Figure figure{QStringLiteral("Dashboard RefreshQuery (3 liste)"), medianOf(times), rawTime, QStringLiteral("ms"), 1.1};
+    figure.floor = medianOf(floors);
     return figure;
 }
 
@@ -515,27 +528,32 @@ std::vector<Figure> serviceRecord(ModServ &mod, const RawClient &raw, const Conn
     // In turns, so that the machine's load (a commit waits for the disk)
     // weighs on all three alike: the program's rounds, then the raw
     // client's, then the C floor's (each with a warming round of its own).
+    // The raw client runs at least 40 rounds a turn, so that its session's
+    // start, subtracted, weighs little on each round.
     constexpr int Turns = 5;
     const int each = std::max(1, rounds / Turns);
     const int all = each * Turns;
+    const int rawEach = std::max(each, 40);
     qint64 number = 1000000000;
-    const BaselineRows rawRows = rowsLike(mod.connection(), alone, all, number);
+    const BaselineRows rawRows = rowsLike(mod.connection(), alone, rawEach * Turns, number);
     const BaselineRows floorRows = rowsLike(mod.connection(), alone, all + Turns, number);
-    const BaselineRows rawRowsLists = rowsLike(mod.connection(), withReread, all, number);
+    const BaselineRows rawRowsLists = rowsLike(mod.connection(), withReread, rawEach * Turns, number);
     const BaselineRows floorRowsLists = rowsLike(mod.connection(), withReread, all + Turns, number);
     double rawSave = 0, rawSaveLists = 0;
     std::vector<double> floorSaves, floorSavesLists;
     for (int turn = 0; turn < Turns; ++turn) {
         if (!programRounds(each, true) || !programRounds(each, false))
             return {};
-        const size_t at = size_t(turn * each), floorAt = size_t(turn * (each + 1));
-        const BaselineRows rawTurn = slice(rawRows, at, size_t(each)), rawTurnLists = slice(rawRowsLists, at, size_t(each));
+        const size_t at = size_t(turn * rawEach), floorAt = size_t(turn * (each + 1));
+        const BaselineRows rawTurn = slice(rawRows, at, size_t(rawEach)),
+                           rawTurnLists = slice(rawRowsLists, at, size_t(rawEach));
         const BaselineRows floorTurn = slice(floorRows, floorAt, size_t(each + 1)),
                            floorTurnLists = slice(floorRowsLists, floorAt, size_t(each + 1));
-        rawSave += raw.timeOfRounds(rawRounds(alone.statements, each, savedAs(alone, rawTurn)), each) / Turns;
+        rawSave += raw.timeOfRounds(rawRounds(alone.statements, rawEach, savedAs(alone, rawTurn)), rawEach) / Turns;
         floorSaves.push_back(cFloor(server, alone.statements, each, savedAs(alone, floorTurn)));
-        rawSaveLists +=
-            raw.timeOfRounds(rawRounds(withReread.statements, each, savedAs(withReread, rawTurnLists)), each) / Turns;
+        rawSaveLists += raw.timeOfRounds(rawRounds(withReread.statements, rawEach, savedAs(withReread, rawTurnLists)),
+                                         rawEach) /
+                        Turns;
         floorSavesLists.push_back(cFloor(server, withReread.statements, each, savedAs(withReread, floorTurnLists)));
     }
     out << "  registrazione: " << alone.statements.size() << " comandi, con la rilettura "

@@ -273,37 +273,35 @@ void Connection::fail(const QSqlError &error, const QString &statement)
     throw DbError(error.text(), statement, lost, error.nativeErrorCode().toInt());
 }
 
+// A read outside a transaction runs again, by the one retry policy, when the
+// server dropped its session (once, on a new one) or refused it: a cluster
+// node answers a read that met a replicated write with a deadlock, even in
+// autocommit. Inside a transaction the unit runs again as a whole.
 QSqlQuery Connection::exec(const QString &sql, const QVariantMap &binds)
 {
-    try {
+    if (m_depth > 0 || !isRepeatableRead(sql))
         return execOnce(sql, binds);
-    } catch (const DbError &e) {
-        if (!e.connectionLost() || m_depth > 0 || !m_retryLostReads || !isRepeatableRead(sql))
-            throw;
-    }
-    return execOnce(sql, binds);   // on the new session, once
+    QSqlQuery query;
+    UnitOfWork::retrying([&] { query = execOnce(sql, binds); }, m_retryLostReads);
+    return query;
 }
 
 QSqlQuery Connection::execText(const QString &sql)
 {
-    try {
+    if (m_depth > 0 || !isRepeatableRead(sql))
         return execTextOnce(sql);
-    } catch (const DbError &e) {
-        if (!e.connectionLost() || m_depth > 0 || !m_retryLostReads || !isRepeatableRead(sql))
-            throw;
-    }
-    return execTextOnce(sql);
+    QSqlQuery query;
+    UnitOfWork::retrying([&] { query = execTextOnce(sql); }, m_retryLostReads);
+    return query;
 }
 
 ReadRows Connection::readText(const QString &sql, const QVector<QVector<QVariant>> *previous)
 {
-    try {
+    if (m_depth > 0 || !isRepeatableRead(sql))
         return readTextOnce(sql, previous);
-    } catch (const DbError &e) {
-        if (!e.connectionLost() || m_depth > 0 || !m_retryLostReads || !isRepeatableRead(sql))
-            throw;
-    }
-    return readTextOnce(sql, previous);
+    ReadRows rows;
+    UnitOfWork::retrying([&] { rows = readTextOnce(sql, previous); }, m_retryLostReads);
+    return rows;
 }
 
 ReadRows Connection::readTextOnce(const QString &sql, const QVector<QVector<QVariant>> *previous)

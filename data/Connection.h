@@ -85,6 +85,9 @@ public:
     // valid until the same statement runs again; read what it tells
     // (affected rows, last insert id) right away. Reads are prepared each time,
     // since their results may still be read while the same read runs again.
+    // A read (SELECT, SHOW) outside a transaction that the server refused or
+    // whose session was lost runs again (UnitOfWork::retrying); inside one,
+    // the error reaches the unit, which runs again as a whole.
     QSqlQuery exec(const QString &sql, const QVariantMap &binds = {});
     // Runs a write (INSERT, UPDATE, DELETE, REPLACE) with named bound values,
     // prepared once per session on the client library and then run with one
@@ -98,7 +101,7 @@ public:
     QSqlQuery execText(const QString &sql);
     // Runs a read as text on the client library and gives every row with the
     // values the Qt driver gives (data/NativeRead.h): the datasets' reads
-    // without parameters. A lost read runs once more, as with execText().
+    // without parameters. A lost or refused read runs again, as with execText().
     // `previous`: the rows this statement gave before (see NativeRead::run).
     ReadRows readText(const QString &sql, const QVector<QVector<QVariant>> *previous = nullptr);
     // First column of the first row, or an invalid QVariant when no row.

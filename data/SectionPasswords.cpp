@@ -6,10 +6,13 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFutureWatcher>
+#include <QPromise>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <QThreadPool>
 
 #include <sodium.h>
 
@@ -159,47 +162,78 @@ Challenge openChallenge(Connection &connection, const QString &code)
     return c;
 }
 
-// One unlock of the section with `password`; on success, when `replacement`
-// is given (a change, or an old MD5 row), it becomes the section's password.
-bool unlock(Connection &connection, const QString &password, const QString &code, const QString *replacement)
+// The answer to a challenge: the proof and, for a change or an old MD5 row,
+// the new verifier masked for the server. Not `usable` when the challenge
+// cannot be answered (no single row, a wait not over, parameters out of
+// bounds). Pure computation: any thread may make it.
+struct ChallengeAnswer {
+    bool usable = false;
+    QString proof;
+    QString change;
+};
+
+ChallengeAnswer answerChallenge(const Challenge &challenge, const QString &password, const QString &code,
+                                const QString *replacement)
 {
     ensureSodium();
-    Challenge challenge = openChallenge(connection, code);
-    for (int waits = 0; challenge.kind == QLatin1String("wait") && waits < MaxWaits; ++waits) {
-        QThread::msleep(quint64(qBound<qint64>(1, challenge.waitMs, MaxWaitMs)) + 20);
-        challenge = openChallenge(connection, code);
-    }
+    ChallengeAnswer answer;
     const bool legacy = challenge.kind == QLatin1String("md5");
     if (!legacy && challenge.kind != QLatin1String("argon2id"))
-        return false;
+        return answer;
     if (challenge.nonce.size() != KeyBytes)
-        return false;
+        return answer;
     if (!legacy && (challenge.salt.size() != crypto_pwhash_SALTBYTES || challenge.ops < crypto_pwhash_OPSLIMIT_MIN
                     || challenge.ops > MaxOpsLimit || challenge.mem < crypto_pwhash_MEMLIMIT_MIN
                     || challenge.mem > MaxMemLimit))
-        return false;
+        return answer;
 
     const Secret salted(legacy ? legacySalted(password)
                                : argon2id(password, challenge.salt, challenge.ops, challenge.mem));
     const Secret client(clientKey(salted.bytes));
     const QByteArray stored = sha256(client.bytes);
-    const QByteArray proof = xorBytes(client.bytes, hmacSha256(stored, challenge.nonce + code.toUtf8()));
-
-    QString change;
+    answer.proof = QString::fromLatin1(xorBytes(client.bytes, hmacSha256(stored, challenge.nonce + code.toUtf8())).toHex());
     if (replacement || legacy) {
         const NewVerifier next = newVerifier(replacement ? *replacement : password);
         const QByteArray mask = hmacSha256(client.bytes, QByteArrayLiteral("Quadrillo change") + challenge.nonce);
-        change = parameters() + u'$' + QString::fromLatin1(next.salt.toHex()) + u'$'
-                 + QString::fromLatin1(xorBytes(next.stored, mask).toHex());
+        answer.change = parameters() + u'$' + QString::fromLatin1(next.salt.toHex()) + u'$'
+                        + QString::fromLatin1(xorBytes(next.stored, mask).toHex());
     }
+    answer.usable = true;
+    return answer;
+}
+
+// Sends the answer on the session that took the challenge; true when the
+// server granted.
+bool sendAnswer(Connection &connection, const QString &code, const ChallengeAnswer &answer)
+{
     connection.exec(QStringLiteral("SET @quadrillo_section = :app, @quadrillo_proof = :proof, @quadrillo_change = :change"),
                     {{QStringLiteral("app"), code},
-                     {QStringLiteral("proof"), QString::fromLatin1(proof.toHex())},
-                     {QStringLiteral("change"), change}});
+                     {QStringLiteral("proof"), answer.proof},
+                     {QStringLiteral("change"), answer.change}});
     connection.execText(QStringLiteral("CALL section_password_unlock(@quadrillo_section, @quadrillo_proof, "
                                        "@quadrillo_change, @quadrillo_granted)"));
     QSqlQuery granted = connection.execText(QStringLiteral("SELECT @quadrillo_granted"));
     return granted.next() && granted.value(0).toInt() == 1;
+}
+
+qint64 pauseBeforeNextTry(const Challenge &challenge)
+{
+    return qBound<qint64>(1, challenge.waitMs, MaxWaitMs) + 20;
+}
+
+// One unlock of the section with `password`, waiting here as long as the
+// server asks; on success, when `replacement` is given (a change, or an old
+// MD5 row), it becomes the section's password.
+bool unlock(Connection &connection, const QString &password, const QString &code, const QString *replacement)
+{
+    ensureSodium();
+    Challenge challenge = openChallenge(connection, code);
+    for (int waits = 0; challenge.kind == QLatin1String("wait") && waits < MaxWaits; ++waits) {
+        QThread::msleep(quint64(pauseBeforeNextTry(challenge)));
+        challenge = openChallenge(connection, code);
+    }
+    const ChallengeAnswer answer = answerChallenge(challenge, password, code, replacement);
+    return answer.usable && sendAnswer(connection, code, answer);
 }
 
 void run(QSqlQuery &query, const QString &sql)
@@ -298,11 +332,99 @@ void writeSectionPasswordsFile(const QString &path, const QString &catalog, cons
         throw Error(file.errorString());
 }
 
-bool grantRequestedSection(ModServ &mod, const QString &typed)
+// ---------------------------------------------------------------- checking without blocking
+
+SectionPasswordCheck::SectionPasswordCheck(Connection &connection, QObject *parent)
+    : QObject(parent), m_connection(connection)
 {
-    mod.AccessGranted = false;
-    mod.AccessGranted = CheckSectionPassword(mod.connection(), typed, mod.RequestedSection);
-    return mod.AccessGranted;
+    m_pause.setSingleShot(true);
+    connect(&m_pause, &QTimer::timeout, this, &SectionPasswordCheck::askChallenge);
+}
+
+SectionPasswordCheck::~SectionPasswordCheck()
+{
+    cancel();
+}
+
+bool SectionPasswordCheck::start(const QString &password, const QString &code)
+{
+    if (m_running)
+        return false;
+    m_running = true;
+    m_password = password;
+    m_code = code;
+    m_waits = 0;
+    m_error = nullptr;
+    const quint64 run = ++m_run;
+    QMetaObject::invokeMethod(
+        this, [this, run] { if (run == m_run) askChallenge(); }, Qt::QueuedConnection);
+    return true;
+}
+
+void SectionPasswordCheck::cancel()
+{
+    ++m_run;
+    m_pause.stop();
+    m_running = false;
+    m_password.fill(u'\0');
+    m_password.clear();
+}
+
+void SectionPasswordCheck::askChallenge()
+{
+    if (!m_running)
+        return;
+    Challenge challenge;
+    try {
+        ensureSodium();
+        challenge = openChallenge(m_connection, m_code);
+    } catch (...) {
+        m_error = std::current_exception();
+        end(Outcome::Failed);
+        return;
+    }
+    if (challenge.kind == QLatin1String("wait") && m_waits < MaxWaits) {
+        ++m_waits;
+        m_pause.start(int(pauseBeforeNextTry(challenge)));
+        emit waiting(challenge.waitMs);
+        return;
+    }
+    // The slow hash away from this thread; the task holds copies only, so a
+    // check dropped meanwhile (or its owner gone) leaves it nothing to touch.
+    const quint64 run = m_run;
+    auto promise = std::make_shared<QPromise<ChallengeAnswer>>();
+    QFuture<ChallengeAnswer> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, challenge, password = m_password, code = m_code] {
+        try {
+            promise->addResult(answerChallenge(challenge, password, code, nullptr));
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    auto *watcher = new QFutureWatcher<ChallengeAnswer>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, run] {
+        watcher->deleteLater();
+        if (run != m_run || !m_running)
+            return;
+        try {
+            const ChallengeAnswer answer = watcher->result();
+            end(answer.usable && sendAnswer(m_connection, m_code, answer) ? Outcome::Granted : Outcome::Refused);
+        } catch (...) {
+            m_error = std::current_exception();
+            end(Outcome::Failed);
+        }
+    });
+    watcher->setFuture(future);
+}
+
+void SectionPasswordCheck::end(Outcome outcome)
+{
+    m_running = false;
+    m_password.fill(u'\0');
+    m_password.clear();
+    emit finished(outcome);
 }
 
 } // namespace quadrillo

@@ -42,9 +42,12 @@
 // unlock one could recover `client`. Keep them as the database files.
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <exception>
 
 namespace quadrillo {
 
@@ -75,6 +78,54 @@ QString SectionCode(const QString &title);
 // Statement errors throw DbError.
 bool CheckSectionPassword(Connection &connection, const QString &password, const QString &code);
 
+// The same check for a window, which must never freeze: the statements run
+// on the caller's thread (each is quick), the Argon2id on a thread of the
+// pool, and the pause the server asks after repeated wrong tries on a timer,
+// so the caller's events go on meanwhile. One check at a time.
+//
+//     SectionPasswordCheck check(mod.connection());
+//     connect(&check, &SectionPasswordCheck::finished, this, [&](SectionPasswordCheck::Outcome outcome) { ... });
+//     check.start(typed, QStringLiteral("ADMIN"));
+class SectionPasswordCheck : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome { Granted, Refused, Failed };
+    Q_ENUM(Outcome)
+
+    explicit SectionPasswordCheck(Connection &connection, QObject *parent = nullptr);
+    ~SectionPasswordCheck() override;
+
+    // Starts checking `password` for the section; false, and nothing
+    // started, while a check runs. finished() never comes before start()
+    // returns.
+    bool start(const QString &password, const QString &code);
+    bool isRunning() const { return m_running; }
+    // Drops the running check: no finished() comes for it. A pause or a
+    // hash under way ends unseen.
+    void cancel();
+    // The error (DbError, Error) of a check that ended Failed.
+    std::exception_ptr error() const { return m_error; }
+
+signals:
+    // The server takes the next try of the section only after `ms`
+    // milliseconds; the check goes on by itself then.
+    void waiting(qint64 ms);
+    void finished(quadrillo::SectionPasswordCheck::Outcome outcome);
+
+private:
+    void askChallenge();
+    void end(Outcome outcome);
+
+    Connection &m_connection;
+    QTimer m_pause;
+    QString m_password;
+    QString m_code;
+    bool m_running = false;
+    int m_waits = 0;
+    quint64 m_run = 0;   // the check under way; a result of an older one is dropped
+    std::exception_ptr m_error;
+};
+
 // Replaces the section's password when `current` opens it, and answers
 // whether the new one now opens it. False, nothing changed, when `current` is
 // wrong or the section has not exactly one row. Statement errors throw DbError.
@@ -104,10 +155,5 @@ QList<SectionPassword> setSectionPasswords(QSqlDatabase db, const QHash<QString,
 // catalog, to a file readable and writable by its owner only (created so;
 // an existing file is narrowed to that first). Throws Error.
 void writeSectionPasswordsFile(const QString &path, const QString &catalog, const QList<SectionPassword> &passwords);
-
-// The request of a protected section held by the main data module: sets
-// `AccessGranted` from the typed password and the `RequestedSection`, and
-// answers it.
-bool grantRequestedSection(ModServ &mod, const QString &typed);
 
 } // namespace quadrillo

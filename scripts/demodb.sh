@@ -8,6 +8,8 @@
 #   demodb.sh <data folder> <port> <quadrillo-createdb> <schema folder>
 # Prints on standard output only the [DATABASE] lines of servizi.ini; every
 # other message goes to standard error. An existing server keeps its port.
+# Exit code 4: the port is taken (by a program started after it was chosen);
+# the caller may try again with another.
 # With DEMO_CLUSTER=1 the server is a three-node Galera cluster on 127.0.0.1
 # (scripts/galera.sh) in <data folder>/galera (QUADRILLO_CLUSTER_DIR names
 # another folder), on free ports (the port

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A private MariaDB server run by the current user in a folder of its own,
 # on its own socket and TCP port (127.0.0.1 only).
-#   privatedb.sh start <folder> <port>   starts it (creating it when new)
+#   privatedb.sh start <folder> <port>   starts it (creating it when new); exit code 4
+#                                        when the port is taken
 #   privatedb.sh stop <folder>           stops it
 #   privatedb.sh sql <folder> [args...]  runs the client as the server's administrator (this user)
 set -euo pipefail
@@ -27,13 +28,25 @@ start)
         "$INSTALL" --no-defaults --datadir="$dir/data" --user="$(id -un)" \
             --auth-root-authentication-method=socket --skip-test-db >"$dir/install.log" 2>&1
     fi
+    # What this start adds to the server's log (it keeps the earlier starts').
+    log_from=$(( $(stat -c %s "$dir/error.log" 2>/dev/null || echo 0) + 1 ))
     "$SERVER" --no-defaults --datadir="$dir/data" --socket="$sock" --port="$port" \
         --bind-address=127.0.0.1 --user="$(id -un)" --pid-file="$dir/mysqld.pid" \
         --log-error="$dir/error.log" --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
         --innodb-buffer-pool-size=256M --skip-name-resolve >/dev/null 2>&1 &
+    server=$!
     for _ in $(seq 1 120); do
         if "$CLIENT" --no-defaults --socket="$sock" -u "$(id -un)" -e 'SELECT 1' >/dev/null 2>&1; then
             exit 0
+        fi
+        if ! kill -0 "$server" 2>/dev/null; then
+            # The server gave up; a port taken meanwhile (by a program that
+            # started after the caller chose it) is said apart: exit code 4.
+            if tail -c +"$log_from" "$dir/error.log" 2>/dev/null | grep -q 'Address already in use'; then
+                echo "The database server did not start: port $port is in use; see $dir/error.log" >&2
+                exit 4
+            fi
+            break
         fi
         sleep 0.5
     done

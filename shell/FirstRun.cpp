@@ -24,6 +24,11 @@ QString privateDbScript(const QString &programFolder)
     return findProgramHelper(programFolder, QStringLiteral("scripts/privatedb.sh"));
 }
 
+// scripts/demodb.sh's exit code for a port taken meanwhile, and the starts
+// a demo desk tries.
+constexpr int PortTakenExit = 4;
+constexpr int MaxLaunches = 3;
+
 // 33061 as run.sh, unless taken; then any free port.
 int freePort()
 {
@@ -198,6 +203,12 @@ DemoDesk::DemoDesk(const QString &programFolder, const QString &dataFolder, QObj
     connect(&m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         const QString out = QString::fromUtf8(m_process.readAllStandardOutput());
         const QString err = QString::fromUtf8(m_process.readAllStandardError()).trimmed();
+        // The free port chosen was taken before the new server could bind it
+        // (another server starting at the same time): again, on another one.
+        if (status == QProcess::NormalExit && code == PortTakenExit && m_launches < MaxLaunches) {
+            launch();
+            return;
+        }
         if (status != QProcess::NormalExit || code != 0) {
             emit finished(false, {}, err.isEmpty() ? QStringLiteral("uscita %1").arg(code) : err.right(1500));
             return;
@@ -249,6 +260,13 @@ QString DemoDesk::missing() const
 
 void DemoDesk::start()
 {
+    m_launches = 0;
+    launch();
+}
+
+void DemoDesk::launch()
+{
+    ++m_launches;
     const QString schema = QFileInfo(findProgramData(m_programFolder, QStringLiteral("demo.sql"))).absolutePath();
     m_process.start(findProgramHelper(m_programFolder, QStringLiteral("scripts/demodb.sh")),
                     {m_dataFolder, QString::number(freePort()),

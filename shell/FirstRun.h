@@ -84,9 +84,12 @@ signals:
     void finished(bool ok, const quadrillo::ConnectionSettings &settings, const QString &message);
 
 private:
+    void launch();
+
     QString m_programFolder;
     QString m_dataFolder;
     QProcess m_process;
+    int m_launches = 0;
 };
 
 } // namespace quadrillo

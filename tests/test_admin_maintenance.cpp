@@ -7,10 +7,12 @@
 #include "admin/ui/FrmDBDump.h"
 #include "data/Errors.h"
 #include "data/IniFile.h"
+#include "data/SectionPasswords.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/Widgets.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -18,6 +20,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <QtWidgets>
 
@@ -26,8 +29,11 @@ using namespace quadrillo;
 
 namespace {
 const QString AdminPassword = QStringLiteral("Ammin#2026");
-// The password boxes are checked once the typing pauses.
+// The password boxes are checked once the typing pauses: a wrong one is
+// known after the pause, a right one opens its button within the check's
+// time (generous: a loaded machine stretches the Argon2id).
 constexpr int PasswordPauseMs = 600;
+constexpr int PasswordCheckMs = 15000;
 
 // A number given again is stored as a converted repeat of it.
 void insertServices(const QList<int> &numbers)
@@ -115,8 +121,7 @@ class AdminMaintenanceTest : public QObject, public test::Desk {
         test::child<QCheckBox>(*window, "chkCompleto")->setChecked(complete);
         test::child<QLineEdit>(*window, "edtFile")->setText(file);
         test::child<QLineEdit>(*window, "edtPwdExport")->setText(AdminPassword);
-        QTest::qWait(PasswordPauseMs);
-        if (!test::child<QPushButton>(*window, "btnEsporta")->isEnabled())
+        if (!QTest::qWaitFor([&] { return test::child<QPushButton>(*window, "btnEsporta")->isEnabled(); }, PasswordCheckMs))
             return false;
         QSignalSpy done(&window->exporter(), &DatabaseExport::finished);
         test::child<QPushButton>(*window, "btnEsporta")->click();
@@ -205,8 +210,7 @@ private slots:
         QTest::qWait(PasswordPauseMs);
         QVERIFY(!test::child<QPushButton>(*window, "btnCorreggi")->isEnabled());
         test::child<QLineEdit>(*window, "edtPwdCheck")->setText(AdminPassword);
-        QTest::qWait(PasswordPauseMs);
-        QVERIFY(test::child<QPushButton>(*window, "btnCorreggi")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(test::child<QPushButton>(*window, "btnCorreggi")->isEnabled(), PasswordCheckMs);
 
         test::child<QPushButton>(*window, "btnCorreggi")->click();
         QCOMPARE(prompts->texts(), QStringList{"Tutti gli errori sono stati corretti."});
@@ -222,6 +226,26 @@ private slots:
                  QStringLiteral("Non sono stati rilevati problemi."));
         QVERIFY(!test::child<QPushButton>(*window, "btnCorreggi")->isEnabled());
         QCOMPARE(mod->drawSequenceNumber(), 8);   // numbering goes on unaffected
+    }
+
+    // After repeated wrong tries the server makes the next check wait: the
+    // window goes on meanwhile, and the box's button opens after the wait.
+    void passwordBoxWaitsForTheServerWithoutFreezing()
+    {
+        openWindow();
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!CheckSectionPassword(mod->connection(), QStringLiteral("no-%1").arg(i), QStringLiteral("ADMIN")));
+        int ticks = 0;
+        QTimer heartbeat;
+        connect(&heartbeat, &QTimer::timeout, this, [&] { ++ticks; });
+        heartbeat.start(50);
+        QElapsedTimer clock;
+        clock.start();
+        test::child<QLineEdit>(*window, "edtPwdExport")->setText(AdminPassword);
+        QTRY_VERIFY_WITH_TIMEOUT(test::child<QPushButton>(*window, "btnEsporta")->isEnabled(), PasswordCheckMs);
+        QVERIFY2(clock.elapsed() >= 2500, qPrintable(QString::number(clock.elapsed())));   // the server's wait
+        QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));   // ~3 s of events, not one
+        QVERIFY(prompts->messages.isEmpty());
     }
 
     void repairSkipsNumbersStoredMeanwhile()
@@ -253,13 +277,12 @@ private slots:
         QTest::qWait(PasswordPauseMs);
         QVERIFY(!test::child<QPushButton>(*window, "btnSvuota")->isEnabled());
         test::child<QLineEdit>(*window, "edtPwdReset")->setText(AdminPassword);
-        QTest::qWait(PasswordPauseMs);
-        QVERIFY(test::child<QPushButton>(*window, "btnSvuota")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(test::child<QPushButton>(*window, "btnSvuota")->isEnabled(), PasswordCheckMs);
         test::child<QCheckBox>(*window, "chkConoscenza1")->click();   // unticking locks again
         QVERIFY(!test::child<QPushButton>(*window, "btnSvuota")->isEnabled());
         test::child<QCheckBox>(*window, "chkConoscenza1")->click();
         test::child<QLineEdit>(*window, "edtPwdReset")->setText(AdminPassword);
-        QTest::qWait(PasswordPauseMs);
+        QTRY_VERIFY_WITH_TIMEOUT(test::child<QPushButton>(*window, "btnSvuota")->isEnabled(), PasswordCheckMs);
 
         test::child<QPushButton>(*window, "btnSvuota")->click();
         QCOMPARE(prompts->texts(), QStringList{"Database reinizializzato."});
@@ -365,8 +388,7 @@ private slots:
             test::child<QLineEdit>(*window, "edtRipFile")->setText(file);
             test::child<QLineEdit>(*window, "edtRipDb")->setText(into);
             test::child<QLineEdit>(*window, "edtPwdRestore")->setText(AdminPassword);
-            QTest::qWait(PasswordPauseMs);
-            QVERIFY(test::child<QPushButton>(*window, "btnRipristina")->isEnabled());
+            QTRY_VERIFY_WITH_TIMEOUT(test::child<QPushButton>(*window, "btnRipristina")->isEnabled(), PasswordCheckMs);
             QSignalSpy done(&window->restorer(), &DatabaseRestore::finished);
             test::child<QPushButton>(*window, "btnRipristina")->click();
             if (window->restorer().isRunning())
@@ -429,24 +451,36 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name = 'quadrillo_rotto'"), 0);
     }
 
+    // What the process list shows of the dump program: its command line and
+    // environment, as the program started it, recorded by a wrapper that
+    // then becomes the real program (the same process).
     void exportKeepsThePasswordOffTheProcessList()
     {
+        const QString dump = QStandardPaths::findExecutable(QStringLiteral("mariadb-dump"));
+        QVERIFY(!dump.isEmpty());
+        const QString wrapper = exports.filePath(QStringLiteral("dump-wrapper"));
+        {
+            QFile script(wrapper);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(QStringLiteral("#!/bin/sh\ncat /proc/$$/cmdline > \"$0.cmdline\"\n"
+                                        "cat /proc/$$/environ > \"$0.environ\"\nexec '%1' \"$@\"\n")
+                             .arg(dump)
+                             .toUtf8());
+        }
+        QVERIFY(QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         fillRegister();
-        openWindow();
+        openWindow(QStringLiteral("[DBEXPORT]\nMYSQLDUMP=%1\n").arg(wrapper));
         const QString password = test::serverSettings().password;
         QVERIFY(!password.isEmpty());
-        QByteArray commandLine, environment;
-        connect(&window->exporter(), &DatabaseExport::started, this, [&](qint64 pid) {
-            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-            if (cmdline.open(QIODevice::ReadOnly))
-                commandLine = cmdline.readAll();
-            QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
-            if (environ.open(QIODevice::ReadOnly))
-                environment = environ.readAll();
-        });
         QVERIFY(exportThroughWindow(exports.filePath(QStringLiteral("p.sql"))));
-        QVERIFY(commandLine.contains("--defaults-extra-file="));
+        QFile cmdline(wrapper + QStringLiteral(".cmdline")), environmentFile(wrapper + QStringLiteral(".environ"));
+        QVERIFY(cmdline.open(QIODevice::ReadOnly));
+        QVERIFY(environmentFile.open(QIODevice::ReadOnly));
+        const QByteArray commandLine = cmdline.readAll(), environment = environmentFile.readAll();
+        QVERIFY2(commandLine.contains("--defaults-extra-file="), commandLine.constData());
+        QVERIFY(commandLine.contains("--result-file="));
         QVERIFY(!commandLine.contains(password.toUtf8()));
+        QVERIFY(environment.contains("PATH="));
         QVERIFY(!environment.contains(password.toUtf8()));
         for (const QString &argument : window->exporter().arguments())
             QVERIFY(!argument.contains(password));

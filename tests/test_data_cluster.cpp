@@ -16,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -264,12 +265,20 @@ private slots:
         if (atCommit) {
             // Node 0 commits, its answer is lost, and node 0 dies.
             proxy.arm(commit, test::CutProxy::Cut::AfterAnswer);
-            std::thread killer([&proxy] {
-                for (int i = 0; i < 10000 && !proxy.fired(); ++i)
+            // Killed once the answer is gone: the save waits for it meanwhile.
+            std::atomic<bool> saveReturned{false};
+            std::thread killer([&proxy, &saveReturned] {
+                while (!proxy.fired() && !saveReturned.load())
                     QThread::usleep(200);
                 galera("kill", 0);
             });
+            auto joinKiller = qScopeGuard([&] {
+                saveReturned = true;
+                killer.join();
+            });
             saveService(c, 3);
+            joinKiller.dismiss();
+            saveReturned = true;
             killer.join();
             QVERIFY(proxy.fired());
         } else {
@@ -344,7 +353,16 @@ private slots:
                 seenAfter = sinceCommit.elapsed();
         });
         observer.start(onNode1);
-        QTest::qWait(1500);   // its first read taken
+        // Its first read taken: a save before it would only set its starting
+        // point, so saves go on until one is reported.
+        for (int primer = 0;; ++primer) {
+            QVERIFY2(primer < 20, "the observer reports no change");
+            seenAfter = -1;
+            sinceCommit.start();
+            saveService(writer->connection(), 100 + primer);
+            if (QTest::qWaitFor([&] { return seenAfter >= 0; }, 3000))
+                break;
+        }
         qint64 worst = 0;
         for (int i = 0; i < 5; ++i) {
             QTest::qWait(QRandomGenerator::global()->bounded(1000));   // anywhere in the poll cycle

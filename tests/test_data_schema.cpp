@@ -30,8 +30,8 @@ class SchemaTest : public QObject {
 private slots:
     void loadsFromScratchInStrictMode()
     {
-        QVERIFY(test::scalarOnOtherDesk(QStringLiteral("SELECT @@GLOBAL.sql_mode")).toString().contains(QStringLiteral("STRICT_TRANS_TABLES")));
         test::recreateDatabase(true);
+        QVERIFY(test::scalarOnOtherDesk(QStringLiteral("SELECT @@GLOBAL.sql_mode")).toString().contains(QStringLiteral("STRICT_TRANS_TABLES")));
         QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT CONCAT(majorRelease,'.',minorRelease) FROM versione")).toString(),
                  QStringLiteral("5.0"));
         QCOMPARE(test::scalarOnOtherDesk(QStringLiteral(

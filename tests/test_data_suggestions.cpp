@@ -155,7 +155,9 @@ private slots:
         lists.stop();
         const qint64 stopped = clock.elapsed();
         QVERIFY2(stopped < 2000, qPrintable(QString::number(stopped)));   // not until the lock ends
-        QCOMPARE(test::scalarOnOtherDesk(readers).toInt(), 0);
+        // The server ends a killed session on its own thread, a moment after
+        // KILL has answered; the lock still holds meanwhile.
+        QTRY_COMPARE_WITH_TIMEOUT(test::scalarOnOtherDesk(readers).toInt(), 0, 5000);
         other.exec(QStringLiteral("UNLOCK TABLES"));
         QTest::qWait(100);
         QCOMPARE(updated.count(), 0);

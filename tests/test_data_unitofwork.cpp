@@ -11,6 +11,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QtTest>
@@ -21,6 +22,38 @@ using namespace quadrillo;
 
 namespace {
 int number(const QString &sql) { return test::scalarOnOtherDesk(sql).toInt(); }
+
+// A session of its own on the test server.
+QSqlDatabase openSession(const QString &name)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", name);
+    const ConnectionSettings s = test::serverSettings();
+    db.setHostName(s.host);
+    db.setPort(s.port);
+    db.setUserName(s.user);
+    db.setPassword(s.password);
+    db.setDatabaseName("quadrillo_5");
+    db.open();
+    return db;
+}
+
+// Whether a transaction is waiting for a row lock now. The engine's status
+// report reads the lock table itself; information_schema.innodb_lock_waits
+// and innodb_trx come from a cache that is refreshed only after 0.1 s
+// without readers, so a poll faster than that goes on seeing the first
+// picture (a wait that began after it never shows).
+bool aTransactionWaitsForALock()
+{
+    bool waits = false;
+    {
+        QSqlDatabase db = openSession("lock-status");
+        QSqlQuery q(db);
+        if (q.exec("SHOW ENGINE INNODB STATUS") && q.next())
+            waits = q.value(2).toString().contains("TRX HAS BEEN WAITING");
+    }
+    QSqlDatabase::removeDatabase("lock-status");
+    return waits;
+}
 
 // A 118 vehicle in service with an active crew; returns its period.
 int putInService()
@@ -326,25 +359,23 @@ private slots:
         test::execOnOtherDesk(rows);
 
         std::promise<void> otherLocked, thisHoldsRow2;
+        QStringList otherFailed;   // the other desk's statements that failed
         std::thread other([&] {
             {
-                QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", "deadlock-other");
-                const ConnectionSettings s = test::serverSettings();
-                db.setHostName(s.host);
-                db.setPort(s.port);
-                db.setUserName(s.user);
-                db.setPassword(s.password);
-                db.setDatabaseName("quadrillo_5");
-                db.open();
+                QSqlDatabase db = openSession("deadlock-other");
                 QSqlQuery q(db);
-                q.exec("START TRANSACTION");
+                auto run = [&](const QString &sql) {
+                    if (!q.exec(sql))
+                        otherFailed << sql + QStringLiteral(": ") + q.lastError().text();
+                };
+                run("START TRANSACTION");
                 for (int id = 1; id <= 30; ++id)   // by key: row 2 stays free
                     if (id != 2)
-                        q.exec(QStringLiteral("UPDATE lock_probe SET n = n + 10 WHERE id = %1").arg(id));
+                        run(QStringLiteral("UPDATE lock_probe SET n = n + 10 WHERE id = %1").arg(id));
                 otherLocked.set_value();
                 thisHoldsRow2.get_future().wait();
-                q.exec("UPDATE lock_probe SET n = n + 10 WHERE id = 2");   // waits for it
-                q.exec("COMMIT");
+                run("UPDATE lock_probe SET n = n + 10 WHERE id = 2");   // waits for it
+                run("COMMIT");
                 db.close();
             }
             QSqlDatabase::removeDatabase("deadlock-other");
@@ -365,7 +396,7 @@ private slots:
             mod->connection().exec("UPDATE lock_probe SET n = n + 1 WHERE id = 2");
             if (runs == 1) {
                 thisHoldsRow2.set_value();
-                QTRY_VERIFY(number("SELECT COUNT(*) FROM information_schema.innodb_lock_waits") > 0);
+                QTRY_VERIFY(aTransactionWaitsForALock());
             }
             mod->connection().exec("UPDATE lock_probe SET n = n + 1 WHERE id = 1");   // the cycle closes
         });
@@ -373,6 +404,7 @@ private slots:
         finishOther.dismiss();
         other.join();
 
+        QVERIFY2(otherFailed.isEmpty(), qPrintable(otherFailed.join(u'\n')));
         QCOMPARE(runs, 2);
         // Both desks' changes, each once.
         QCOMPARE(number("SELECT n FROM lock_probe WHERE id = 1"), 11);

@@ -80,6 +80,7 @@ void answerPassword(const QString &password)
         for (QChar c : password)
             QTest::sendKeyEvent(QTest::Click, window->passwordBox(), Qt::Key_unknown, QString(c), Qt::NoModifier);
         window->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+        QTRY_VERIFY(!window->isChecking());
         if (window->isVisible())   // refused: the window stays open until cancelled
             window->reject();
     });

@@ -19,6 +19,7 @@
 #include <QUuid>
 #include <QPushButton>
 #include <QLabel>
+#include <QTimer>
 #include <QtTest>
 #include <functional>
 
@@ -42,11 +43,25 @@ void typeText(QWidget *box, const QString &text)
         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-void typeAndPressOk(FrmPassword *window, const QString &text)
+void typeAndPressOkWithoutWaiting(FrmPassword *window, const QString &text)
 {
     typeText(window->passwordBox(), text);
     window->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
 }
+
+// ... and waits for the check's answer.
+void typeAndPressOk(FrmPassword *window, const QString &text)
+{
+    typeAndPressOkWithoutWaiting(window, text);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isChecking(), 15000);
+}
+
+QString statusOf(FrmPassword *window)
+{
+    return window->findChild<QLabel *>(QStringLiteral("lblStato"))->text();
+}
+
+const QString WaitingText = QStringLiteral("Troppi tentativi errati: la password sarà verificata tra 3 secondi...");
 } // namespace
 
 class AccessPasswordsTest : public QObject, test::Desk {
@@ -228,6 +243,86 @@ private slots:
         QVERIFY(!CheckSectionPassword(mod->connection(), QStringLiteral("no-6"), QStringLiteral("GESTVOL")));
         QVERIFY(clock.elapsed() < 2000);
         QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT failures FROM password WHERE app='GESTVOL'")).toInt(), 1);
+    }
+
+    // The window's check waits as long as the server asks without freezing
+    // the program: it says so, takes no second check meanwhile, and opens
+    // the section when the wait is over.
+    void windowWaitsForTheServerWithoutFreezing()
+    {
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!CheckSectionPassword(mod->connection(), QStringLiteral("no-%1").arg(i), QStringLiteral("GESTVOL")));
+        // A timer of the program ticks on through the wait (a blocked event
+        // loop would let it fire once at most).
+        int ticks = 0;
+        QTimer heartbeat;
+        connect(&heartbeat, &QTimer::timeout, this, [&] { ++ticks; });
+        heartbeat.start(50);
+        QString atOk, whileWaiting;
+        bool readOnly = false, okOff = false, secondStarted = true;
+        int ticksWhileChecking = -1;
+        whenPasswordWindowShows([&](FrmPassword *w) {
+            typeText(w->passwordBox(), GestvolPassword);
+            w->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+            const int before = ticks;
+            atOk = statusOf(w);
+            readOnly = w->passwordBox()->isReadOnly();
+            okOff = !w->findChild<QPushButton *>(QStringLiteral("btnOk"))->isEnabled();
+            QTRY_VERIFY_WITH_TIMEOUT(statusOf(w) == WaitingText, 5000);
+            whileWaiting = statusOf(w);
+            // Enter again, even on another text, starts nothing.
+            w->passwordBox()->setText(QStringLiteral("no-6"));
+            QTest::keyClick(w->passwordBox(), Qt::Key_Return);
+            w->accept();
+            secondStarted = !w->isChecking() || w->passwordBox()->text() != QStringLiteral("no-6");
+            QTRY_VERIFY_WITH_TIMEOUT(!w->isChecking(), 15000);
+            ticksWhileChecking = ticks - before;
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(requestSectionAccess(*mod, QStringLiteral("GESTVOL")));
+        QVERIFY2(clock.elapsed() >= 2500, qPrintable(QString::number(clock.elapsed())));   // the wait was kept
+        QCOMPARE(atOk, FrmPassword::CheckingText);
+        QCOMPARE(whileWaiting, WaitingText);
+        QVERIFY(readOnly);
+        QVERIFY(okOff);
+        QVERIFY(!secondStarted);
+        QVERIFY2(ticksWhileChecking >= 20, qPrintable(QString::number(ticksWhileChecking)));
+        // The right password opened; no wrong try ran after it.
+        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT failures FROM password WHERE app='GESTVOL'")).toInt(), 0);
+        QVERIFY(prompts->messages.isEmpty());
+    }
+
+    // Closing the window (or its going away) while the server makes the
+    // check wait drops the check: nothing opens, nothing is said or counted,
+    // and the next request works.
+    void closingTheWindowDuringTheWaitDropsTheCheck_data()
+    {
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("Annulla") << false;
+        QTest::newRow("window deleted") << true;
+    }
+    void closingTheWindowDuringTheWaitDropsTheCheck()
+    {
+        QFETCH(bool, destroy);
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!CheckSectionPassword(mod->connection(), QStringLiteral("no-%1").arg(i), QStringLiteral("GESTVOL")));
+        whenPasswordWindowShows([&](FrmPassword *w) {
+            typeAndPressOkWithoutWaiting(w, GestvolPassword);
+            QTRY_VERIFY_WITH_TIMEOUT(statusOf(w) == WaitingText, 5000);
+            if (destroy)
+                delete w;
+            else
+                w->findChild<QPushButton *>(QStringLiteral("btnAnnulla"))->click();
+        });
+        QVERIFY(!requestSectionAccess(*mod, QStringLiteral("GESTVOL")));
+        QCOMPARE(FrmPassword::instance() == nullptr, destroy);
+        QTest::qWait(3500);   // past the wait: a late answer would come now
+        QVERIFY(!mod->AccessGranted);
+        QVERIFY(prompts->messages.isEmpty());
+        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT failures FROM password WHERE app='GESTVOL'")).toInt(), 5);
+        whenPasswordWindowShows([](FrmPassword *w) { typeAndPressOk(w, GestvolPassword); });
+        QVERIFY(requestSectionAccess(*mod, QStringLiteral("GESTVOL")));
     }
 
     void generalLogOfAnUnlockHoldsNoPasswordAndNothingToReplay()

@@ -222,10 +222,16 @@ private:
             faults << test::altKeyClashes(modal, className(modal));
         }
         if (auto *password = qobject_cast<FrmPassword *>(modal)) {
-            password->passwordBox()->setText(QStringLiteral("chiave"));
-            password->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
-            if (password->isVisible())
-                password->reject();
+            if (password->isChecking())
+                return;   // visited again once it has answered
+            if (m_typedInto != password) {
+                m_typedInto = password;
+                connect(password, &QDialog::finished, this, &ModalWalker::passwordClosed, Qt::UniqueConnection);
+                password->passwordBox()->setText(QStringLiteral("chiave"));
+                password->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+            } else {
+                password->reject();   // refused
+            }
             return;
         }
         if (!m_named.contains(modal)) {
@@ -244,6 +250,8 @@ private:
     QSet<QWidget *> m_checked;
     QSet<QWidget *> m_named;
     bool m_busy = false;
+    void passwordClosed() { m_typedInto = nullptr; }
+    QPointer<FrmPassword> m_typedInto;
 };
 
 QSet<QWidget *> shownWindows()

@@ -469,6 +469,7 @@ private slots:
             }
             window->passwordBox()->setText(typed);
             window->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+            QTRY_VERIFY(!window->isChecking());
             if (window->isVisible())   // refused: the window stays open until cancelled
                 window->reject();
         });

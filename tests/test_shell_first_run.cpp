@@ -153,7 +153,9 @@ private slots:
         QSignalSpy done(&assistant, &QDialog::finished);
         test::child<QPushButton>(&assistant, "btnSave")->click();
         QVERIFY(!test::child<QPushButton>(&assistant, "btnSave")->isEnabled());
-        QVERIFY(done.wait(240000));
+        // Done, or refused with a message (the window then stays open).
+        QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty() || !m_prompts->messages.isEmpty(), 240000);
+        QVERIFY2(!done.isEmpty(), qPrintable(m_prompts->texts().join(u'\n')));
         QCOMPARE(assistant.result(), int(QDialog::Accepted));
         struct Stop {
             QString script, folder;

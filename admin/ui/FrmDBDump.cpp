@@ -7,7 +7,6 @@
 #include "data/IniFile.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
-#include "data/SectionPasswords.h"
 #include "data/Utils.h"
 #include "data/ui/Utils.h"
 #include "shell/ui/Extensions.h"
@@ -33,14 +32,14 @@ FrmDBDump::FrmDBDump(ModServ &mod, QWidget *parent)
                                                         {m_ui->edtPwdReset, &m_resetPassword},
                                                         {m_ui->edtPwdRestore, &m_restorePassword}};
     for (const auto &[field, right] : passwords) {
-        checkWhenTypingPauses(
-            field,
+        checkSectionPasswordWhenTypingPauses(
+            field, m_mod.connection(), QStringLiteral("ADMIN"),
             [this, right] {
                 *right = false;
                 updateLocks();
             },
-            [this, field, right](const QString &) {
-                guarded([&] { *right = passwordRight(field); });
+            [this, right](bool granted) {
+                *right = granted;
                 updateLocks();
             });
     }
@@ -93,11 +92,6 @@ FrmDBDump::FrmDBDump(ModServ &mod, QWidget *parent)
 }
 
 FrmDBDump::~FrmDBDump() = default;
-
-bool FrmDBDump::passwordRight(QLineEdit *field) const
-{
-    return !field->text().isEmpty() && CheckSectionPassword(m_mod.connection(), field->text(), QStringLiteral("ADMIN"));
-}
 
 void FrmDBDump::updateLocks()
 {

@@ -41,7 +41,6 @@ protected:
     void reject() override;
 
 private:
-    bool passwordRight(QLineEdit *field) const;
     void updateLocks();
     void chooseExportFile();
     void exportFinished(bool ok, const QString &message);

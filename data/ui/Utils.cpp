@@ -2,7 +2,9 @@
 
 #include "data/Suggestions.h"
 
+#include "data/ErrorHandler.h"
 #include "data/ModServ.h"
+#include "data/SectionPasswords.h"
 #include "data/ui/TabStrip.h"
 
 #include <QAbstractButton>
@@ -199,6 +201,29 @@ void checkWhenTypingPauses(QLineEdit *box, std::function<void()> edited,
         if (!box->text().isEmpty())
             settled(box->text());
     });
+}
+
+SectionPasswordCheck *checkSectionPasswordWhenTypingPauses(QLineEdit *box, Connection &connection,
+                                                           const QString &section, std::function<void()> edited,
+                                                           std::function<void(bool granted)> checked)
+{
+    auto *check = new SectionPasswordCheck(connection, box);
+    QObject::connect(check, &SectionPasswordCheck::finished, box, [check, checked](SectionPasswordCheck::Outcome outcome) {
+        if (outcome == SectionPasswordCheck::Outcome::Failed)
+            reportUnhandled(check->error());
+        checked(outcome == SectionPasswordCheck::Outcome::Granted);
+    });
+    checkWhenTypingPauses(
+        box,
+        [check, edited = std::move(edited)] {
+            check->cancel();
+            edited();
+        },
+        [check, section](const QString &text) {
+            check->cancel();
+            check->start(text, section);
+        });
+    return check;
 }
 
 } // namespace quadrillo

@@ -15,6 +15,8 @@ class QObject;
 
 namespace quadrillo {
 
+class Connection;
+class SectionPasswordCheck;
 class Suggestions;
 
 // Suggestions on a text box: a drop-down of the entries that begin with the
@@ -42,6 +44,15 @@ void enterUpperCase(QLineEdit *box);
 // With `operatorEditsOnly` the box emptied by its window is no edit.
 void checkWhenTypingPauses(QLineEdit *box, std::function<void()> edited,
                            std::function<void(const QString &)> settled, bool operatorEditsOnly = false);
+
+// A section password box checked the same way, without holding up the
+// window (SectionPasswordCheck, also through the server's pause after
+// repeated wrong tries): `edited` at every change (a check under way is
+// dropped), `checked` with whether the text in the box opens the section. A
+// statement error is reported and opens nothing. The check belongs to the box.
+SectionPasswordCheck *checkSectionPasswordWhenTypingPauses(QLineEdit *box, Connection &connection,
+                                                           const QString &section, std::function<void()> edited,
+                                                           std::function<void(bool granted)> checked);
 
 // Puts the parts of a stored address into the boxes (SplitAddress of
 // data/Utils.h); only the boxes of the part found are written. Without a

@@ -6,7 +6,6 @@
 #include "data/Formats.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
-#include "data/SectionPasswords.h"
 #include "personnel/MembersExport.h"
 #include "data/ui/ColumnProxy.h"
 #include "data/ui/FieldBinder.h"
@@ -302,13 +301,10 @@ FrmSoci::FrmSoci(QWidget *parent, ModServ &mod)
     connect(m_ui->rbAnno, &QRadioButton::toggled, m_ui->edtAnno, &QWidget::setEnabled);
     // Each key locks the button again; once the typing pauses the password
     // is checked, and the button opens when it is the ADMIN one.
-    checkWhenTypingPauses(
-        m_ui->edtPassword, [this] { m_ui->btnSalvaCsv->setEnabled(false); },
-        [this](const QString &typed) {
-            bool granted = false;
-            guarded([&] { granted = CheckSectionPassword(m_mod.connection(), typed, QStringLiteral("ADMIN")); });
-            m_ui->btnSalvaCsv->setEnabled(granted && m_ui->edtPassword->text() == typed);
-        });
+    checkSectionPasswordWhenTypingPauses(
+        m_ui->edtPassword, m_mod.connection(), QStringLiteral("ADMIN"),
+        [this] { m_ui->btnSalvaCsv->setEnabled(false); },
+        [this](bool granted) { m_ui->btnSalvaCsv->setEnabled(granted); });
     connect(m_ui->btnSalvaCsv, &QPushButton::clicked, this, &FrmSoci::exportMembers);
     connect(m_ui->btnSfoglia, &QPushButton::clicked, this, [this] {
         FilePrompt prompt;
