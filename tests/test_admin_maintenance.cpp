@@ -30,10 +30,8 @@ using namespace quadrillo;
 
 namespace {
 const QString AdminPassword = QStringLiteral("Ammin#2026");
-// The password boxes are checked once the typing pauses: a wrong one is
-// known after the pause, a right one opens its button within the check's
-// time (generous: a loaded machine stretches the Argon2id).
-constexpr int PasswordPauseMs = 600;
+// The password boxes are checked once the typing pauses; the tests wait for
+// the check's answer, generously (a loaded machine stretches the Argon2id).
 constexpr int PasswordCheckMs = 15000;
 
 // A number given again is stored as a converted repeat of it.
@@ -208,7 +206,7 @@ private slots:
         test::child<QPushButton>(*window, "btnAvvia")->click();
         QVERIFY(!test::child<QPushButton>(*window, "btnCorreggi")->isEnabled());   // no password yet
         test::child<QLineEdit>(*window, "edtPwdCheck")->setText(QStringLiteral("sbagliata"));
-        QTest::qWait(PasswordPauseMs);
+        QTRY_VERIFY_WITH_TIMEOUT(test::typingSettled(test::child<QLineEdit>(*window, "edtPwdCheck")), PasswordCheckMs);
         QVERIFY(!test::child<QPushButton>(*window, "btnCorreggi")->isEnabled());
         test::child<QLineEdit>(*window, "edtPwdCheck")->setText(AdminPassword);
         QTRY_VERIFY_WITH_TIMEOUT(test::child<QPushButton>(*window, "btnCorreggi")->isEnabled(), PasswordCheckMs);
@@ -275,7 +273,7 @@ private slots:
         test::child<QCheckBox>(*window, "chkConoscenza2")->click();
         QVERIFY(test::child<QLineEdit>(*window, "edtPwdReset")->isEnabled());
         test::child<QLineEdit>(*window, "edtPwdReset")->setText(QStringLiteral("sbagliata"));
-        QTest::qWait(PasswordPauseMs);
+        QTRY_VERIFY_WITH_TIMEOUT(test::typingSettled(test::child<QLineEdit>(*window, "edtPwdReset")), PasswordCheckMs);
         QVERIFY(!test::child<QPushButton>(*window, "btnSvuota")->isEnabled());
         test::child<QLineEdit>(*window, "edtPwdReset")->setText(AdminPassword);
         QTRY_VERIFY_WITH_TIMEOUT(test::child<QPushButton>(*window, "btnSvuota")->isEnabled(), PasswordCheckMs);
