@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QDateEdit>
 #include <QTimeEdit>
 #include <QFocusEvent>
@@ -101,6 +102,12 @@ bool typesTab(QObject *watched)
     return false;
 }
 
+const char *const kShownAt = "quadrilloShownAt";
+// How long after showing a window's frame is still awaited, and when it is
+// surely there (a window manager that moves nothing sends no event).
+constexpr qint64 FramingTimeMs = 1500;
+constexpr int FramedAfterMs = 400;
+
 class Conventions : public QObject {
 public:
     using QObject::QObject;
@@ -118,6 +125,21 @@ protected:
                 auto *window = static_cast<QWidget *>(watched);
                 fitOnScreen(window);
                 QTimer::singleShot(0, window, [window] { fitOnScreen(window); });
+                QTimer::singleShot(FramedAfterMs, window, [window] { fitOnScreen(window); });
+                window->setProperty(kShownAt, QDateTime::currentMSecsSinceEpoch());
+            }
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            // A window manager frames a window only after it showed: once
+            // the frame is known (the window moves or grows by it), the
+            // window is fitted again with its real frame. Only right after
+            // showing, so the operator can still move it where he likes.
+            if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
+                auto *window = static_cast<QWidget *>(watched);
+                const qint64 shownAt = window->property(kShownAt).toLongLong();
+                if (shownAt > 0 && QDateTime::currentMSecsSinceEpoch() - shownAt < FramingTimeMs)
+                    QTimer::singleShot(0, window, [window] { fitOnScreen(window); });
             }
             break;
         case QEvent::Polish:

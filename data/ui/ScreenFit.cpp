@@ -43,16 +43,26 @@ QScreen *screenOf(const QWidget *window)
     return QGuiApplication::primaryScreen();
 }
 
+// Whether the window system has told the frame around the window yet.
+bool framed(const QWidget *window)
+{
+    return window->frameGeometry() != window->geometry();
+}
+
 // The frame around the window's client area: what the window system says,
-// or (before it has framed the window) a title bar of the style's height.
+// or (before it has framed the window) a title bar of the style's height
+// and thin borders, as most window managers draw them.
 QMargins frameMargins(const QWidget *window)
 {
     const QRect frame = window->frameGeometry();
     const QRect inner = window->geometry();
     QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
                      frame.bottom() - inner.bottom());
-    if (margins.isNull() && !(window->windowFlags() & Qt::FramelessWindowHint))
-        margins.setTop(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+    if (margins.isNull() && !(window->windowFlags() & Qt::FramelessWindowHint)) {
+        constexpr int border = 4;
+        margins = QMargins(border, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + border,
+                           border, border);
+    }
     return margins;
 }
 
@@ -193,8 +203,14 @@ bool fitOnScreen(QWidget *window)
     QPoint at = frame.topLeft();
     at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() + 1 - frame.width())));
     at.setY(std::clamp(at.y(), available.top(), std::max(available.top(), available.bottom() + 1 - frame.height())));
-    if (at != frame.topLeft()) {
-        window->move(at);
+    // A window not framed and not placed yet is placed by the window
+    // manager (centred, as it places new windows): it is fitted again once
+    // it is framed.
+    const bool placedLater = !framed(window) && !window->testAttribute(Qt::WA_Moved);
+    if (at != frame.topLeft() && !placedLater) {
+        // move() places the frame once the window system knows it, and the
+        // client area before: then the frame is left room above and beside.
+            window->move(framed(window) ? at : at + QPoint(margins.left(), margins.top()));
         changed = true;
     }
     return changed;
