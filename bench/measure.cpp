@@ -189,13 +189,35 @@ QList<BoundStatement> statementsOf(Connection &connection, const std::function<v
     return sent;
 }
 
-// The value a statement is given in a round of the baselines: the program's
-// own, or in its place what that round needs (its own row, a new token).
-using RoundValue = std::function<QVariant(const QVariant &value, int round)>;
+// The value a statement is given in a round of the baselines for the column
+// its placeholder stands for: the program's own, or in its place what that
+// round needs (its own row, a new token).
+using RoundValue = std::function<QVariant(const QString &column, const QVariant &value, int round)>;
 
-QVariant sameValue(const QVariant &value, int)
+QVariant sameValue(const QString &, const QVariant &value, int)
 {
     return value;
+}
+
+// The column each placeholder of a write stands for: "INSERT INTO t (a, b)
+// VALUES (:x, :y)", "`a` = :x", "`a` <=> :x".
+QHash<QString, QString> placeholderColumns(const QString &sql)
+{
+    QHash<QString, QString> columns;
+    static const QRegularExpression insert(QStringLiteral("^INSERT INTO \\S+ \\(([^)]*)\\) VALUES \\(([^)]*)\\)"));
+    if (const QRegularExpressionMatch m = insert.match(sql); m.hasMatch()) {
+        const QStringList names = m.captured(1).split(u','), values = m.captured(2).split(u',');
+        for (qsizetype i = 0; i < names.size() && i < values.size(); ++i)
+            if (values[i].trimmed().startsWith(u':'))
+                columns.insert(values[i].trimmed().mid(1), names[i].trimmed().remove(u'`'));
+        return columns;
+    }
+    static const QRegularExpression term(QStringLiteral("`?(\\w+)`? (?:=|<=>) :(\\w+)"));
+    for (auto it = term.globalMatch(sql); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        columns.insert(m.captured(2), m.captured(1));
+    }
+    return columns;
 }
 
 // The rounds of the raw client: every statement with the round's values written in.
@@ -205,8 +227,9 @@ QString rawRounds(const QList<BoundStatement> &statements, int rounds, const Rou
     for (int round = 0; round < rounds; ++round)
         for (const BoundStatement &statement : statements) {
             BoundStatement given{statement.sql, {}};
+            const QHash<QString, QString> columns = placeholderColumns(statement.sql);
             for (auto it = statement.binds.cbegin(); it != statement.binds.cend(); ++it)
-                given.binds.insert(it.key(), valueOf(it.value(), round));
+                given.binds.insert(it.key(), valueOf(columns.value(it.key()), it.value(), round));
             script += inlined(given) + QStringLiteral(";\n");
         }
     return script;
@@ -264,9 +287,11 @@ double cFloor(const ConnectionSettings &server, const QList<BoundStatement> &sta
             file.write("%%\n");
             for (int round = 0; round <= rounds; ++round) {
                 QByteArrayList values;
-                for (qsizetype i = 0; i < statements.size(); ++i)
+                for (qsizetype i = 0; i < statements.size(); ++i) {
+                    const QHash<QString, QString> columns = placeholderColumns(statements[i].sql);
                     for (const QString &name : std::as_const(names[i]))
-                        values << floorValue(valueOf(statements[i].binds.value(name), round));
+                        values << floorValue(valueOf(columns.value(name), statements[i].binds.value(name), round));
+                }
                 file.write(values.join('\t') + '\n');
             }
         }
@@ -434,24 +459,13 @@ int rowsSavedAsProgram(Connection &connection, const SentSave &sent, const Basel
 // and the save's token a new one.
 RoundValue savedAs(const SentSave &sent, const BaselineRows &rows)
 {
-    return [&sent, &rows](const QVariant &value, int round) -> QVariant {
-        switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            if (value.toLongLong() == sent.id)
-                return rows.ids[size_t(round)];
-            if (value.toLongLong() == sent.num)
-                return rows.nums[size_t(round)];
-            break;
-        case QMetaType::QString:
-            if (!QUuid::fromString(value.toString()).isNull())
-                return QUuid::createUuid().toString(QUuid::WithoutBraces);
-            break;
-        default:
-            break;
-        }
+    return [&sent, &rows](const QString &column, const QVariant &value, int round) -> QVariant {
+        if (column == QLatin1String("id_servizio") && value.toLongLong() == sent.id)
+            return rows.ids[size_t(round)];
+        if (column == QLatin1String("num") && value.toLongLong() == sent.num)
+            return rows.nums[size_t(round)];
+        if (column == QLatin1String("token"))
+            return QUuid::createUuid().toString(QUuid::WithoutBraces);
         return value;
     };
 }
@@ -561,9 +575,20 @@ std::vector<Figure> serviceRecord(ModServ &mod, const RawClient &raw, const Conn
     for (const auto &[sent, rows] : {std::pair{&alone, &rawRows}, {&alone, &floorRows}, {&withReread, &rawRowsLists},
                                      {&withReread, &floorRowsLists}}) {
         const int same = rowsSavedAsProgram(mod.connection(), *sent, *rows);
-        if (same != int(rows->ids.size()))
+        if (same != int(rows->ids.size())) {
             out << "  ATTENZIONE: un riferimento ha registrato " << same << " righe come il programma su "
-                << rows->ids.size() << Qt::endl;
+                << rows->ids.size() << "; la prima differisce in:";
+            QSqlQuery program = mod.connection().exec(QStringLiteral("SELECT * FROM servizi WHERE id_servizio = :id"),
+                                                      {{QStringLiteral("id"), sent->id}});
+            QSqlQuery first = mod.connection().exec(QStringLiteral("SELECT * FROM servizi WHERE id_servizio = :id"),
+                                                    {{QStringLiteral("id"), rows->ids.front()}});
+            if (program.next() && first.next())
+                for (int i = 0; i < program.record().count(); ++i)
+                    if (program.value(i) != first.value(i))
+                        out << ' ' << program.record().fieldName(i) << '=' << program.value(i).toString() << '/'
+                            << first.value(i).toString();
+            out << Qt::endl;
+        }
     }
 
     Figure save{QStringLiteral("Registrazione missione 118 completa"), medianOf(savesAlone), rawSave,

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonObject>
+#include <QMutex>
 #include <QPluginLoader>
 #include <memory>
 
@@ -43,6 +44,9 @@ void setPluginFolders(const QStringList &folders)
 
 QObject *loadFeaturePlugin(const QString &fileName, const char *iid, QString &problem)
 {
+    // The windows load on the program's thread, the error report's mail on a worker.
+    static QMutex loading;
+    QMutexLocker locked(&loading);
     problem.clear();
     const QStringList folders = pluginFolders();
     QString path;

@@ -1,7 +1,9 @@
 #include "messaging/ReportMail.h"
 
 #include "data/ModServ.h"
+#include "data/FeaturePlugins.h"
 #include "messaging/ErrorReport.h"
+#include "messaging/MailTransport.h"
 
 #include <QLocale>
 #include <QProcess>
@@ -10,8 +12,8 @@
 #include <QTimeZone>
 #include <QUuid>
 
-#include <curl/curl.h>
-#include <mutex>
+#include <QCoreApplication>
+#include <QThread>
 
 namespace quadrillo {
 
@@ -98,21 +100,6 @@ QByteArray rfc2822Date(const QDateTime &when)
     return (QLocale::c().toString(when, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss ")) + zone).toLatin1();
 }
 
-struct Upload {
-    QByteArray data;
-    qsizetype position = 0;
-};
-
-size_t readUpload(char *buffer, size_t size, size_t count, void *user)
-{
-    auto *upload = static_cast<Upload *>(user);
-    const qsizetype room = qsizetype(size * count);
-    const qsizetype left = upload->data.size() - upload->position;
-    const qsizetype n = qMin(room, left);
-    memcpy(buffer, upload->data.constData() + upload->position, size_t(n));
-    upload->position += n;
-    return size_t(n);
-}
 } // namespace
 
 QByteArray composeReportMail(const MailSettings &settings, const QString &body, const QDateTime &now, bool lf)
@@ -156,39 +143,26 @@ SendOutcome sendReportBySmtp(const MailSettings &settings, const QString &body)
 {
     if (const QString problem = mailSettingsProblem(settings, true); !problem.isEmpty())
         return {false, problem};
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
-    CURL *curl = curl_easy_init();
-    if (!curl)
-        return {false, QStringLiteral("libcurl non disponibile")};
-    Upload upload{composeReportMail(settings, body)};
-    const QByteArray url = QStringLiteral("smtp://%1:%2").arg(settings.smtpHost).arg(settings.smtpPort).toLatin1();
-    const QByteArray envelope = "<" + settings.mailTo.toLatin1() + ">";
-    curl_slist *recipients = curl_slist_append(nullptr, envelope.constData());
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp");
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));   // STARTTLS when offered
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, envelope.constData());
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readUpload);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(settings.connectTimeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(settings.totalTimeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-
-    const CURLcode result = curl_easy_perform(curl);   // connects, sends, and always disconnects
-    SendOutcome outcome;
-    outcome.sent = result == CURLE_OK;
-    if (!outcome.sent)
-        outcome.error = QString::fromLocal8Bit(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
-    curl_slist_free_all(recipients);
-    curl_easy_cleanup(curl);
-    return outcome;
+    // The transport is a plugin library, read at the first report sent this
+    // way (on a worker thread: its object is handed to the program's thread,
+    // which outlives every worker).
+    QString problem;
+    QObject *root = loadFeaturePlugin(QString::fromLatin1(MailTransportFile), QuadrilloMailTransport_iid, problem);
+    if (root && QCoreApplication::instance() && root->thread() == QThread::currentThread() &&
+        root->thread() != QCoreApplication::instance()->thread())
+        root->moveToThread(QCoreApplication::instance()->thread());
+    auto *transport = qobject_cast<MailTransport *>(root);
+    if (!transport)
+        return {false, QStringLiteral("invio della posta non disponibile: ") + problem};
+    SmtpTransfer transfer;
+    transfer.host = settings.smtpHost;
+    transfer.port = settings.smtpPort;
+    transfer.envelope = "<" + settings.mailTo.toLatin1() + ">";
+    transfer.message = composeReportMail(settings, body);
+    transfer.connectTimeoutSeconds = settings.connectTimeoutSeconds;
+    transfer.totalTimeoutSeconds = settings.totalTimeoutSeconds;
+    const QString error = transport->send(transfer);
+    return {error.isEmpty(), error};
 }
 
 QString findSendmail()

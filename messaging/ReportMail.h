@@ -1,6 +1,7 @@
 #pragma once
 // Sending an error report to the maintainers: straight to the mail server
-// (SMTP through libcurl, STARTTLS when the server offers it), or, when the
+// (SMTP through the mail transport plugin, messaging/MailTransport.h:
+// libcurl, STARTTLS when the server offers it), or, when the
 // workstation's mail program is to be used, through the local mail transfer
 // program ("sendmail -t"). The calls block: run them off the user-interface
 // thread (see messaging/ui/ErrorReporting.h).

@@ -1,9 +1,11 @@
-// The windows' plugin libraries: the program and its two libraries do not
-// bring in Qt WebEngine or Qt Charts (nor what those pull: Quick, Qml, ...),
-// the plugins do; the look-up takes the first folder holding the file, loads
+// The plugin libraries: the program and its two libraries do not bring in Qt
+// WebEngine or Qt Charts (nor what those pull: Quick, Qml, ...) nor libcurl
+// (the error reports' mail), the plugins do; the look-up takes the first folder holding the file, loads
 // it once, and turns a missing file, a file that does not load and another
 // plugin under the expected name into a text naming the file.
 #include "data/FeaturePlugins.h"
+#include "messaging/MailTransport.h"
+#include "messaging/ReportMail.h"
 #include "services/ui/ChartView.h"
 #include "shell/ui/MapView.h"
 
@@ -18,7 +20,7 @@ using namespace quadrillo;
 
 namespace {
 const QRegularExpression HeavyLibraries(
-    QStringLiteral("libQt6(WebEngine\\w*|Charts|Quick\\w*|Qml\\w*|WebChannel|Positioning|OpenGLWidgets)\\.so"));
+    QStringLiteral("libQt6(WebEngine\\w*|Charts|Quick\\w*|Qml\\w*|WebChannel|Positioning|OpenGLWidgets)\\.so|libcurl\\.so"));
 
 QString binFolder()
 {
@@ -65,6 +67,22 @@ private slots:
         QVERIFY2(heavyIn(map).contains(QStringLiteral("libQt6WebEngineWidgets.so")), qPrintable(map));
         const QString charts = run(QStringLiteral("readelf"), {QStringLiteral("-d"), binFolder() + u'/' + QLatin1String(ChartViewPluginFile)});
         QVERIFY2(heavyIn(charts).contains(QStringLiteral("libQt6Charts.so")), qPrintable(charts));
+        const QString mail = run(QStringLiteral("readelf"), {QStringLiteral("-d"), binFolder() + u'/' + QLatin1String(MailTransportFile)});
+        QCOMPARE(heavyIn(mail), QStringList{QStringLiteral("libcurl.so")});
+    }
+
+    // Without its plugin the mail is not sent, and the report's outcome says why.
+    void mailWithoutItsPluginSaysSo()
+    {
+        QTemporaryDir empty;
+        setPluginFolders({empty.path()});
+        MailSettings settings;
+        settings.mailTo = QStringLiteral("manutenzione@croce.example");
+        settings.smtpHost = QStringLiteral("127.0.0.1");
+        const SendOutcome outcome = sendReportBySmtp(settings, QStringLiteral("prova"));
+        QVERIFY(!outcome.sent);
+        QCOMPARE(outcome.error, QStringLiteral("invio della posta non disponibile: manca il file libquadrillo_mail.so "
+                                               "(cercato in %1)").arg(empty.path()));
     }
 
     void firstFolderHoldingTheFileIsUsedAndLoadedOnce()
