@@ -6,6 +6,7 @@
 #include "shell/ui/Extensions.h"
 #include "shell/ui/FrmChangePassword.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -27,10 +28,10 @@ void typeText(QWidget *box, const QString &text)
         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-// The current password is checked once the typing pauses.
-void settle()
+// The current password is checked once the typing pauses: until then.
+void settle(QLineEdit *box)
 {
-    QTest::qWait(600);
+    QTRY_VERIFY_WITH_TIMEOUT(test::typingSettled(box), 15000);
 }
 
 void eraseAll(QLineEdit *box)
@@ -71,7 +72,7 @@ class AccessChangeTest : public QObject, test::Desk {
     {
         choose(title);
         typeText(window->currentBox(), current);
-        settle();
+        settle(window->currentBox());
         typeText(window->newBox(), password);
         typeText(window->confirmBox(), password);
     }
@@ -113,11 +114,11 @@ private slots:
     {
         choose(QStringLiteral("Esportazione Soci"));
         typeText(window->currentBox(), QStringLiteral("soci"));
-        settle();
+        settle(window->currentBox());
         expectState(false, false, Invalid);
         typeText(window->currentBox(), QStringLiteral("-2024"));
         expectState(false, false, QString());   // nothing opens while the typing goes on
-        settle();
+        settle(window->currentBox());
         expectState(true, false, QString());
         typeText(window->newBox(), QStringLiteral("nuova"));
         expectState(true, false, Mismatch);
@@ -132,10 +133,10 @@ private slots:
         // A wrong key in the current password closes everything again.
         typeText(window->currentBox(), QStringLiteral("x"));
         expectState(false, false, QString());
-        settle();
+        settle(window->currentBox());
         expectState(false, false, Invalid);
         QTest::keyClick(window->currentBox(), Qt::Key_Backspace);
-        settle();
+        settle(window->currentBox());
         expectState(true, true, QString());
     }
 
@@ -174,7 +175,7 @@ private slots:
         const QString adminBefore = storedVerifier(QStringLiteral("ADMIN"));
         choose(QStringLiteral("Esportazione Soci"));
         typeText(window->currentBox(), SociPassword);
-        settle();
+        settle(window->currentBox());
         choose(QStringLiteral("Configurazioni e Manutenzione"));
         typeText(window->newBox(), QStringLiteral("presa"));
         typeText(window->confirmBox(), QStringLiteral("presa"));
