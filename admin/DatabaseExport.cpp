@@ -1,5 +1,6 @@
 #include "admin/DatabaseExport.h"
 
+#include "admin/BackupFigures.h"
 #include "data/Errors.h"
 #include "data/IniFile.h"
 #include "data/Settings.h"
@@ -7,12 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPromise>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
+#include <QThreadPool>
 #include <QUuid>
 
 namespace quadrillo {
@@ -25,6 +29,51 @@ QByteArray optionValue(const QString &text)
     value.replace('\\', "\\\\");
     value.replace('"', "\\\"");
     return '"' + value + '"';
+}
+
+// The figures of the tables on a session of its own, on a thread of the
+// pool (a large register takes a while to count); `done` gets them, or the
+// error, on `context`'s thread, unless `context` has gone.
+void measureInBackground(QObject *context, const ExportSettings &settings, const QStringList &tables,
+                         std::function<void(const QList<TableFigures> &, const QString &error)> done)
+{
+    struct Measured {
+        QList<TableFigures> figures;
+        QString error;
+    };
+    auto promise = std::make_shared<QPromise<Measured>>();
+    QFuture<Measured> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, settings, tables] {
+        Measured result;
+        const QString name = QStringLiteral("backup-figures-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+            db.setHostName(settings.host);
+            db.setPort(settings.port);
+            db.setUserName(settings.user);
+            db.setPassword(settings.password);
+            db.setDatabaseName(settings.database);
+            try {
+                if (!db.open())
+                    throw DbError(db.lastError().text());
+                result.figures = measureTables(db, settings.database, tables);
+            } catch (const Error &e) {
+                result.error = e.message();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        promise->addResult(result);
+        promise->finish();
+    });
+    auto *watcher = new QFutureWatcher<Measured>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done] {
+        watcher->deleteLater();
+        const Measured result = watcher->result();
+        done(result.figures, result.error);
+    });
+    watcher->setFuture(future);
 }
 } // namespace
 
@@ -240,14 +289,20 @@ void DatabaseExport::start(const ExportSettings &settings, const QString &file, 
         if (!part.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             throw Error(QStringLiteral("Impossibile scrivere %1: %2").arg(m_file, part.errorString()));
     }
+    // The dump goes on after the backup's first line (its figures follow it).
+    {
+        QFile part(partPath());
+        const QByteArray first = backupFirstLine(settings.database);
+        if (!part.open(QIODevice::WriteOnly | QIODevice::Append) || part.write(first) != first.size())
+            throw Error(QStringLiteral("Impossibile scrivere %1: %2").arg(m_file, part.errorString()));
+    }
     m_arguments = {QStringLiteral("--defaults-extra-file=") + m_options->fileName(),
                    QStringLiteral("--user=") + settings.user,
                    QStringLiteral("--host=") + settings.host,
                    QStringLiteral("--port=%1").arg(settings.port),
                    QStringLiteral("--single-transaction"),
                    QStringLiteral("--no-tablespaces"),
-                   QStringLiteral("--default-character-set=utf8mb4"),
-                   QStringLiteral("--result-file=") + partPath()};
+                   QStringLiteral("--default-character-set=utf8mb4")};
     if (complete)
         m_arguments << QStringLiteral("--routines") << QStringLiteral("--triggers");
     m_arguments << settings.database;
@@ -264,10 +319,23 @@ void DatabaseExport::start(const ExportSettings &settings, const QString &file, 
     m_process.setProcessEnvironment(environment);
 
     m_done = false;
+    m_settings = settings;
+    m_tables = complete ? QStringList() : tables;
     m_process.setWorkingDirectory(QFileInfo(m_program).absolutePath());
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(m_program, m_arguments, QIODevice::ReadOnly);
+    m_process.setStandardOutputFile(partPath(), QIODevice::Append);
     m_poll.start();
+    // The figures before the dump, then the dump.
+    measureInBackground(this, m_settings, m_tables, [this](const QList<TableFigures> &figures, const QString &error) {
+        if (m_done)
+            return;
+        if (!error.isEmpty()) {
+            finish(false, FiguresFailedText + error);
+            return;
+        }
+        m_before = figures;
+        m_process.start(m_program, m_arguments, QIODevice::ReadOnly);
+    });
 }
 
 void DatabaseExport::onError(QProcess::ProcessError error)
@@ -280,14 +348,31 @@ void DatabaseExport::onFinished(int exitCode, QProcess::ExitStatus status)
 {
     const QString output = QString::fromLocal8Bit(m_process.readAllStandardError()).trimmed();
     const QFileInfo part(partPath());
-    if (status == QProcess::NormalExit && exitCode == 0 && part.exists() && part.size() > 0) {
-        QFile::remove(m_file);
-        if (QFile::rename(partPath(), m_file)) {
-            emit progress(QFileInfo(m_file).size());
-            finish(true, QStringLiteral("Tabelle esportate, verificare i dati prima di cancellare il database"));
-            return;
-        }
-        finish(false, failureText(exitCode) + QStringLiteral("\n\nImpossibile scrivere ") + m_file);
+    if (status == QProcess::NormalExit && exitCode == 0 && part.exists()
+        && part.size() > backupFirstLine(m_settings.database).size()) {
+        // The figures after the dump: a table that moved meanwhile has none.
+        measureInBackground(this, m_settings, m_tables, [this, exitCode](const QList<TableFigures> &after,
+                                                                         const QString &error) {
+            if (m_done)
+                return;
+            if (!error.isEmpty()) {
+                finish(false, FiguresFailedText + error);
+                return;
+            }
+            try {
+                appendBackupFigures(partPath(), settledFigures(m_before, after));
+            } catch (const Error &e) {
+                finish(false, failureText(exitCode) + QStringLiteral("\n\n") + e.message());
+                return;
+            }
+            QFile::remove(m_file);
+            if (QFile::rename(partPath(), m_file)) {
+                emit progress(QFileInfo(m_file).size());
+                finish(true, QStringLiteral("Tabelle esportate, verificare i dati prima di cancellare il database"));
+                return;
+            }
+            finish(false, failureText(exitCode) + QStringLiteral("\n\nImpossibile scrivere ") + m_file);
+        });
         return;
     }
     QString message = failureText(status == QProcess::NormalExit ? exitCode : -1);

@@ -12,8 +12,12 @@
 // routines, so it restores into an empty database with no creation script.
 // That needs an administrator's account (the desk's has no right on the
 // section passwords' table, nor to read routines and triggers): the one of
-// DBEXPORT, checked before the dump starts. A backup restores into a new
-// database (DatabaseRestore), checked table by table against its source.
+// DBEXPORT, checked before the dump starts. Every export records its tables'
+// row counts and checksums and its own SHA-256 as comments around the dump
+// (admin/BackupFigures.h); a backup restores into a new database
+// (DatabaseRestore), checked table by table against those figures.
+#include "admin/BackupFigures.h"
+
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -100,6 +104,9 @@ public:
 
     // "Errore nell'esportazione, verificare i parametri" + " (code: N)".
     static QString failureText(int code);
+    // The start of the message when the tables could not be counted.
+    static inline const QString FiguresFailedText =
+        QStringLiteral("Errore nell'esportazione, verificare i parametri: conteggio delle tabelle non riuscito.\n\n");
 
 signals:
     // The program runs, with this process id.
@@ -122,6 +129,9 @@ private:
     QString m_file;
     QString m_program;
     QStringList m_arguments;
+    ExportSettings m_settings;
+    QStringList m_tables;   // those counted: empty for every table
+    QList<TableFigures> m_before;
     bool m_done = true;
 };
 

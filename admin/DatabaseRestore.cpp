@@ -23,6 +23,16 @@ QSqlQuery run(QSqlDatabase db, const QString &sql)
         throw DbError(q.lastError().text(), sql, false, q.lastError().nativeErrorCode().toInt());
     return q;
 }
+
+// A table's rows and CHECKSUM TABLE.
+void measureCopy(QSqlDatabase db, const QString &schema, const QString &name, qint64 &rows, QVariant &checksum)
+{
+    const QString table = quoted(schema) + u'.' + quoted(name);
+    QSqlQuery count = run(db, QStringLiteral("SELECT COUNT(*) FROM ") + table);
+    rows = count.next() ? count.value(0).toLongLong() : 0;
+    QSqlQuery sum = run(db, QStringLiteral("CHECKSUM TABLE ") + table);
+    checksum = sum.next() ? sum.value(1) : QVariant();
+}
 } // namespace
 
 QList<TableComparison> compareDatabases(QSqlDatabase db, const QString &source, const QString &copy)
@@ -51,28 +61,52 @@ QList<TableComparison> compareDatabases(QSqlDatabase db, const QString &source, 
             continue;
         TableComparison t;
         t.table = name;
-        auto measure = [&](const QString &schema, qint64 &rows, QVariant &checksum) {
-            const QString table = quoted(schema) + u'.' + quoted(name);
-            QSqlQuery count = run(db, QStringLiteral("SELECT COUNT(*) FROM ") + table);
-            rows = count.next() ? count.value(0).toLongLong() : 0;
-            QSqlQuery sum = run(db, QStringLiteral("CHECKSUM TABLE ") + table);
-            checksum = sum.next() ? sum.value(1) : QVariant();
-        };
-        measure(source, t.sourceRows, t.sourceChecksum);
+        measureCopy(db, source, name, t.sourceRows, t.sourceChecksum);
         if (copied.contains(name))
-            measure(copy, t.restoredRows, t.restoredChecksum);
+            measureCopy(db, copy, name, t.restoredRows, t.restoredChecksum);
         result << t;
     }
     return result;
 }
 
-QStringList comparisonLines(const QList<TableComparison> &tables)
+QList<TableComparison> compareWithFigures(QSqlDatabase db, const QList<TableFigures> &figures, const QString &copy)
+{
+    QSqlQuery present(db);
+    present.prepare(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = :schema"));
+    present.bindValue(QStringLiteral(":schema"), copy);
+    if (!present.exec())
+        throw DbError(present.lastError().text(), present.lastQuery());
+    QStringList copied;
+    while (present.next())
+        copied << present.value(0).toString();
+    QList<TableComparison> result;
+    for (const TableFigures &f : figures) {
+        if (!isPlainName(f.table))
+            continue;
+        TableComparison t;
+        t.table = f.table;
+        t.sourceRows = f.rows;
+        t.sourceChecksum = f.checksum;
+        t.writtenDuringBackup = f.writtenDuringBackup;
+        if (copied.contains(f.table))
+            measureCopy(db, copy, f.table, t.restoredRows, t.restoredChecksum);
+        result << t;
+    }
+    return result;
+}
+
+QStringList comparisonLines(const QList<TableComparison> &tables, ComparedWith with)
 {
     QStringList lines;
+    if (with == ComparedWith::LiveDatabase)
+        lines << QStringLiteral("Backup senza conteggi propri (di una versione precedente): confrontato con il "
+                                "database attuale, che può essere cambiato dopo il backup.");
     int equal = 0;
     for (const TableComparison &t : tables) {
         if (t.same()) {
             ++equal;
+            if (t.writtenDuringBackup)
+                lines << QStringLiteral("Tabella %1: scritta durante il backup, non confrontabile").arg(t.table);
         } else if (t.restoredRows < 0) {
             lines << QStringLiteral("Tabella %1: mancante nel ripristino").arg(t.table);
         } else {
@@ -83,9 +117,11 @@ QStringList comparisonLines(const QList<TableComparison> &tables)
                          .arg(t.sourceChecksum.toString(), t.restoredChecksum.toString());
         }
     }
+    const QString origin = with == ComparedWith::Backup ? QStringLiteral("al backup") : QStringLiteral("all'origine");
+    const QString from = with == ComparedWith::Backup ? QStringLiteral("dal backup") : QStringLiteral("dall'origine");
     lines << (equal == tables.size()
-                  ? QStringLiteral("Tutte le %1 tabelle uguali all'origine (righe e checksum).").arg(tables.size())
-                  : QStringLiteral("%1 tabelle su %2 diverse dall'origine.").arg(tables.size() - equal).arg(tables.size()));
+                  ? QStringLiteral("Tutte le %1 tabelle uguali %2 (righe e checksum).").arg(tables.size()).arg(origin)
+                  : QStringLiteral("%1 tabelle su %2 diverse %3.").arg(tables.size() - equal).arg(tables.size()).arg(from));
     return lines;
 }
 
@@ -143,6 +179,14 @@ void DatabaseRestore::start(const ExportSettings &settings, const QString &file,
     const QString program = resolveClientProgram(settings.program);
     if (program.isEmpty())
         throw Error(QStringLiteral("Programma di ripristino non trovato: mariadb"));
+    // The backup's own account of itself, before anything is created.
+    const BackupFigures figures = readBackupFigures(backup.absoluteFilePath());
+    if (figures.present && !figures.complete)
+        throw Error(QStringLiteral("Il file di backup %1 è incompleto: manca la parte finale scritta dal backup "
+                                   "(file troncato).").arg(file));
+    if (figures.present && !figures.intact)
+        throw Error(QStringLiteral("Il file di backup %1 non è più quello scritto dal backup: il suo contenuto è "
+                                   "cambiato (SHA-256 diverso).").arg(file));
     m_settings = settings;
     QSqlDatabase db = session();
     QSqlQuery exists(db);
@@ -156,6 +200,7 @@ void DatabaseRestore::start(const ExportSettings &settings, const QString &file,
 
     m_database = newDatabase;
     m_comparison.clear();
+    m_figures = figures;
     m_options = clientOptionFile(settings.password);
     m_arguments = {QStringLiteral("--defaults-extra-file=") + m_options->fileName(),
                    QStringLiteral("--user=") + settings.user,
@@ -182,7 +227,8 @@ void DatabaseRestore::onFinished(int exitCode, QProcess::ExitStatus status)
         return;
     }
     try {
-        m_comparison = compareDatabases(session(), m_settings.database, m_database);
+        m_comparison = m_figures.present ? compareWithFigures(session(), m_figures.tables, m_database)
+                                         : compareDatabases(session(), m_settings.database, m_database);
     } catch (const Error &e) {
         m_done = true;
         m_options.reset();
@@ -193,15 +239,19 @@ void DatabaseRestore::onFinished(int exitCode, QProcess::ExitStatus status)
     }
     m_done = true;
     m_options.reset();
-    const QStringList lines = comparisonLines(m_comparison);
+    const QStringList lines = comparisonLines(m_comparison, comparedWith());
     bool same = true;
     for (const TableComparison &t : m_comparison)
         same = same && t.same();
+    const QString origin = m_figures.present ? QStringLiteral("quanto registrato dal backup") : m_settings.database;
     emit finished(same,
-                  same ? QStringLiteral("Backup ripristinato in %1 e verificato: ogni tabella è uguale a quella di %2.")
-                             .arg(m_database, m_settings.database)
+                  same ? (m_figures.present
+                              ? QStringLiteral("Backup ripristinato in %1 e verificato: ogni tabella è uguale a "
+                                               "quanto registrato dal backup.").arg(m_database)
+                              : QStringLiteral("Backup ripristinato in %1 e verificato: ogni tabella è uguale a "
+                                               "quella di %2.").arg(m_database, m_settings.database))
                        : QStringLiteral("Backup ripristinato in %1, ma diverso da %2:\n\n%3")
-                             .arg(m_database, m_settings.database, lines.join(u'\n')),
+                             .arg(m_database, origin, lines.join(u'\n')),
                   lines);
 }
 

@@ -1,6 +1,7 @@
 // Database maintenance: the sheet-number check and repair, the export through
 // the real dump program (restored with the raw client), and the yearly reset,
 // driven through the maintenance window and its ADMIN password.
+#include "admin/BackupFigures.h"
 #include "admin/DatabaseExport.h"
 #include "admin/DatabaseRestore.h"
 #include "admin/Maintenance.h"
@@ -29,10 +30,8 @@ using namespace quadrillo;
 
 namespace {
 const QString AdminPassword = QStringLiteral("Ammin#2026");
-// The password boxes are checked once the typing pauses: a wrong one is
-// known after the pause, a right one opens its button within the check's
-// time (generous: a loaded machine stretches the Argon2id).
-constexpr int PasswordPauseMs = 600;
+// The password boxes are checked once the typing pauses; the tests wait for
+// the check's answer, generously (a loaded machine stretches the Argon2id).
 constexpr int PasswordCheckMs = 15000;
 
 // A number given again is stored as a converted repeat of it.
@@ -207,7 +206,7 @@ private slots:
         test::child<QPushButton>(*window, "btnAvvia")->click();
         QVERIFY(!test::child<QPushButton>(*window, "btnCorreggi")->isEnabled());   // no password yet
         test::child<QLineEdit>(*window, "edtPwdCheck")->setText(QStringLiteral("sbagliata"));
-        QTest::qWait(PasswordPauseMs);
+        QTRY_VERIFY_WITH_TIMEOUT(test::typingSettled(test::child<QLineEdit>(*window, "edtPwdCheck")), PasswordCheckMs);
         QVERIFY(!test::child<QPushButton>(*window, "btnCorreggi")->isEnabled());
         test::child<QLineEdit>(*window, "edtPwdCheck")->setText(AdminPassword);
         QTRY_VERIFY_WITH_TIMEOUT(test::child<QPushButton>(*window, "btnCorreggi")->isEnabled(), PasswordCheckMs);
@@ -274,7 +273,7 @@ private slots:
         test::child<QCheckBox>(*window, "chkConoscenza2")->click();
         QVERIFY(test::child<QLineEdit>(*window, "edtPwdReset")->isEnabled());
         test::child<QLineEdit>(*window, "edtPwdReset")->setText(QStringLiteral("sbagliata"));
-        QTest::qWait(PasswordPauseMs);
+        QTRY_VERIFY_WITH_TIMEOUT(test::typingSettled(test::child<QLineEdit>(*window, "edtPwdReset")), PasswordCheckMs);
         QVERIFY(!test::child<QPushButton>(*window, "btnSvuota")->isEnabled());
         test::child<QLineEdit>(*window, "edtPwdReset")->setText(AdminPassword);
         QTRY_VERIFY_WITH_TIMEOUT(test::child<QPushButton>(*window, "btnSvuota")->isEnabled(), PasswordCheckMs);
@@ -403,7 +402,7 @@ private slots:
             QVERIFY2(t.same(), qPrintable(t.table));
         QListWidget *lines = test::child<QListWidget>(*window, "lstRipristino");
         QCOMPARE(lines->item(lines->count() - 1)->text(),
-                 QStringLiteral("Tutte le %1 tabelle uguali all'origine (righe e checksum).").arg(tables));
+                 QStringLiteral("Tutte le %1 tabelle uguali al backup (righe e checksum).").arg(tables));
         for (const char *what : {"routines", "triggers"}) {
             const QString sql = QString::fromLatin1(qstrcmp(what, "routines") == 0
                                                         ? "SELECT COUNT(*) FROM information_schema.routines WHERE routine_schema = '%1'"
@@ -451,6 +450,156 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name = 'quadrillo_rotto'"), 0);
     }
 
+    // Restores through the window; true when it ended well.
+    bool restoreThroughWindow(const QString &file, const QString &into)
+    {
+        test::child<QLineEdit>(*window, "edtRipFile")->setText(file);
+        test::child<QLineEdit>(*window, "edtRipDb")->setText(into);
+        if (test::child<QLineEdit>(*window, "edtPwdRestore")->text() != AdminPassword)
+            test::child<QLineEdit>(*window, "edtPwdRestore")->setText(AdminPassword);
+        if (!QTest::qWaitFor([&] { return test::child<QPushButton>(*window, "btnRipristina")->isEnabled(); },
+                             PasswordCheckMs))
+            return false;
+        QSignalSpy done(&window->restorer(), &DatabaseRestore::finished);
+        test::child<QPushButton>(*window, "btnRipristina")->click();
+        if (!window->restorer().isRunning() && done.isEmpty())
+            return false;   // refused before starting
+        if (done.isEmpty() && !done.wait(60000))
+            return false;
+        return done.first().at(0).toBool();
+    }
+
+    static bool schemaExists(const QString &name)
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name = '%1'").arg(name)) > 0;
+    }
+
+    // A backup records its tables' rows and checksums and its own SHA-256 as
+    // comments the client skips, and its restore is checked against them: a
+    // desk that wrote after the backup makes no difference, a file cut short
+    // or changed is refused before anything is created, and an older backup
+    // (without them) is compared with the live database, saying so.
+    void restoreIsCheckedAgainstTheBackupItself()
+    {
+        fillRegister();
+        const QStringList copies = {"quadrillo_dopo", "quadrillo_vecchio", "quadrillo_troncato", "quadrillo_cambiato"};
+        const auto dropCopies = qScopeGuard([&] {
+            for (const QString &copy : copies)
+                test::execOnOtherDesk({QStringLiteral("DROP DATABASE IF EXISTS %1").arg(copy)});
+        });
+        openWindow(adminExportIni());
+        const QString file = exports.filePath(QStringLiteral("backup.sql"));
+        QVERIFY(exportThroughWindow(file, true));
+        const BackupFigures figures = readBackupFigures(file);
+        QVERIFY(figures.present && figures.complete && figures.intact);
+        QCOMPARE(figures.database, QStringLiteral("quadrillo_5"));
+        QCOMPARE(figures.tables.size(),
+                 count("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = 'quadrillo_5' AND table_type = 'BASE TABLE'"));
+        const auto servizi = std::find_if(figures.tables.cbegin(), figures.tables.cend(),
+                                          [](const TableFigures &t) { return t.table == QLatin1String("servizi"); });
+        QVERIFY(servizi != figures.tables.cend());
+        QCOMPARE(servizi->rows, 2);
+        QVERIFY(!servizi->writtenDuringBackup);
+        prompts->clear();
+
+        // A desk records a service after the backup.
+        insertServices({3});
+        QVERIFY2(restoreThroughWindow(file, copies[0]), qPrintable(prompts->texts().join(u'\n')));
+        QCOMPARE(window->restorer().comparedWith(), ComparedWith::Backup);
+        for (const TableComparison &t : window->restorer().comparison())
+            QVERIFY2(t.same() && !t.writtenDuringBackup, qPrintable(t.table));
+        QCOMPARE(count("SELECT COUNT(*) FROM quadrillo_dopo.servizi"), 2);
+        QCOMPARE(prompts->messages.size(), 1);
+        QCOMPARE(prompts->messages.first().kind, PromptKind::Information);
+        prompts->clear();
+
+        // Cut short, or changed after the backup: refused, nothing created.
+        QFile whole(file);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        whole.close();
+        QByteArray changed = bytes;
+        const qsizetype at = changed.indexOf("'VIA ROMA 1'");
+        QVERIFY(at > 0);
+        changed[at + 5] = 'M';
+        const QList<std::tuple<QString, QByteArray, QString>> damaged = {
+            {copies[2], bytes.left(bytes.size() * 2 / 3), QStringLiteral("incompleto")},
+            {copies[3], changed, QStringLiteral("cambiato")},
+        };
+        for (const auto &[into, content, said] : damaged) {
+            QFile out(exports.filePath(into + QStringLiteral(".sql")));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(content);
+            out.close();
+            QVERIFY(!restoreThroughWindow(out.fileName(), into));
+            QCOMPARE(prompts->messages.size(), 1);
+            QVERIFY2(prompts->messages.first().text.contains(said), qPrintable(prompts->messages.first().text));
+            QVERIFY(!schemaExists(into));
+            prompts->clear();
+        }
+
+        // An older backup: the same dump without the backup's lines.
+        QByteArray older;
+        for (const QByteArray &line : bytes.split('\n'))
+            if (!line.startsWith("-- quadrillo-backup"))
+                older += line + '\n';
+        QFile old(exports.filePath(QStringLiteral("vecchio.sql")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(older);
+        old.close();
+        QVERIFY(!readBackupFigures(old.fileName()).present);
+        QVERIFY(!restoreThroughWindow(old.fileName(), copies[1]));   // the service stored since differs
+        QCOMPARE(window->restorer().comparedWith(), ComparedWith::LiveDatabase);
+        QListWidget *lines = test::child<QListWidget>(*window, "lstRipristino");
+        QStringList shown;
+        for (int i = 0; i < lines->count(); ++i)
+            shown << lines->item(i)->text();
+        QVERIFY2(shown.first().startsWith(QStringLiteral("Backup senza conteggi propri")), qPrintable(shown.join(u'\n')));
+        QVERIFY2(shown.filter(QStringLiteral("Tabella servizi: righe 3 / 2")).size() == 1, qPrintable(shown.join(u'\n')));
+    }
+
+    // A table written while the dump runs (here by a dump program that first
+    // stores a service as another desk would) gets no figures, and its
+    // restore says it could not be compared; the others are checked.
+    void tableWrittenWhileTheDumpRunsIsNotCompared()
+    {
+        fillRegister();
+        const QString copy = QStringLiteral("quadrillo_durante");
+        const auto dropCopy = qScopeGuard([&] { test::execOnOtherDesk({QStringLiteral("DROP DATABASE IF EXISTS %1").arg(copy)}); });
+        const QString dump = QStandardPaths::findExecutable(QStringLiteral("mariadb-dump"));
+        const QString client = QStandardPaths::findExecutable(QStringLiteral("mariadb"));
+        QVERIFY(!dump.isEmpty() && !client.isEmpty());
+        const QString wrapper = exports.filePath(QStringLiteral("busy-dump"));
+        {
+            QFile script(wrapper);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            // $1-$4: the option file, user, host and port the program passes.
+            script.write(QStringLiteral("#!/bin/sh\n'%1' \"$1\" \"$2\" \"$3\" \"$4\" quadrillo_5 -e "
+                                        "\"INSERT INTO servizi (num, tipo) VALUES (50, '118')\" || exit 9\n"
+                                        "exec '%2' \"$@\"\n")
+                             .arg(client, dump)
+                             .toUtf8());
+        }
+        QVERIFY(QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        openWindow(adminExportIni() + QStringLiteral("MYSQLDUMP=%1\n").arg(wrapper));
+        const QString file = exports.filePath(QStringLiteral("durante.sql"));
+        QVERIFY2(exportThroughWindow(file, true), qPrintable(prompts->texts().join(u'\n')));
+        QStringList written;
+        for (const TableFigures &t : readBackupFigures(file).tables)
+            if (t.writtenDuringBackup)
+                written << t.table;
+        QCOMPARE(written, (QStringList{"change_counter", "servizi"}));
+        prompts->clear();
+        QVERIFY2(restoreThroughWindow(file, copy), qPrintable(prompts->texts().join(u'\n')));
+        QListWidget *lines = test::child<QListWidget>(*window, "lstRipristino");
+        QStringList shown;
+        for (int i = 0; i < lines->count(); ++i)
+            shown << lines->item(i)->text();
+        QVERIFY2(shown.contains(QStringLiteral("Tabella servizi: scritta durante il backup, non confrontabile")),
+                 qPrintable(shown.join(u'\n')));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1.servizi").arg(copy)), 3);   // the dump came after the write
+    }
+
     // What the process list shows of the dump program: its command line and
     // environment, as the program started it, recorded by a wrapper that
     // then becomes the real program (the same process).
@@ -478,7 +627,6 @@ private slots:
         QVERIFY(environmentFile.open(QIODevice::ReadOnly));
         const QByteArray commandLine = cmdline.readAll(), environment = environmentFile.readAll();
         QVERIFY2(commandLine.contains("--defaults-extra-file="), commandLine.constData());
-        QVERIFY(commandLine.contains("--result-file="));
         QVERIFY(!commandLine.contains(password.toUtf8()));
         QVERIFY(environment.contains("PATH="));
         QVERIFY(!environment.contains(password.toUtf8()));

@@ -12,6 +12,7 @@
 #include "shell/ui/Extensions.h"
 #include "tests/support/Modal.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -486,7 +487,7 @@ private slots:
         QCOMPARE(QFileInfo(u.edtFile->text()).fileName(), QString("soci.csv"));
         QVERIFY(!u.btnSalvaCsv->isEnabled());
         u.edtPassword->setText("soci");
-        QTest::qWait(600);   // checked once the typing pauses
+        QTRY_VERIFY_WITH_TIMEOUT(test::typingSettled(u.edtPassword), 15000);   // checked once the typing pauses
         QVERIFY(!u.btnSalvaCsv->isEnabled());
         u.edtPassword->setText("admin");
         QVERIFY(!u.btnSalvaCsv->isEnabled());

@@ -6,11 +6,13 @@
 #include "shell/ui/Extensions.h"
 #include "shell/ui/FrmChangePassword.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace quadrillo;
@@ -27,10 +29,10 @@ void typeText(QWidget *box, const QString &text)
         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-// The current password is checked once the typing pauses.
-void settle()
+// The current password is checked once the typing pauses: until then.
+void settle(QLineEdit *box)
 {
-    QTest::qWait(600);
+    QTRY_VERIFY_WITH_TIMEOUT(test::typingSettled(box), 15000);
 }
 
 void eraseAll(QLineEdit *box)
@@ -71,7 +73,7 @@ class AccessChangeTest : public QObject, test::Desk {
     {
         choose(title);
         typeText(window->currentBox(), current);
-        settle();
+        settle(window->currentBox());
         typeText(window->newBox(), password);
         typeText(window->confirmBox(), password);
     }
@@ -113,11 +115,11 @@ private slots:
     {
         choose(QStringLiteral("Esportazione Soci"));
         typeText(window->currentBox(), QStringLiteral("soci"));
-        settle();
+        settle(window->currentBox());
         expectState(false, false, Invalid);
         typeText(window->currentBox(), QStringLiteral("-2024"));
         expectState(false, false, QString());   // nothing opens while the typing goes on
-        settle();
+        settle(window->currentBox());
         expectState(true, false, QString());
         typeText(window->newBox(), QStringLiteral("nuova"));
         expectState(true, false, Mismatch);
@@ -132,10 +134,10 @@ private slots:
         // A wrong key in the current password closes everything again.
         typeText(window->currentBox(), QStringLiteral("x"));
         expectState(false, false, QString());
-        settle();
+        settle(window->currentBox());
         expectState(false, false, Invalid);
         QTest::keyClick(window->currentBox(), Qt::Key_Backspace);
-        settle();
+        settle(window->currentBox());
         expectState(true, true, QString());
     }
 
@@ -167,6 +169,24 @@ private slots:
         }
     }
 
+    // After repeated wrong tries the server makes the next check wait: the
+    // window goes on meanwhile and opens the new boxes once it has answered.
+    void currentPasswordCheckWaitsForTheServerWithoutFreezing()
+    {
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!CheckSectionPassword(mod->connection(), QStringLiteral("no-%1").arg(i), QStringLiteral("SOCI")));
+        int ticks = 0;
+        QTimer heartbeat;
+        connect(&heartbeat, &QTimer::timeout, this, [&] { ++ticks; });
+        heartbeat.start(50);
+        choose(QStringLiteral("Esportazione Soci"));
+        typeText(window->currentBox(), SociPassword);
+        settle(window->currentBox());
+        QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));   // the pause and ~3 s of events, not one
+        expectState(true, false, QString());
+        QVERIFY(prompts->messages.isEmpty());
+    }
+
     void switchingSectionAfterTheCheckChangesNothing()
     {
         // The SOCI password opens the new boxes; the operator then switches
@@ -174,7 +194,7 @@ private slots:
         const QString adminBefore = storedVerifier(QStringLiteral("ADMIN"));
         choose(QStringLiteral("Esportazione Soci"));
         typeText(window->currentBox(), SociPassword);
-        settle();
+        settle(window->currentBox());
         choose(QStringLiteral("Configurazioni e Manutenzione"));
         typeText(window->newBox(), QStringLiteral("presa"));
         typeText(window->confirmBox(), QStringLiteral("presa"));

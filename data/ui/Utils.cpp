@@ -184,6 +184,7 @@ void checkWhenTypingPauses(QLineEdit *box, std::function<void()> edited,
                            std::function<void(const QString &)> settled, bool operatorEditsOnly)
 {
     auto *pause = new QTimer(box);
+    pause->setObjectName(QStringLiteral("typingPause"));
     pause->setSingleShot(true);
     pause->setInterval(400);
     auto onEdit = [pause, box, edited = std::move(edited)] {

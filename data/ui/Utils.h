@@ -41,7 +41,8 @@ void enterUpperCase(QLineEdit *box);
 // server makes every try after the fifth wrong one wait). `edited` runs at
 // every change of the text (the caller locks what the box guards); `settled`
 // runs with the text, when it is not empty, once no key came for the pause.
-// With `operatorEditsOnly` the box emptied by its window is no edit.
+// With `operatorEditsOnly` the box emptied by its window is no edit. The
+// pause is the box's child timer "typingPause".
 void checkWhenTypingPauses(QLineEdit *box, std::function<void()> edited,
                            std::function<void(const QString &)> settled, bool operatorEditsOnly = false);
 
