@@ -42,14 +42,15 @@ void SectionPasswordChange::currentEdited(const QString &sectionTitle, const QSt
         m_error.clear();
         return;
     }
-    if (!CheckSectionPassword(m_connection, current, SectionCode(sectionTitle))) {
-        m_error = invalidPasswordText();
-        return;
-    }
-    m_currentValid = true;
-    m_newBoxes = true;
-    m_change = !password.isEmpty() && password == confirmation;
-    m_error.clear();
+    currentChecked(CheckSectionPassword(m_connection, current, SectionCode(sectionTitle)), password, confirmation);
+}
+
+void SectionPasswordChange::currentChecked(bool valid, const QString &password, const QString &confirmation)
+{
+    m_currentValid = valid;
+    m_newBoxes = valid;
+    m_change = valid && !password.isEmpty() && password == confirmation;
+    m_error = valid ? QString() : invalidPasswordText();
 }
 
 void SectionPasswordChange::newEdited(const QString &password, const QString &confirmation)

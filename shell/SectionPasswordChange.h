@@ -32,6 +32,9 @@ public:
     // all closed, no message.
     void currentEdited(const QString &sectionTitle, const QString &current, const QString &password = {},
                        const QString &confirmation = {});
+    // The same with the answer of a check made elsewhere (the window's, which
+    // does not hold it up): whether the current password is the section's.
+    void currentChecked(bool valid, const QString &password, const QString &confirmation);
     // A key released in either new-password box.
     void newEdited(const QString &password, const QString &confirmation);
 

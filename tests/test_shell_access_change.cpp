@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace quadrillo;
@@ -166,6 +167,24 @@ private slots:
                 QCOMPARE(box->text(), QString());
             QCOMPARE(window->sectionBox()->currentIndex(), how == 1 ? -1 : 2);
         }
+    }
+
+    // After repeated wrong tries the server makes the next check wait: the
+    // window goes on meanwhile and opens the new boxes once it has answered.
+    void currentPasswordCheckWaitsForTheServerWithoutFreezing()
+    {
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!CheckSectionPassword(mod->connection(), QStringLiteral("no-%1").arg(i), QStringLiteral("SOCI")));
+        int ticks = 0;
+        QTimer heartbeat;
+        connect(&heartbeat, &QTimer::timeout, this, [&] { ++ticks; });
+        heartbeat.start(50);
+        choose(QStringLiteral("Esportazione Soci"));
+        typeText(window->currentBox(), SociPassword);
+        settle(window->currentBox());
+        QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));   // the pause and ~3 s of events, not one
+        expectState(true, false, QString());
+        QVERIFY(prompts->messages.isEmpty());
     }
 
     void switchingSectionAfterTheCheckChangesNothing()

@@ -2,12 +2,13 @@
 
 #include "ui_FrmChangePassword.h"
 
+#include "data/ErrorHandler.h"
 #include "data/ModServ.h"
+#include "data/SectionPasswords.h"
 #include "data/Prompt.h"
 #include "data/ui/Utils.h"
 #include "shell/ui/Extensions.h"
 
-#include <QScopeGuard>
 
 namespace quadrillo {
 
@@ -17,28 +18,42 @@ FrmChangePassword::FrmChangePassword(ModServ &mod, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::FrmChangePassword>()), m_logic(mod.connection())
 {
     m_ui->setupUi(this);
+    m_check = new SectionPasswordCheck(mod.connection(), m_ui->edtAttuale);
     m_ui->cmbSezione->setCurrentIndex(-1);
 
     connect(m_ui->cmbSezione, &QComboBox::currentIndexChanged, this, [this] {
+        m_check->cancel();
         emptyBoxes();
         m_logic.reset();
         showState();
     });
     // The current password: each key of the operator closes the new boxes
-    // again, and it is checked once the typing pauses.
+    // again (and drops a check under way), and it is checked once the typing
+    // pauses, without holding up the window (the server makes a try wait
+    // after repeated wrong ones).
     checkWhenTypingPauses(
         m_ui->edtAttuale,
         [this] {
+            m_check->cancel();
             m_logic.currentEdited(m_ui->cmbSezione->currentText(), {});
             showState();
         },
         [this](const QString &text) {
-            // Shown also when the check fails with a database error.
-            const auto show = qScopeGuard([this] { showState(); });
-            m_logic.currentEdited(m_ui->cmbSezione->currentText(), text, m_ui->edtNuova->text(),
-                                  m_ui->edtVerifica->text());
+            m_check->cancel();
+            m_check->start(text, SectionCode(m_ui->cmbSezione->currentText()));
         },
         true);
+    connect(m_check, &SectionPasswordCheck::finished, this, [this](SectionPasswordCheck::Outcome outcome) {
+        if (outcome == SectionPasswordCheck::Outcome::Failed) {
+            reportUnhandled(m_check->error());
+            m_logic.currentEdited(m_ui->cmbSezione->currentText(), {});   // all closed
+            showState();
+            return;
+        }
+        m_logic.currentChecked(outcome == SectionPasswordCheck::Outcome::Granted, m_ui->edtNuova->text(),
+                               m_ui->edtVerifica->text());
+        showState();
+    });
     auto newEdited = [this] {
         m_logic.newEdited(m_ui->edtNuova->text(), m_ui->edtVerifica->text());
         showState();
@@ -91,6 +106,7 @@ void FrmChangePassword::emptyBoxes()
 
 void FrmChangePassword::clearAll()
 {
+    m_check->cancel();
     emptyBoxes();
     m_ui->cmbSezione->setCurrentIndex(-1);
     m_logic.reset();

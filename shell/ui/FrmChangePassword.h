@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace quadrillo {
 
+class SectionPasswordCheck;
+
 class ModServ;
 
 class FrmChangePassword : public QDialog {
@@ -48,6 +50,7 @@ private:
 
     std::unique_ptr<Ui::FrmChangePassword> m_ui;
     SectionPasswordChange m_logic;
+    SectionPasswordCheck *m_check;   // the current password's, a child of its box
     static QPointer<FrmChangePassword> s_instance;
 };
 
