@@ -265,6 +265,40 @@ private slots:
         QVERIFY(prompts->messages.isEmpty());
     }
 
+    // The main window's pictures are PNGs drawn at build time: every action
+    // that shows one, and the window's icon, is a picture of its own size
+    // (an SVG icon offers no sizes; a missing file leaves a null icon), and
+    // each picture has its twice-sized twin, which Qt takes on a screen
+    // scaled above 1 so that it stays sharp there.
+    void mainWindowPicturesAreDrawnAtOneAndTwiceTheirSize()
+    {
+        test::recreateDatabase(true);
+        auto prompts = test::installScriptedPrompter();
+        test::ProgramFolder folder;
+        auto mod = test::makeModServ(folder);
+        std::unique_ptr<FrmAuto> main(createStartupWindows());
+        QList<std::pair<QString, QIcon>> pictures{{QStringLiteral("windowIcon"), main->windowIcon()}};
+        for (QAction *action : main->findChildren<QAction *>())
+            if (!action->icon().isNull())
+                pictures.append({action->objectName(), action->icon()});
+        QCOMPARE(pictures.size(), 24);   // the window's and 23 actions'
+        for (const auto &[name, icon] : pictures) {
+            const QList<QSize> sizes = icon.availableSizes();
+            QVERIFY2(sizes.size() == 1, qPrintable(name + QStringLiteral(": %1 sizes").arg(sizes.size())));
+            QVERIFY2(sizes.at(0) == QSize(32, 32) || name == QLatin1String("windowIcon"), qPrintable(name));
+        }
+        QStringList files{QStringLiteral(":/icons/quadrillo.png")};
+        for (const QString &file : QDir(QStringLiteral(":/icons/actions")).entryList({QStringLiteral("*.png")}))
+            if (!file.contains(u'@'))
+                files << QStringLiteral(":/icons/actions/") + file;
+        QCOMPARE(files.size(), 23);
+        for (const QString &file : files) {
+            const QImage one(file), twice(QString(file).replace(QLatin1String(".png"), QLatin1String("@2x.png")));
+            QVERIFY2(!one.isNull() && twice.size() == one.size() * 2, qPrintable(file));
+        }
+        QVERIFY(prompts->messages.isEmpty());
+    }
+
     // The main window shows at once with the dashboard's grids empty; the
     // lists are read right after its first paint (the splash says so), and
     // "pronto!" waits for them.

@@ -69,7 +69,7 @@ QIcon crewIcon()
 
 QIcon actionIcon(const QString &name)
 {
-    return resourceIcon(QStringLiteral(":/icons/actions/%1.svg").arg(name));
+    return resourceIcon(QStringLiteral(":/icons/actions/%1.png").arg(name));
 }
 
 QIcon dashboardIcon(IconSet set, int index)

@@ -20,7 +20,8 @@ QIcon certificateIcon(int index);
 QIcon crewIcon();
 // Feeds by their icon index: 0 any other feed, 1 hospitals, 2 traffic, 3 news.
 QIcon feedIcon(int index);
-// Pictures of the main window's actions, by file name (":/icons/actions/<name>.svg").
+// Pictures of the main window's actions, by file name (":/icons/actions/<name>.png", drawn
+// from resources/icons/actions/<name>.svg at build time, with a @2x picture).
 QIcon actionIcon(const QString &name);
 
 // The picture of a dashboard cell: the set and index of its look.
