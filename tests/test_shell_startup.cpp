@@ -7,6 +7,7 @@
 #include "shell/ui/Startup.h"
 #include "tests/support/TestSupport.h"
 
+#include <QLabel>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
@@ -265,12 +266,13 @@ private slots:
         QVERIFY(prompts->messages.isEmpty());
     }
 
-    // The main window's pictures are PNGs drawn at build time: every action
-    // that shows one, and the window's icon, is a picture of its own size
-    // (an SVG icon offers no sizes; a missing file leaves a null icon), and
-    // each picture has its twice-sized twin, which Qt takes on a screen
-    // scaled above 1 so that it stays sharp there.
-    void mainWindowPicturesAreDrawnAtOneAndTwiceTheirSize()
+    // The pictures of start-up are drawn at build time. The main window's are
+    // PNGs: every action that shows one, and the window's icon, is a picture
+    // of its own size (an SVG icon offers no sizes; a missing file leaves a
+    // null icon), and each has its twice-sized twin, which Qt takes on a
+    // screen scaled above 1 so that it stays sharp there. The splash shows its
+    // source picture pixel for pixel (raw pixels read in place).
+    void startUpPicturesAreDrawnAtBuildTime()
     {
         test::recreateDatabase(true);
         auto prompts = test::installScriptedPrompter();
@@ -296,6 +298,12 @@ private slots:
             const QImage one(file), twice(QString(file).replace(QLatin1String(".png"), QLatin1String("@2x.png")));
             QVERIFY2(!one.isNull() && twice.size() == one.size() * 2, qPrintable(file));
         }
+        const QLabel *splash = main->splash()->findChild<QLabel *>(QStringLiteral("picture"));
+        QVERIFY(splash);
+        const QImage source = QImage(QStringLiteral(QUADRILLO_SOURCE_DIR "/resources/icons/splash.png"))
+                                  .convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!source.isNull());
+        QCOMPARE(splash->pixmap().toImage().convertToFormat(QImage::Format_RGB32), source);
         QVERIFY(prompts->messages.isEmpty());
     }
 

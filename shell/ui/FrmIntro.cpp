@@ -4,14 +4,39 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QResource>
 #include <QScreen>
+#include <cstring>
 
 namespace quadrillo {
+
+namespace {
+// The splash's picture: raw pixels drawn from resources/icons/splash.png at
+// build time (resources/RenderPictures.cpp: width, height, then RGB32 rows),
+// stored uncompressed, so the image is made over the library's own memory.
+QPixmap splashPicture()
+{
+    QResource resource(QStringLiteral(":/icons/splash.rgb32"));
+    const QByteArray copy = resource.compressionAlgorithm() == QResource::NoCompression ? QByteArray()
+                                                                                        : resource.uncompressedData();
+    const uchar *data = copy.isEmpty() ? resource.data() : reinterpret_cast<const uchar *>(copy.constData());
+    const qint64 length = copy.isEmpty() ? resource.size() : copy.size();
+    quint32 size[2] = {0, 0};
+    if (data && length >= qint64(sizeof size))
+        std::memcpy(size, data, sizeof size);
+    if (size[0] == 0 || size[1] == 0 || length != qint64(sizeof size) + qint64(size[0]) * size[1] * 4)
+        return {};
+    return QPixmap::fromImage(QImage(data + sizeof size, int(size[0]), int(size[1]), QImage::Format_RGB32));
+}
+} // namespace
 
 FrmIntro::FrmIntro(QWidget *owner) : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
                                      m_ui(std::make_unique<Ui::FrmIntro>())
 {
     m_ui->setupUi(this);
+    m_ui->picture->setPixmap(splashPicture());
     setAttribute(Qt::WA_DeleteOnClose);
     m_ui->picture->installEventFilter(this);
     adjustSize();
