@@ -107,6 +107,9 @@ void ClientRegistry::add()
         return;
     ensureRecordOpen();
     m_record.appendRow();
+    m_appended.clear();
+    for (const QString &field : m_record.fieldNames())
+        m_appended << m_record.value(field);
     setState(State::Adding);
     emit recordLoaded();
 }
@@ -193,10 +196,30 @@ bool ClientRegistry::remove()
     return true;
 }
 
+bool ClientRegistry::hasChanges() const
+{
+    if (!isEditing() || m_record.currentRow() < 0)
+        return false;
+    if (state() == State::Changing)
+        return m_record.hasPendingChanges();
+    const QStringList fields = m_record.fieldNames();
+    for (int i = 0; i < fields.size(); ++i) {
+        const QVariant now = m_record.value(fields[i]);
+        const QVariant then = m_appended.value(i);
+        if (now.isNull() != then.isNull() || (!now.isNull() && now != then))
+            return true;
+    }
+    return false;
+}
+
 bool ClientRegistry::confirmClose()
 {
     if (!isEditing())
         return true;
+    if (!hasChanges()) {
+        cancel();
+        return true;
+    }
     const PromptAnswer answer = prompter().show({PromptKind::Warning, {},
                                                  QStringLiteral("Ci sono modofiche non salvate, salvarle?"),
                                                  PromptButtons::YesNoCancel});

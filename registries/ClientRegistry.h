@@ -59,8 +59,12 @@ public:
     // Asks "Eliminare il record?"; Yes deletes the client and stores the
     // deletion. False when the operator said No or nothing is loaded.
     bool remove();
-    // For closing the window: while adding or changing asks whether to save
-    // (Yes saves, No drops the change, Cancel keeps the window open).
+    // True while adding or changing when a field differs from the new row as
+    // it was appended, or from the client as it was read.
+    bool hasChanges() const;
+    // For closing the window: with changes asks whether to save (Yes saves,
+    // No drops the change, Cancel keeps the window open); an add or a change
+    // left untouched is dropped without asking.
     bool confirmClose();
     void close();
 
@@ -78,6 +82,8 @@ signals:
 
 private:
     void loadKey(const QVariant &key);
+    // The new row's values as appended, field by field.
+    QVariantList m_appended;
     void ensureRecordOpen();
     void refreshLists();
     bool checkRequired();

@@ -221,6 +221,66 @@ private slots:
         QVERIFY(!mod->DataSetcliente->isOpen());
     }
 
+    // An add the window started by itself, or a change, closed without a
+    // keystroke asks nothing and stores nothing; a typed change still asks.
+    void closingUntouchedAsksNothing_data()
+    {
+        QTest::addColumn<QString>("opened");   // "service", "desk" (both start adding) or "change"
+        QTest::addColumn<QString>("typed");    // typed in FAX before Escape
+        QTest::newRow("new client from a service") << "service" << QString();
+        QTest::newRow("new client from the desk") << "desk" << QString();
+        QTest::newRow("change of a client with only its name") << "change" << QString();
+        QTest::newRow("change typed") << "change" << "0331999";
+    }
+    void closingUntouchedAsksNothing()
+    {
+        QFETCH(QString, opened);
+        QFETCH(QString, typed);
+        // A client with nothing but its name (the desk's list has read it already).
+        test::execOnOtherDesk({QStringLiteral("UPDATE cliente SET nominativo_1=NULL, nominativo_2=NULL, indirizzo=NULL, "
+                                              "comune=NULL, cap=NULL, provincia=NULL, telefono=NULL, part_iva=NULL, "
+                                              "cf=NULL, fax=NULL WHERE ragsoc='CONTI MARIA'")});
+        const QString everything = QStringLiteral(
+            "SELECT GROUP_CONCAT(CONCAT_WS('|', cod, IFNULL(ragsoc,'-'), IFNULL(nominativo_1,'-'), "
+            "IFNULL(nominativo_2,'-'), IFNULL(indirizzo,'-'), IFNULL(comune,'-'), IFNULL(cap,'-'), "
+            "IFNULL(provincia,'-'), IFNULL(telefono,'-'), IFNULL(part_iva,'-'), IFNULL(cf,'-'), IFNULL(fax,'-')) "
+            "ORDER BY cod) FROM cliente");
+        const QString before = test::scalarOnOtherDesk(everything).toString();
+        if (opened != QLatin1String("change")) {
+            ServiceClients clients(mod->connection());
+            whenModal<FrmCliente>([&](FrmCliente &w) {
+                QCOMPARE(w.registry().state(), ClientRegistry::State::Adding);
+                QTest::keyClick(&w, Qt::Key_Escape);
+                QVERIFY(!w.isVisible());
+            });
+            const QString name = opened == QLatin1String("service")
+                                     ? FrmCliente::createClient(nullptr, clients.list, clients.record, mod->qryClienteList)
+                                     : FrmCliente::createClient(*mod, nullptr);
+            QCOMPARE(name, QString());
+        } else {
+            FrmCliente w(*mod);
+            w.show();
+            auto *grid = child<QTableView>(w, "grdClienti");
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                if (mod->qryClienteList->value(r, QStringLiteral("ragsoc")) == QStringLiteral("CONTI MARIA"))
+                    grid->setCurrentIndex(grid->model()->index(r, 0));
+            QCOMPARE(child<QLineEdit>(w, "RAGSOC")->text(), QStringLiteral("CONTI MARIA"));
+            click(w, "btnModifica");
+            if (!typed.isEmpty()) {
+                type(w, "FAX", typed);
+                prompts->queue(PromptAnswer::No);
+            }
+            QTest::keyClick(&w, Qt::Key_Escape);
+            QVERIFY(!w.isVisible());
+            QCOMPARE(prompts->texts(), typed.isEmpty() ? QStringList()
+                                                       : QStringList{"Ci sono modofiche non salvate, salvarle?"});
+        }
+        QVERIFY2(typed.isEmpty() || prompts->messages.size() == 1, qPrintable(prompts->texts().join('\n')));
+        if (typed.isEmpty())
+            QVERIFY2(prompts->messages.isEmpty(), qPrintable(prompts->texts().join('\n')));
+        QCOMPARE(test::scalarOnOtherDesk(everything).toString(), before);
+    }
+
     void closingWithYesSavesTheClient()
     {
         FrmCliente w(*mod);
