@@ -28,6 +28,11 @@ SQL
 export QUADRILLO_TEST_DB_HOST=127.0.0.1 QUADRILLO_TEST_DB_PORT=$PORT
 export QUADRILLO_TEST_DB_USER=quadrillo_test QUADRILLO_TEST_DB_PASSWORD=$PASS
 export QT_QPA_PLATFORM=offscreen
+# A runtime folder of this run's own: the program allows one copy per user
+# through a socket there, and runs of the suite side by side (or a desk of
+# the same user) would otherwise answer each other's copies.
+export XDG_RUNTIME_DIR="$DBDIR/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 cd "$BUILD"
 
 # The cluster tests (test_data_cluster) run on a three-node Galera cluster of

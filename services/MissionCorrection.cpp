@@ -119,10 +119,20 @@ void MissionCorrection::discard()
     m_dm->setEditing(false);
 }
 
+bool MissionCorrection::hasChanges() const
+{
+    return m_dm->DataSetServizi->hasPendingChanges() || m_dm->DataSetTrasport->hasPendingChanges();
+}
+
 bool MissionCorrection::canClose()
 {
     if (!isEditing())
         return true;
+    if (!hasChanges()) {
+        // Opened and left as it was: nothing to ask about.
+        discard();
+        return true;
+    }
     const PromptAnswer answer = prompter().show(
         {PromptKind::Confirmation, {},
          QStringLiteral("Attenzione , Modifiche non salvate.\r\nSalvare le modifiche prima di uscire?"),

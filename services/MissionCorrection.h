@@ -45,7 +45,10 @@ public:
     // True when the stored service no longer is the one read (or last saved)
     // here: another desk changed or removed it. Throws DbError.
     bool changedElsewhere() const;
-    // Closing: true when the window may close. While editing asks whether to
+    // True when the record or its persons differ from what was read (or last
+    // saved): a value written back unchanged is no change.
+    bool hasChanges() const;
+    // Closing: true when the window may close. With changes asks whether to
     // save (Yes saves, and closes only when saved; No discards; Cancel stays).
     bool canClose();
 

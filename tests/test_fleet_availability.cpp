@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 
 using namespace quadrillo;
 
@@ -271,6 +272,63 @@ private slots:
         QCOMPARE(test::one(QStringLiteral("SELECT CONCAT(mezzo, '/', tipo, '/', convenzione, '/', posizione, '/', stato) "
                                           "FROM orari_disponibilita_mezzi")),
                  QStringLiteral("A3/118/H24/SEDE/LIBERO"));
+    }
+
+    // Looking at stored periods and crews, whatever they leave null, and
+    // closing asks nothing and writes nothing.
+    void closingAfterBrowsingAsksNothing_data()
+    {
+        QTest::addColumn<QString>("period");   // the columns and values of a period of A1
+        QTest::addColumn<QString>("crew");     // of its crew, empty for none
+        QTest::newRow("period with vehicle and start only") << "(inizio, mezzo) VALUES (NOW() - INTERVAL 1 HOUR, 'A1')"
+                                                            << QString();
+        QTest::newRow("period with a one-man crew")
+            << "(inizio, mezzo) VALUES (NOW() - INTERVAL 1 HOUR, 'A1')" << "(id_orari, autista) VALUES (%1, 'ROSSI MARIO')";
+        QTest::newRow("crew with nothing but its period") << "(inizio, mezzo, tipo) VALUES (NOW(), 'A1', '118')"
+                                                          << "(id_orari) VALUES (%1)";
+        QTest::newRow("complete")
+            << "(inizio, tipo, convenzione, mezzo, stato, posizione, note) VALUES (NOW() - INTERVAL 1 HOUR, '118', "
+               "'H24', 'A1', 'LIBERO', 'SEDE', 'GOMME NUOVE')"
+            << "(id_orari, autista, cs, milite, milite2, centralino, m_dae, inizio) VALUES (%1, 'ROSSI MARIO', "
+               "'VERDI ANNA', 'BIANCHI LUCA', 'NERI ADA', 'RICCI PAOLO', 'VERDI ANNA', NOW())";
+    }
+    void closingAfterBrowsingAsksNothing()
+    {
+        QFETCH(QString, period);
+        QFETCH(QString, crew);
+        test::execOnOtherDesk({"INSERT INTO orari_disponibilita_mezzi " + period});
+        const int idOrari = test::lastId("orari_disponibilita_mezzi", "id_orari");
+        if (!crew.isEmpty())
+            test::execOnOtherDesk({"INSERT INTO orari_disponibilita_equipaggio " + crew.arg(idOrari)});
+        auto dump = [] {
+            return test::one("SELECT CONCAT_WS('|', inizio, IFNULL(fine,'-'), IFNULL(tipo,'-'), IFNULL(convenzione,'-'), "
+                             "IFNULL(mezzo,'-'), IFNULL(motivo_stacco,'-'), IFNULL(stato,'-'), IFNULL(posizione,'-'), "
+                             "IFNULL(note,'-')) FROM orari_disponibilita_mezzi") +
+                   test::one("SELECT IFNULL(GROUP_CONCAT(CONCAT_WS('|', IFNULL(autista,'-'), IFNULL(cs,'-'), "
+                             "IFNULL(milite,'-'), IFNULL(milite2,'-'), IFNULL(centralino,'-'), IFNULL(m_dae,'-'), "
+                             "IFNULL(inizio,'-'), IFNULL(fine,'-'))), '') FROM orari_disponibilita_equipaggio");
+        };
+        const QString before = dump();
+        frmDispoMezzi window(*f.mod);
+        window.selectPage(frmDispoMezzi::Page::Mezzi);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *periods = window.findChild<QTableView *>(QStringLiteral("elenco"));
+        QTRY_VERIFY(periods->model() && periods->model()->rowCount() > 0);
+        periods->setFocus();
+        periods->selectRow(0);
+        QTest::keyClick(periods, Qt::Key_Down);
+        QTest::keyClick(periods, Qt::Key_Up);
+        window.selectPage(frmDispoMezzi::Page::Crews);
+        auto *vehicles = window.findChild<QTableView *>(QStringLiteral("grdMezzi"));
+        QTRY_VERIFY(vehicles->model() && vehicles->model()->rowCount() > 0);
+        vehicles->setFocus();
+        vehicles->selectRow(0);
+        window.selectPage(frmDispoMezzi::Page::Mezzi);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY2(f.prompts->messages.isEmpty(), qPrintable(f.prompts->texts().join('\n')));
+        QVERIFY(!window.isVisible());
+        QCOMPARE(dump(), before);
     }
 
     void closingWithNoLeavesNoTrace()

@@ -403,6 +403,67 @@ private slots:
         QCOMPARE(row(502, "motivo"), QString("MALORE"));
     }
 
+    // Closing a correction at once asks nothing and writes nothing, whatever
+    // the stored record leaves null; a field the operator really changed is
+    // still asked about.
+    void closingUntouchedAsksNothing_data()
+    {
+        QTest::addColumn<QString>("insert");   // the columns after num, num_repeat
+        QTest::addColumn<QString>("typed");    // a box to type in (a time for ORA_*), or one to tick
+        const QString bare = "data_serv, tipo) VALUES (%1, 0, CURDATE(), '%2')";
+        for (const char *type : {"118", "STAZIONAMENTO", "TRASPORTO", "TRASPORTO AMBULANZA", "AUTOMEDICA",
+                                 "TRASPORTO DISABILI", "TRASPORTO A FORFAIT", "GUARDIA MEDICA", "TRASPORTO SPECIALE"})
+            QTest::newRow(type) << bare.arg("%1", type) << QString();
+        QTest::newRow("cancelled") << "data_serv, tipo, deleted) VALUES (%1, 0, CURDATE(), 'SCHEDA DUPLICATA', 1)" << QString();
+        QTest::newRow("complete 118") << "" << QString();
+        QTest::newRow("118, reason typed") << bare.arg("%1", "118") << "MOTIVO";
+        QTest::newRow("118, km typed") << bare.arg("%1", "118") << "KM";
+        QTest::newRow("118, MSA ticked") << bare.arg("%1", "118") << "chkMSA";
+        QTest::newRow("transport, time typed") << bare.arg("%1", "TRASPORTO") << "ORA_SERV";
+        QTest::newRow("cancelled note typed") << "data_serv, tipo, deleted) VALUES (%1, 0, CURDATE(), 'SCHEDA DUPLICATA', 1)"
+                                              << "note";
+    }
+    void closingUntouchedAsksNothing()
+    {
+        QFETCH(QString, insert);
+        QFETCH(QString, typed);
+        const int id = insert.isEmpty()
+                           ? storeMission(520)
+                           : (test::execOnOtherDesk({"INSERT INTO servizi (num, num_repeat, " + insert.arg(520)}),
+                              number("SELECT id_servizio FROM servizi WHERE num=520"));
+        const QString everything = "SELECT CONCAT_WS('|', " + text("SELECT GROUP_CONCAT(CONCAT('IFNULL(', "
+                                   "column_name, \",'<null>')\") ORDER BY ordinal_position) FROM "
+                                   "information_schema.columns WHERE table_schema=DATABASE() AND "
+                                   "table_name='servizi'") + ") FROM servizi WHERE num=520";
+        const QString before = text(everything);
+        auto window = openCorrection(id);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        if (!typed.isEmpty()) {
+            QWidget *box = window->findChild<QWidget *>(typed);
+            QVERIFY2(box && box->isVisible(), qPrintable(typed));
+            box->setFocus();
+            if (auto *tick = qobject_cast<QCheckBox *>(box))
+                tick->click();
+            else
+                QTest::keyClicks(box, typed.startsWith("ORA_") ? "1130" : "7");
+            prompts->queue(PromptAnswer::Cancel);
+        }
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        if (typed.isEmpty()) {
+            QVERIFY2(prompts->messages.isEmpty(), qPrintable(prompts->texts().join('\n')));
+            QVERIFY(!window->isVisible());
+        } else {
+            QCOMPARE(prompts->texts(),
+                     QStringList{"Attenzione , Modifiche non salvate.\r\nSalvare le modifiche prima di uscire?"});
+            QVERIFY(window->isVisible());
+            prompts->queue(PromptAnswer::No);
+            window->close();
+            QVERIFY(!window->isVisible());
+        }
+        QCOMPARE(text(everything), before);
+    }
+
     // The password is asked before anything is read: refused, no window.
     void correctionNeedsElservPassword()
     {

@@ -242,12 +242,8 @@ private slots:
             }
         }
         QCOMPARE(reached.size(), int(kDashboardEntries.size()));
-        // (A correction closed at once asks about unsaved changes: not this test's concern.)
-        QStringList others;
-        for (const QString &text : m_prompts->texts())
-            if (!text.contains(QStringLiteral("Modifiche non salvate")))
-                others << text;
-        QVERIFY2(others.isEmpty(), qPrintable(others.join(u'\n')));
+        // Every window opened and closed untouched asks nothing, a correction too.
+        QVERIFY2(m_prompts->messages.isEmpty(), qPrintable(m_prompts->texts().join(u'\n')));
     }
 };
 
