@@ -49,19 +49,25 @@ QByteArray sha256Of(QFile &file, qint64 bytes)
 }
 } // namespace
 
+QStringList schemaTables(QSqlDatabase db, const QString &schema, bool baseTablesOnly)
+{
+    QSqlQuery list(db);
+    list.prepare(baseTablesOnly
+                     ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = :schema "
+                                      "AND table_type = 'BASE TABLE' ORDER BY table_name")
+                     : QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = :schema"));
+    list.bindValue(QStringLiteral(":schema"), schema);
+    if (!list.exec())
+        throw DbError(list.lastError().text(), list.lastQuery());
+    QStringList names;
+    while (list.next())
+        names << list.value(0).toString();
+    return names;
+}
+
 QList<TableFigures> measureTables(QSqlDatabase db, const QString &database, const QStringList &tables)
 {
-    QStringList names = tables;
-    if (names.isEmpty()) {
-        QSqlQuery list(db);
-        list.prepare(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = :schema "
-                                    "AND table_type = 'BASE TABLE' ORDER BY table_name"));
-        list.bindValue(QStringLiteral(":schema"), database);
-        if (!list.exec())
-            throw DbError(list.lastError().text(), list.lastQuery());
-        while (list.next())
-            names << list.value(0).toString();
-    }
+    const QStringList names = tables.isEmpty() ? schemaTables(db, database, true) : tables;
     run(db, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
     run(db, QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT"));
     QList<TableFigures> figures;

@@ -42,6 +42,10 @@ struct BackupFigures {
     QList<TableFigures> tables;
 };
 
+// The names of the tables in `schema` (only its base tables, sorted, when
+// `baseTablesOnly`). Throws DbError.
+QStringList schemaTables(QSqlDatabase db, const QString &schema, bool baseTablesOnly);
+
 // The figures of `tables` (every base table of `database` when empty), all
 // in one consistent snapshot, on the given session. Throws DbError.
 QList<TableFigures> measureTables(QSqlDatabase db, const QString &database, const QStringList &tables = {});

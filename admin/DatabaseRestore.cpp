@@ -37,24 +37,8 @@ void measureCopy(QSqlDatabase db, const QString &schema, const QString &name, qi
 
 QList<TableComparison> compareDatabases(QSqlDatabase db, const QString &source, const QString &copy)
 {
-    QSqlQuery tables(db);
-    tables.prepare(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = :schema "
-                                  "AND table_type = 'BASE TABLE' ORDER BY table_name"));
-    tables.bindValue(QStringLiteral(":schema"), source);
-    if (!tables.exec())
-        throw DbError(tables.lastError().text(), tables.lastQuery());
-    QStringList names;
-    while (tables.next())
-        names << tables.value(0).toString();
-    QSqlQuery present(db);
-    present.prepare(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = :schema"));
-    present.bindValue(QStringLiteral(":schema"), copy);
-    if (!present.exec())
-        throw DbError(present.lastError().text(), present.lastQuery());
-    QStringList copied;
-    while (present.next())
-        copied << present.value(0).toString();
-
+    const QStringList names = schemaTables(db, source, true);
+    const QStringList copied = schemaTables(db, copy, false);
     QList<TableComparison> result;
     for (const QString &name : names) {
         if (!isPlainName(name))
@@ -71,14 +55,7 @@ QList<TableComparison> compareDatabases(QSqlDatabase db, const QString &source, 
 
 QList<TableComparison> compareWithFigures(QSqlDatabase db, const QList<TableFigures> &figures, const QString &copy)
 {
-    QSqlQuery present(db);
-    present.prepare(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = :schema"));
-    present.bindValue(QStringLiteral(":schema"), copy);
-    if (!present.exec())
-        throw DbError(present.lastError().text(), present.lastQuery());
-    QStringList copied;
-    while (present.next())
-        copied << present.value(0).toString();
+    const QStringList copied = schemaTables(db, copy, false);
     QList<TableComparison> result;
     for (const TableFigures &f : figures) {
         if (!isPlainName(f.table))
