@@ -8,6 +8,7 @@
 #include "shell/ui/Extensions.h"
 #include "shell/ui/FrmPassword.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -26,17 +27,9 @@
 #include <QtTest>
 
 using namespace quadrillo;
+using test::child;
 
 namespace {
-template <typename T>
-T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
 void type(QLineEdit *edit, const QString &text)
 {
     edit->setFocus();

@@ -11,6 +11,7 @@
 #include "shell/ui/Application.h"
 #include "tests/support/Modal.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -24,18 +25,10 @@
 #include <QtTest>
 
 using namespace quadrillo;
+using test::child;
 using test::whenModal;
 
 namespace {
-template <typename T>
-T *child(QWidget &window, const char *name)
-{
-    T *found = window.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
 void type(QWidget &window, const char *edit, const QString &text)
 {
     auto *line = child<QLineEdit>(window, edit);

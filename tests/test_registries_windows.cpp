@@ -8,6 +8,7 @@
 #include "shell/ui/Extensions.h"
 #include "tests/support/Modal.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -18,18 +19,10 @@
 #include <QtTest>
 
 using namespace quadrillo;
+using test::child;
 using test::whenModal;
 
 namespace {
-template <typename T>
-T *child(QWidget &window, const char *name)
-{
-    T *found = window.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
 void type(QWidget &window, const char *edit, const QString &text)
 {
     QTest::keyClicks(child<QLineEdit>(window, edit), text);

@@ -1,21 +1,13 @@
 // The manual and the about box as the operator meets them.
 #include "shell/ui/FrmManuale.h"
 #include "shell/ui/frmAbout.h"
+#include "tests/support/Widgets.h"
 
 #include <QtTest>
 #include <QtWidgets>
 
 using namespace quadrillo;
-
-// A control of a window by its name; a missing one ends the test.
-template <typename T>
-T *C(QObject &window, const char *name)
-{
-    T *found = window.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
+using test::child;
 
 class ShellHelpTest : public QObject {
     Q_OBJECT
@@ -25,24 +17,24 @@ private slots:
     {
         FrmManuale window;
         window.show();
-        const QString text = C<QTextBrowser>(window, "browser")->toPlainText();
+        const QString text = child<QTextBrowser>(window, "browser")->toPlainText();
         for (const char *chapter : {"Registrare una missione 118", "Mezzi ed equipaggi", "Presenze", "Personale",
                                     "SMS", "Elenco servizi", "Manutenzione del database"})
             QVERIFY2(text.contains(QLatin1String(chapter)), chapter);
         QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Completato"));
 
-        C<QAction>(window, "acnCerca")->trigger();
-        QVERIFY(C<QWidget>(window, "findBar")->isVisible());
+        child<QAction>(window, "acnCerca")->trigger();
+        QVERIFY(child<QWidget>(window, "findBar")->isVisible());
         QVERIFY(window.findInPage(QStringLiteral("Correggi errori")));
-        QCOMPARE(C<QTextBrowser>(window, "browser")->textCursor().selectedText(), QStringLiteral("Correggi errori"));
+        QCOMPARE(child<QTextBrowser>(window, "browser")->textCursor().selectedText(), QStringLiteral("Correggi errori"));
         QVERIFY(!window.findInPage(QStringLiteral("parola che non esiste")));
 
         // A link inside the manual, then back and "Indice".
-        C<QTextBrowser>(window, "browser")->setSource(QUrl(FrmManuale::manualUrl().toString() + QStringLiteral("#manutenzione")));
-        QVERIFY(C<QAction>(window, "acnPrecedente")->isEnabled());
-        C<QAction>(window, "acnIndice")->trigger();
+        child<QTextBrowser>(window, "browser")->setSource(QUrl(FrmManuale::manualUrl().toString() + QStringLiteral("#manutenzione")));
+        QVERIFY(child<QAction>(window, "acnPrecedente")->isEnabled());
+        child<QAction>(window, "acnIndice")->trigger();
         QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Completato"));
-        C<QAction>(window, "acnChiudi")->trigger();
+        child<QAction>(window, "acnChiudi")->trigger();
         QVERIFY(!window.isVisible());
     }
 
@@ -50,10 +42,10 @@ private slots:
     {
         frmAbout about(QStringLiteral("5.0"));
         QCOMPARE(about.windowTitle(), QStringLiteral(" About Quadrillo"));
-        const QString name = C<QLabel>(about, "lblNome")->text();
+        const QString name = child<QLabel>(about, "lblNome")->text();
         QVERIFY(name.startsWith(QStringLiteral("\"Quadrillo\" Version 5.0 for ")));
         QVERIFY(name.contains(QSysInfo::prettyProductName()));
-        const QString licence = C<QPlainTextEdit>(about, "memLicenza")->toPlainText();
+        const QString licence = child<QPlainTextEdit>(about, "memLicenza")->toPlainText();
         QVERIFY(licence.endsWith(QStringLiteral("\tQuadrillo - Version 5.0")));
         // The terms read as written, accents and all.
         QVERIFY2(licence.contains(QString::fromUtf8("Quadrillo è software libero")), qPrintable(licence));

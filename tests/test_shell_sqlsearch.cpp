@@ -6,6 +6,7 @@
 #include "shell/ui/FrmFind.h"
 #include "tests/support/CutProxy.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Widgets.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,16 +15,7 @@
 #include <QtWidgets>
 
 using namespace quadrillo;
-
-// A control of a window by its name; a missing one ends the test.
-template <typename T>
-T *C(QObject &window, const char *name)
-{
-    T *found = window.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
+using test::child;
 
 // Statements of the search's own sessions still on the server.
 int running(const QString &like)
@@ -47,8 +39,8 @@ class ShellSqlSearchTest : public QObject, public test::Desk {
     // "&Ricerca" and the wait for its answer; the window stays responsive.
     void run(const QString &statement)
     {
-        C<QPlainTextEdit>(*window, "edtSql")->setPlainText(statement);
-        C<QPushButton>(*window, "btnRicerca")->click();
+        child<QPlainTextEdit>(*window, "edtSql")->setPlainText(statement);
+        child<QPushButton>(*window, "btnRicerca")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!window->isSearching(), 20000);
     }
 
@@ -101,7 +93,7 @@ private slots:
         run(statement);
         QCOMPARE(prompts->texts().join(u'\n'), QString());
         QCOMPARE(window->rows().rowCount(), count);
-        QCOMPARE(C<QLabel>(*window, "lblEstratti")->text(), QString::number(count));
+        QCOMPARE(child<QLabel>(*window, "lblEstratti")->text(), QString::number(count));
         if (columns >= 0)
             QCOMPARE(window->rows().columnCount(), columns);
     }
@@ -137,7 +129,7 @@ private slots:
         QCOMPARE(prompts->messages.size(), 1);
         QCOMPARE(prompts->messages.first().kind, PromptKind::Error);
         QVERIFY(prompts->messages.first().text.startsWith(QStringLiteral("Codice SQL non corretto: ")));
-        QCOMPARE(C<QLabel>(*window, "lblEstratti")->text(), QStringLiteral("2"));
+        QCOMPARE(child<QLabel>(*window, "lblEstratti")->text(), QStringLiteral("2"));
         QCOMPARE(rows(QStringLiteral("servizi")), 2);
         QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(*) FROM servizi WHERE tipo = 'X'")).toInt(), 0);
         QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(*) FROM sq_feriale WHERE squadra = 'INTRUSA'"))
@@ -175,8 +167,8 @@ private slots:
         QCOMPARE(prompts->texts(), QStringList());
         QCOMPARE(window->rows().rowCount(), SqlSearch::MaxRows);
         QCOMPARE(window->rows().columnCount(), 20);
-        QCOMPARE(C<QLabel>(*window, "lblEstratti")->text(), QStringLiteral("10000"));
-        QCOMPARE(C<QLabel>(*window, "lblStato")->text(), FrmFind::CappedText.arg(QLocale().toString(10000)));
+        QCOMPARE(child<QLabel>(*window, "lblEstratti")->text(), QStringLiteral("10000"));
+        QCOMPARE(child<QLabel>(*window, "lblStato")->text(), FrmFind::CappedText.arg(QLocale().toString(10000)));
         QVERIFY2(peak - before < 150 * 1024, qPrintable(QStringLiteral("%1 MB more").arg((peak - before) / 1024)));
         QTRY_VERIFY2_WITH_TIMEOUT(running(QStringLiteral("%trasport a%")) == 0,
                                   qPrintable(test::scalarOnOtherDesk(
@@ -192,13 +184,13 @@ private slots:
     void longStatementIsInterrupted()
     {
         run(QStringLiteral("SELECT num FROM servizi"));
-        C<QPlainTextEdit>(*window, "edtSql")->setPlainText(QStringLiteral("SELECT SLEEP(600) AS attesa"));
-        C<QPushButton>(*window, "btnRicerca")->click();
+        child<QPlainTextEdit>(*window, "edtSql")->setPlainText(QStringLiteral("SELECT SLEEP(600) AS attesa"));
+        child<QPushButton>(*window, "btnRicerca")->click();
         QTRY_COMPARE_WITH_TIMEOUT(running(QStringLiteral("SELECT SLEEP(600)%")), 1, 5000);
         QVERIFY(window->isSearching());
-        QVERIFY(!C<QPushButton>(*window, "btnRicerca")->isEnabled());
-        QCOMPARE(C<QLabel>(*window, "lblStato")->text(), FrmFind::RunningText);
-        QPushButton *stop = C<QPushButton>(*window, "btnInterrompi");
+        QVERIFY(!child<QPushButton>(*window, "btnRicerca")->isEnabled());
+        QCOMPARE(child<QLabel>(*window, "lblStato")->text(), FrmFind::RunningText);
+        QPushButton *stop = child<QPushButton>(*window, "btnInterrompi");
         QVERIFY(stop->isEnabled());
         QCOMPARE(stop->text(), QStringLiteral("&Interrompi"));
         QElapsedTimer clock;
@@ -208,15 +200,15 @@ private slots:
         qInfo("interrupted after %lld ms", clock.elapsed());
         QCOMPARE(running(QStringLiteral("SELECT SLEEP(600)%")), 0);
         QCOMPARE(prompts->texts(), QStringList());
-        QCOMPARE(C<QLabel>(*window, "lblStato")->text(), FrmFind::InterruptedText);
-        QCOMPARE(C<QLabel>(*window, "lblEstratti")->text(), QStringLiteral("2"));
-        QVERIFY(!stop->isEnabled() && C<QPushButton>(*window, "btnRicerca")->isEnabled());
+        QCOMPARE(child<QLabel>(*window, "lblStato")->text(), FrmFind::InterruptedText);
+        QCOMPARE(child<QLabel>(*window, "lblEstratti")->text(), QStringLiteral("2"));
+        QVERIFY(!stop->isEnabled() && child<QPushButton>(*window, "btnRicerca")->isEnabled());
 
         // Closing the window stops a statement as well.
-        C<QPlainTextEdit>(*window, "edtSql")->setPlainText(QStringLiteral("SELECT SLEEP(600) AS attesa"));
-        C<QPushButton>(*window, "btnRicerca")->click();
+        child<QPlainTextEdit>(*window, "edtSql")->setPlainText(QStringLiteral("SELECT SLEEP(600) AS attesa"));
+        child<QPushButton>(*window, "btnRicerca")->click();
         QTRY_COMPARE_WITH_TIMEOUT(running(QStringLiteral("SELECT SLEEP(600)%")), 1, 5000);
-        C<QPushButton>(*window, "btnChiudi")->click();
+        child<QPushButton>(*window, "btnChiudi")->click();
         QTRY_COMPARE_WITH_TIMEOUT(running(QStringLiteral("SELECT SLEEP(600)%")), 0, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!window->isSearching(), 5000);
     }
@@ -231,8 +223,8 @@ private slots:
         viaProxy.host = QStringLiteral("127.0.0.1");
         viaProxy.port = proxy.port();
         auto lonely = std::make_unique<FrmFind>(viaProxy);
-        C<QPlainTextEdit>(*lonely, "edtSql")->setPlainText(QStringLiteral("SELECT SLEEP(601) AS attesa"));
-        C<QPushButton>(*lonely, "btnRicerca")->click();
+        child<QPlainTextEdit>(*lonely, "edtSql")->setPlainText(QStringLiteral("SELECT SLEEP(601) AS attesa"));
+        child<QPushButton>(*lonely, "btnRicerca")->click();
         QTRY_COMPARE_WITH_TIMEOUT(running(QStringLiteral("SELECT SLEEP(601)%")), 1, 5000);
         proxy.setDown(true);
         QElapsedTimer clock;
@@ -274,8 +266,8 @@ private slots:
     void cleaningEmptiesTextAndGrid()
     {
         run(QStringLiteral("SELECT num FROM servizi"));
-        C<QPushButton>(*window, "btnPulisci")->click();
-        QVERIFY(C<QPlainTextEdit>(*window, "edtSql")->toPlainText().isEmpty());
+        child<QPushButton>(*window, "btnPulisci")->click();
+        QVERIFY(child<QPlainTextEdit>(*window, "edtSql")->toPlainText().isEmpty());
         QCOMPARE(window->rows().rowCount(), 0);
     }
 };

@@ -60,25 +60,6 @@ QString rowText(QSqlDatabase db, const QString &sql)
     return values.join(u'|');
 }
 
-// The database client runs a script on a catalog, with the test server's account.
-void runWithClient(const QString &script, const QString &catalog)
-{
-    const ConnectionSettings s = test::serverSettings();
-    QTemporaryDir dir;
-    QFile options(dir.filePath(QStringLiteral("client.cnf")));
-    QVERIFY(options.open(QIODevice::WriteOnly));
-    options.write(QStringLiteral("[client]\npassword=\"%1\"\n").arg(s.password).toUtf8());
-    options.close();
-    QProcess client;
-    client.setStandardInputFile(script);
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("mariadb"));
-    QVERIFY(!program.isEmpty());
-    client.start(program, {QStringLiteral("--defaults-extra-file=") + options.fileName(), QStringLiteral("--user=") + s.user,
-                           QStringLiteral("--host=") + s.host, QStringLiteral("--port=%1").arg(s.port), catalog});
-    QVERIFY(client.waitForFinished(60000));
-    QVERIFY2(client.exitCode() == 0, client.readAllStandardError().constData());
-}
-
 const QStringList ConvertedTables{
     QStringLiteral("sq_feriale"), QStringLiteral("sq_festivi"), QStringLiteral("personale"), QStringLiteral("vestiario"),
     QStringLiteral("ortelio"), QStringLiteral("ospedali"), QStringLiteral("colonnine"), QStringLiteral("modelli"),
@@ -444,8 +425,8 @@ private slots:
         QCOMPARE(m_log.filter(QStringLiteral("Row skipped: table servizi, key 13: Duplicate entry")).size(), 1);
 
         const QString upgrade = QStringLiteral(QUADRILLO_SOURCE_DIR "/data/schema/upgrade-repeats.sql");
-        runWithClient(upgrade, NewCatalog);
-        runWithClient(upgrade, NewCatalog);
+        test::loadWithClient(upgrade, NewCatalog);
+        test::loadWithClient(upgrade, NewCatalog);
         const ConversionResult after = runImport(r, m_old, m_new, hooks());
         QCOMPARE(after.skipped(), qint64(0));
         QCOMPARE(rowText(m_new.database(), QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', num, num_repeat) ORDER BY id_servizio) "
