@@ -19,6 +19,7 @@
 #include "data/UnitOfWork.h"
 #include "services/ServiceRecord.h"
 #include "services/dmdServizi.h"
+#include "bench/Mission.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -100,28 +101,13 @@ QList<ServerAddress> rotated(const QList<ServerAddress> &nodes, int first)
     return ordered;
 }
 
-const QVariantMap kMission{
-    {"mezzo", "A1"}, {"cliente", "118 H24"}, {"cs", "ROSSI MARIO"}, {"autista", "BIANCHI LUCA"},
-    {"milite", "VERDI ANNA"}, {"centralino", "RICCI PAOLO"}, {"num118", "1209876"}, {"luogo", "VIA ROMA 12"},
-    {"luogo_citta", "TRADATE (VA)"}, {"motivo", "MALORE"}, {"trasp_a", "GIALLO"}, {"trasp_r", "VERDE"},
-    {"stato", "REGOLARE"}, {"destinaz", "H. CIVILE"}, {"destinaz_citta", "VARESE (VA)"}, {"ora_part", "10.02"},
-    {"ora_posto", "10.11"}, {"ora_caric", "10.25"}, {"ora_dest", "10.41"}, {"ora_lib", "10.58"},
-    {"ora_rientro", "11.00"}, {"ora_fine", "11.20"}, {"km", 23}};
-
 // A new 118 record (its sheet number drawn), the whole mission, saved.
 bool saveMission(ModServ &mod)
 {
     std::unique_ptr<ServiceRecord> record = ServiceRecord::create(mod, QStringLiteral("frmServizi"));
     if (!record)
         return false;
-    dmdServizi &dm = record->dm();
-    dm.setValue(QStringLiteral("tipo"), QStringLiteral("118"));
-    for (auto it = kMission.cbegin(); it != kMission.cend(); ++it)
-        dm.setValue(it.key(), it.value());
-    const int person = dm.addTrasportato();
-    dm.DataSetTrasport->setValue(person, QStringLiteral("nominativo"), QStringLiteral("FERRARI GIUSEPPE"));
-    dm.DataSetTrasport->setValue(person, QStringLiteral("indirizzo"), QStringLiteral("VIA ROMA 12"));
-    dm.DataSetTrasport->setValue(person, QStringLiteral("paese"), QStringLiteral("TRADATE"));
+    bench::fillMission(*record);
     return record->Save();
 }
 

@@ -1,4 +1,5 @@
 #include "bench/measure.h"
+#include "bench/Mission.h"
 
 #include "data/Errors.h"
 #include "data/LiveLists.h"
@@ -356,28 +357,6 @@ Figure dashboard(ModServ &mod, const RawClient &raw, const ConnectionSettings &s
 }
 
 // ---- service record
-const QVariantMap kMission{
-    {"mezzo", "A1"}, {"cliente", "118 H24"}, {"cs", "ROSSI MARIO"}, {"autista", "BIANCHI LUCA"},
-    {"milite", "VERDI ANNA"}, {"centralino", "RICCI PAOLO"}, {"num118", "1209876"}, {"luogo", "VIA ROMA 12"},
-    {"luogo_citta", "TRADATE (VA)"}, {"motivo", "MALORE"}, {"trasp_a", "GIALLO"}, {"trasp_r", "VERDE"},
-    {"stato", "REGOLARE"}, {"destinaz", "H. CIVILE"}, {"destinaz_citta", "VARESE (VA)"}, {"ora_part", "10.02"},
-    {"ora_posto", "10.11"}, {"ora_caric", "10.25"}, {"ora_dest", "10.41"}, {"ora_lib", "10.58"},
-    {"ora_rientro", "11.00"}, {"ora_fine", "11.20"}, {"km", 23}};
-
-// A new 118 record filled as an operator fills it (the live record stores
-// each field as it is given), with one transported person not yet stored.
-void fillMission(ServiceRecord &record)
-{
-    dmdServizi &dm = record.dm();
-    dm.setValue(QStringLiteral("tipo"), QStringLiteral("118"));
-    for (auto it = kMission.cbegin(); it != kMission.cend(); ++it)
-        dm.setValue(it.key(), it.value());
-    const int person = dm.addTrasportato();
-    dm.DataSetTrasport->setValue(person, QStringLiteral("nominativo"), QStringLiteral("FERRARI GIUSEPPE"));
-    dm.DataSetTrasport->setValue(person, QStringLiteral("indirizzo"), QStringLiteral("VIA ROMA 12"));
-    dm.DataSetTrasport->setValue(person, QStringLiteral("paese"), QStringLiteral("TRADATE"));
-}
-
 // A save as the program sent it, and its record as stored before the save.
 struct SentSave {
     QList<BoundStatement> statements;
