@@ -763,18 +763,11 @@ std::vector<Figure> serviceList(Connection &connection, const RawClient &raw, in
         // Both sides run the same sequence: one round that warms the
         // server's pages, then the rounds of the page, then those of the
         // totals (a totals read between two pages would push the page's rows
-        // out of the buffer pool on one side only).
+        // out of the buffer pool on one side only). The rounds go in turns,
+        // program then raw client, so that a change in the machine's load
+        // weighs on both sides alike.
         grid.show(search.filter);
         grid.list.totals(search.filter);
-        std::vector<double> shown, totals;
-        for (int i = 0; i < rounds; ++i)
-            shown.push_back(grid.show(search.filter));
-        for (int i = 0; i < rounds; ++i) {
-            QElapsedTimer clock;
-            clock.start();
-            grid.list.totals(search.filter);
-            totals.push_back(clock.nsecsElapsed() / 1e6);
-        }
         grid.result.readTotals();
         out << "  " << search.name << ": " << grid.result.totals().rows << " righe" << Qt::endl;
         // The same statements with the same values: the period's bounds, the
@@ -792,10 +785,27 @@ std::vector<Figure> serviceList(Connection &connection, const RawClient &raw, in
             page += inlined(ServiceRecords::personsStatement(search.filter, ids)) + QStringLiteral(";\n");
         }
         const QString total = inlined(ServiceRecords::totalsStatement(search.filter)) + QStringLiteral(";\n");
-        figures.push_back({search.name, medianOf(shown), raw.timeOfWork(page, rounds), QStringLiteral("ms"), 1.2});
+
+        constexpr int Turns = 5;
+        const int pageRounds = std::max(1, 5 * rounds / Turns), totalRounds = std::max(1, rounds / Turns);
+        std::vector<double> shown, totals, rawShown, rawTotals;
+        for (int turn = 0; turn < Turns; ++turn) {
+            for (int i = 0; i < pageRounds; ++i)
+                shown.push_back(grid.show(search.filter));
+            rawShown.push_back(raw.timeOfWork(page, pageRounds));
+        }
+        for (int turn = 0; turn < Turns; ++turn) {
+            for (int i = 0; i < totalRounds; ++i) {
+                QElapsedTimer clock;
+                clock.start();
+                grid.list.totals(search.filter);
+                totals.push_back(clock.nsecsElapsed() / 1e6);
+            }
+            rawTotals.push_back(raw.timeOfWork(total, totalRounds));
+        }
+        figures.push_back({search.name, medianOf(shown), medianOf(rawShown), QStringLiteral("ms"), 1.2});
         figures.push_back({QStringLiteral("  totali del riepilogo (%1)").arg(search.shortName), medianOf(totals),
-                           raw.timeOfWork(total, rounds),
-                           QStringLiteral("ms"), 1.1});
+                           medianOf(rawTotals), QStringLiteral("ms"), 1.1});
     }
     return figures;
 }
