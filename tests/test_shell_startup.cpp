@@ -5,6 +5,7 @@
 #include "shell/ui/FrmAuto.h"
 #include "shell/ui/FrmMain.h"
 #include "shell/ui/Startup.h"
+#include "data/ui/ScreenFit.h"
 #include "tests/support/TestSupport.h"
 
 #include <QLabel>
@@ -351,6 +352,41 @@ private slots:
                                   .convertToFormat(QImage::Format_RGB32);
         QVERIFY(!source.isNull());
         QCOMPARE(splash->pixmap().toImage().convertToFormat(QImage::Format_RGB32), source);
+        QVERIFY(prompts->messages.isEmpty());
+    }
+
+    // Shown maximised, the main window comes up at the size the window
+    // system gives it: it is laid out once and painted once before the
+    // dashboard is read (no second layout and paint when the maximised size
+    // arrives).
+    void mainWindowIsShownAtItsMaximisedSize()
+    {
+        test::recreateDatabase(true);
+        auto prompts = test::installScriptedPrompter();
+        test::ProgramFolder folder;
+        auto mod = test::makeModServ(folder);
+        std::unique_ptr<FrmAuto> main(createStartupWindows());
+        FrmMain *dashboard = FrmMain::instance();
+        QVERIFY(dashboard);
+        struct Count : QObject {
+            QEvent::Type type;
+            int count = 0;
+            explicit Count(QEvent::Type t) : type(t) {}
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                count += event->type() == type;
+                return false;
+            }
+        } resized(QEvent::Resize), painted(QEvent::Paint);
+        int paintsBeforeRead = -1;
+        connect(dashboard, &FrmMain::firstReadStarted, this, [&] { paintsBeforeRead = painted.count; });
+        showMaximizedOnScreen(main.get());
+        main->installEventFilter(&resized);
+        dashboard->installEventFilter(&painted);
+        QTRY_VERIFY(dashboard->isReady());
+        QCOMPARE(resized.count, 0);
+        QCOMPARE(paintsBeforeRead, 1);
+        QVERIFY(main->screen()->availableGeometry().contains(main->frameGeometry()));
         QVERIFY(prompts->messages.isEmpty());
     }
 
