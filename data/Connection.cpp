@@ -3,10 +3,10 @@
 #include <QSqlDriver>
 
 #include "data/Errors.h"
+#include "data/TcpPorts.h"
 #include "data/UnitOfWork.h"
 
 #include <QSqlError>
-#include <QTcpSocket>
 
 namespace quadrillo {
 
@@ -38,11 +38,7 @@ bool serverAnswers(const ConnectionSettings &settings)
     for (const ServerAddress &server : settings.servers()) {
         if (server.host.isEmpty() || server.host == QLatin1String("localhost"))
             return true;
-        QTcpSocket probe;
-        probe.connectToHost(server.host, quint16(server.port));
-        const bool answers = probe.waitForConnected(250);
-        probe.abort();
-        if (answers)
+        if (tcpPortAnswers(server.host, server.port, 250))
             return true;
     }
     return false;

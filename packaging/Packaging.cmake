@@ -2,7 +2,7 @@
 # Installed layout under /usr:
 #   bin/quadrillo, bin/transmira                  the two programs
 #   lib/<multiarch>/quadrillo/                     their private libraries and the
-#                                                  plugins (web map, charts, mail)
+#                                                  plugins (web map, charts, mail, feeds)
 #   lib/quadrillo/                                 quadrillo-createdb, scripts/
 #   share/quadrillo/                               creation script, demo register, reports/
 #   share/doc/quadrillo/                           the manual, copyright, changelog.gz
@@ -29,7 +29,7 @@ else()
     set(QUADRILLO_LIBRARY_DIR lib/quadrillo-libs)
     set(QUADRILLO_LIBRARY_FROM_HELPERS "../quadrillo-libs")
 endif()
-set_target_properties(quadrillo_core quadrillo_ui quadrillo_webmap quadrillo_charts quadrillo_mail PROPERTIES INSTALL_RPATH "$ORIGIN")
+set_target_properties(quadrillo_core quadrillo_ui quadrillo_webmap quadrillo_charts quadrillo_mail quadrillo_feeds PROPERTIES INSTALL_RPATH "$ORIGIN")
 # The program finds the plugins in the same folder (data/FeaturePlugins.cpp).
 set_source_files_properties(data/FeaturePlugins.cpp PROPERTIES
                             COMPILE_DEFINITIONS QUADRILLO_LIBRARY_DIR="${QUADRILLO_LIBRARY_DIR}")
@@ -37,7 +37,7 @@ set_target_properties(quadrillo-createdb PROPERTIES INSTALL_RPATH "$ORIGIN/${QUA
 set_target_properties(quadrillo transmira PROPERTIES INSTALL_RPATH "$ORIGIN/../${QUADRILLO_LIBRARY_DIR}")
 
 install(TARGETS quadrillo transmira RUNTIME DESTINATION bin)
-install(TARGETS quadrillo_core quadrillo_ui quadrillo_webmap quadrillo_charts quadrillo_mail LIBRARY DESTINATION ${QUADRILLO_LIBRARY_DIR})
+install(TARGETS quadrillo_core quadrillo_ui quadrillo_webmap quadrillo_charts quadrillo_mail quadrillo_feeds LIBRARY DESTINATION ${QUADRILLO_LIBRARY_DIR})
 install(TARGETS quadrillo-createdb RUNTIME DESTINATION ${QUADRILLO_PRIVATE_DIR})
 install(PROGRAMS scripts/privatedb.sh scripts/demodb.sh DESTINATION ${QUADRILLO_PRIVATE_DIR}/scripts)
 install(FILES data/schema/database.sql data/schema/upgrade-secrets.sql data/schema/upgrade-repeats.sql data/schema/upgrade-totals.sql data/schema/demo.sql data/schema/demo_turno.sql DESTINATION share/quadrillo)

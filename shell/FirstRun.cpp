@@ -3,15 +3,14 @@
 #include "data/Errors.h"
 #include "data/IniFile.h"
 #include "data/InstalledFiles.h"
+#include "data/TcpPorts.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QUuid>
 
 namespace quadrillo {
@@ -32,12 +31,8 @@ constexpr int MaxLaunches = 3;
 // 33061 as run.sh, unless taken; then any free port.
 int freePort()
 {
-    for (quint16 wanted : {quint16(33061), quint16(0)}) {
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::LocalHost, wanted))
-            return probe.serverPort();
-    }
-    return 33061;
+    const int port = freeLocalPort(33061);
+    return port ? port : 33061;
 }
 } // namespace
 

@@ -1,13 +1,12 @@
 #include "shell/LiveFeeds.h"
 
 #include "data/Errors.h"
+#include "data/FeaturePlugins.h"
 #include "data/HtmlText.h"
 #include "data/Settings.h"
 #include "data/Utils.h"
+#include "shell/FeedNetwork.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -191,9 +190,7 @@ bool isBrowsableLink(const QString &link)
 
 // ---------------------------------------------------------------- downloads
 
-FeedDownloader::FeedDownloader(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
-{
-}
+FeedDownloader::FeedDownloader(QObject *parent) : QObject(parent) {}
 
 FeedDownloader::~FeedDownloader()
 {
@@ -203,66 +200,42 @@ FeedDownloader::~FeedDownloader()
 void FeedDownloader::start(const QStringList &addresses)
 {
     stop();
-    for (const QString &address : addresses) {
-        QNetworkRequest request{QUrl(address)};
-        request.setTransferTimeout(m_timeoutMs);
-        QNetworkReply *reply = m_network->get(request);
-        m_replies.insert(reply, address);
-        connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
-        // Stopped as soon as it announces or brings more than a feed may hold
-        // (what is received counts once decompressed).
-        connect(reply, &QNetworkReply::downloadProgress, this,
-                [this, reply](qint64, qint64 total) { checkSize(reply, total); });
-        connect(reply, &QNetworkReply::readyRead, this, [this, reply] { checkSize(reply, -1); });
+    if (!m_transfers) {
+        QString problem;
+        if (auto *network = loadFeaturePlugin<FeedNetwork>(QString::fromLatin1(FeedNetworkFile),
+                                                           QuadrilloFeedNetwork_iid, problem)) {
+            m_transfers = network->createTransfers(this);
+            connect(m_transfers, &FeedTransfers::downloaded, this, &FeedDownloader::downloaded);
+            connect(m_transfers, &FeedTransfers::failed, this, &FeedDownloader::failed);
+            connect(m_transfers, &FeedTransfers::tooLarge, this, &FeedDownloader::tooLarge);
+        } else {
+            // Told after start() returns, as a download's end would be.
+            const int round = m_round;
+            m_unavailable = int(addresses.size());
+            for (const QString &address : addresses)
+                QMetaObject::invokeMethod(this, [this, round, address, problem] {
+                    if (round != m_round)
+                        return;
+                    --m_unavailable;
+                    emit failed(address, QStringLiteral("%1: scaricamento non disponibile: %2").arg(address, problem));
+                }, Qt::QueuedConnection);
+            return;
+        }
     }
+    m_transfers->start(addresses, m_timeoutMs);
 }
 
 void FeedDownloader::stop()
 {
-    // Taken out first: an aborted reply of an earlier refresh never reports.
-    const auto replies = std::exchange(m_replies, {});
-    m_tooLarge.clear();
-    for (auto it = replies.begin(); it != replies.end(); ++it) {
-        it.key()->disconnect(this);
-        it.key()->abort();
-        it.key()->deleteLater();
-    }
+    ++m_round;
+    m_unavailable = 0;
+    if (m_transfers)
+        m_transfers->stop();
 }
 
-void FeedDownloader::checkSize(QNetworkReply *reply, qint64 announced)
+bool FeedDownloader::running() const
 {
-    if (!m_replies.contains(reply) || m_tooLarge.contains(reply))
-        return;
-    if (announced <= MaxFeedBytes && reply->bytesAvailable() <= MaxFeedBytes)
-        return;
-    m_tooLarge.insert(reply);
-    reply->abort();   // finished() follows and reports it
-}
-
-void FeedDownloader::finished(QNetworkReply *reply)
-{
-    const QString address = m_replies.take(reply);
-    const bool tooLargeReply = m_tooLarge.remove(reply);
-    reply->deleteLater();
-    if (address.isNull())
-        return;
-    if (tooLargeReply) {
-        emit tooLarge(address, QStringLiteral("%1: il file supera il limite di %2 MB; scaricamento interrotto.")
-                                   .arg(address)
-                                   .arg(MaxFeedBytes / (1024 * 1024)));
-        return;
-    }
-    if (reply->error() == QNetworkReply::OperationCanceledError) {
-        emit failed(address, QStringLiteral("Nessuna risposta da %1 entro %2 secondi")
-                                 .arg(reply->url().toDisplayString())
-                                 .arg(m_timeoutMs / 1000.0));
-        return;
-    }
-    if (reply->error() != QNetworkReply::NoError) {
-        emit failed(address, reply->errorString());
-        return;
-    }
-    emit downloaded(address, reply->readAll());
+    return m_unavailable > 0 || (m_transfers && m_transfers->running());
 }
 
 } // namespace quadrillo

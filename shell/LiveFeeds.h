@@ -13,12 +13,10 @@
 #include <QString>
 #include <QStringList>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace quadrillo {
 
 struct HeldSettings;
+class FeedTransfers;
 
 // ---- the configured feeds
 
@@ -100,7 +98,9 @@ bool isBrowsableLink(const QString &link);
 // Every download reports once, on the thread of this object, in the order the
 // downloads end: downloaded, failed, or tooLarge for one stopped past
 // MaxFeedBytes (announced or received). A new start() or stop() drops every
-// reply of the downloads before it: those never report.
+// reply of the downloads before it: those never report. The network work is
+// the plugin libquadrillo_feeds.so (shell/FeedNetwork.h), loaded at the first
+// start(); without it every address fails, saying so.
 class FeedDownloader : public QObject {
     Q_OBJECT
 public:
@@ -113,7 +113,7 @@ public:
 
     void start(const QStringList &addresses);
     void stop();
-    bool running() const { return !m_replies.isEmpty(); }
+    bool running() const;
 
 signals:
     void downloaded(const QString &address, const QByteArray &content);
@@ -121,12 +121,11 @@ signals:
     void tooLarge(const QString &address, const QString &errorText);
 
 private:
-    void finished(QNetworkReply *reply);
-    void checkSize(QNetworkReply *reply, qint64 announced);
-
-    QNetworkAccessManager *m_network;
-    QHash<QNetworkReply *, QString> m_replies;
-    QSet<QNetworkReply *> m_tooLarge;
+    FeedTransfers *m_transfers = nullptr;
+    // Failures told without the plugin, queued; a start() or stop() drops
+    // those of the start before it.
+    int m_unavailable = 0;
+    int m_round = 0;
     int m_timeoutMs = DefaultTimeoutMs;
 };
 

@@ -3,11 +3,13 @@
 // local socket named after the application title in the user's private
 // runtime folder (mode 0700, owned by the user); a later copy asks it to come
 // forward and ends. Both sides obey only a peer that runs as the same user.
+// Plain Unix sockets watched by the event loop: the check runs at every start,
+// before anything else, and needs no network library.
 #include <QObject>
 #include <QString>
 #include <functional>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace quadrillo {
 
@@ -20,11 +22,14 @@ public:
 
     explicit SingleInstance(const QString &title, QObject *parent = nullptr);
     SingleInstance(const QString &title, PeerCheck peerCheck, QObject *parent = nullptr);
+    // Stops listening and removes the socket's name.
+    ~SingleInstance() override;
 
     // True when another copy of the same user answered (it has been asked to
     // come forward).
     bool raiseRunningCopy();
-    // Starts listening; false when the name cannot be taken.
+    // Starts listening; false when the name cannot be taken. A name left
+    // behind by a copy that crashed (nobody answers on it) is taken over.
     bool listen();
 
     // The socket's full path; empty when no private folder can be had.
@@ -40,9 +45,13 @@ signals:
     void raiseRequested();
 
 private:
+    void acceptCallers();
+    void readRequest(int client, QSocketNotifier *notifier);
+
     QString m_name;
     PeerCheck m_peerCheck;
-    QLocalServer *m_server = nullptr;
+    int m_listener = -1;
+    QSocketNotifier *m_notifier = nullptr;
 };
 
 } // namespace quadrillo

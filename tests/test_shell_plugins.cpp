@@ -1,18 +1,21 @@
 // The plugin libraries: the program and its two libraries do not bring in Qt
 // WebEngine or Qt Charts (nor what those pull: Quick, Qml, ...) nor libcurl
-// (the error reports' mail), the plugins do; the look-up takes the first folder holding the file, loads
+// (the error reports' mail) nor Qt Network (the feeds' downloads), the plugins do; the look-up takes the first folder holding the file, loads
 // it once, and turns a missing file, a file that does not load and another
 // plugin under the expected name into a text naming the file.
 #include "data/FeaturePlugins.h"
 #include "messaging/MailTransport.h"
 #include "messaging/ReportMail.h"
 #include "services/ui/ChartView.h"
+#include "shell/FeedNetwork.h"
+#include "shell/LiveFeeds.h"
 #include "shell/ui/MapView.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,7 +23,7 @@ using namespace quadrillo;
 
 namespace {
 const QRegularExpression HeavyLibraries(
-    QStringLiteral("libQt6(WebEngine\\w*|Charts|Quick\\w*|Qml\\w*|WebChannel|Positioning|OpenGLWidgets)\\.so|libcurl\\.so"));
+    QStringLiteral("libQt6(WebEngine\\w*|Charts|Quick\\w*|Qml\\w*|WebChannel|Positioning|OpenGLWidgets|Network)\\.so|libcurl\\.so"));
 
 QString binFolder()
 {
@@ -69,6 +72,35 @@ private slots:
         QVERIFY2(heavyIn(charts).contains(QStringLiteral("libQt6Charts.so")), qPrintable(charts));
         const QString mail = run(QStringLiteral("readelf"), {QStringLiteral("-d"), binFolder() + u'/' + QLatin1String(MailTransportFile)});
         QCOMPARE(heavyIn(mail), QStringList{QStringLiteral("libcurl.so")});
+        const QString feeds = run(QStringLiteral("readelf"), {QStringLiteral("-d"), binFolder() + u'/' + QLatin1String(FeedNetworkFile)});
+        QCOMPARE(heavyIn(feeds), QStringList{QStringLiteral("libQt6Network.so")});
+    }
+
+    // Without their plugin the feeds are not downloaded: each address fails,
+    // after start() returns, saying why; a stop() drops what was not told.
+    void feedsWithoutTheirPluginSaySo()
+    {
+        QTemporaryDir empty;
+        setPluginFolders({empty.path()});
+        FeedDownloader downloader;
+        QSignalSpy failed(&downloader, &FeedDownloader::failed);
+        const QStringList addresses{QStringLiteral("http://127.0.0.1:9/a.xml"), QStringLiteral("http://127.0.0.1:9/b.xml")};
+        downloader.start(addresses);
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(downloader.running());
+        QTRY_COMPARE(failed.count(), 2);
+        QVERIFY(!downloader.running());
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(failed[i][0].toString(), addresses[i]);
+            QCOMPARE(failed[i][1].toString(), QStringLiteral("%1: scaricamento non disponibile: manca il file "
+                                                             "libquadrillo_feeds.so (cercato in %2)")
+                                                  .arg(addresses[i], empty.path()));
+        }
+        downloader.start(addresses);
+        downloader.stop();
+        QVERIFY(!downloader.running());
+        QTest::qWait(50);
+        QCOMPARE(failed.count(), 2);
     }
 
     // Without its plugin the mail is not sent, and the report's outcome says why.

@@ -5,6 +5,7 @@
 #include "shell/ui/FrmAuto.h"
 #include "shell/ui/FrmMain.h"
 #include "shell/ui/Startup.h"
+#include "data/ui/ScreenFit.h"
 #include "tests/support/TestSupport.h"
 
 #include <QLabel>
@@ -13,7 +14,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <QSignalSpy>
 #include <QtTest>
@@ -144,6 +147,51 @@ private slots:
         SingleInstance caller(title + QStringLiteral(" 2"));
         caller.raiseRunningCopy();
         QVERIFY(!pickyRaised.wait(500));
+    }
+
+    // A copy that crashed leaves its socket's name behind: nobody answers
+    // on it, so the next start does not count as a second copy, takes the
+    // name over and is found by the copies after it; a copy that ends
+    // removes its name. The board's name is not the desk's.
+    void nameLeftByACrashIsTakenOver()
+    {
+        const QString title = QStringLiteral("Quadrillo prova %1").arg(QCoreApplication::applicationPid());
+        const QString name = SingleInstance::socketName(title);
+        QVERIFY(SingleInstance::socketName(title + QStringLiteral(" Tabellone")) != name);
+        {
+            const int crashed = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            qstrncpy(address.sun_path, QFile::encodeName(name).constData(), sizeof address.sun_path);
+            ::unlink(address.sun_path);
+            QCOMPARE(::bind(crashed, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+            QCOMPARE(::listen(crashed, 1), 0);
+            ::close(crashed);   // the name stays, nobody listens
+        }
+        QVERIFY(QFileInfo::exists(name));
+        {
+            SingleInstance next(title);
+            QVERIFY(!next.raiseRunningCopy());
+            QVERIFY(next.listen());
+            struct stat info {};
+            QCOMPARE(::stat(QFile::encodeName(name).constData(), &info), 0);
+            QCOMPARE(int(info.st_mode & 077), 0);
+            QSignalSpy raised(&next, &SingleInstance::raiseRequested);
+            SingleInstance later(title);
+            QVERIFY(later.raiseRunningCopy());
+            QVERIFY(raised.wait(2000));
+            // A caller that connects and says nothing else is not a request.
+            QLocalSocket silent;
+            silent.connectToServer(name);
+            QVERIFY(silent.waitForConnected(1000));
+            QSignalSpy closed(&silent, &QLocalSocket::disconnected);
+            silent.write("hello\n");
+            QVERIFY(closed.wait(2000));   // answered by closing
+            QCOMPARE(raised.count(), 1);
+        }
+        QVERIFY(!QFileInfo::exists(name));
+        SingleInstance afterEnd(title);
+        QVERIFY(!afterEnd.raiseRunningCopy());
     }
 
     // servizi.ini holds the password: a file others can read is reported
@@ -304,6 +352,41 @@ private slots:
                                   .convertToFormat(QImage::Format_RGB32);
         QVERIFY(!source.isNull());
         QCOMPARE(splash->pixmap().toImage().convertToFormat(QImage::Format_RGB32), source);
+        QVERIFY(prompts->messages.isEmpty());
+    }
+
+    // Shown maximised, the main window comes up at the size the window
+    // system gives it: it is laid out once and painted once before the
+    // dashboard is read (no second layout and paint when the maximised size
+    // arrives).
+    void mainWindowIsShownAtItsMaximisedSize()
+    {
+        test::recreateDatabase(true);
+        auto prompts = test::installScriptedPrompter();
+        test::ProgramFolder folder;
+        auto mod = test::makeModServ(folder);
+        std::unique_ptr<FrmAuto> main(createStartupWindows());
+        FrmMain *dashboard = FrmMain::instance();
+        QVERIFY(dashboard);
+        struct Count : QObject {
+            QEvent::Type type;
+            int count = 0;
+            explicit Count(QEvent::Type t) : type(t) {}
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                count += event->type() == type;
+                return false;
+            }
+        } resized(QEvent::Resize), painted(QEvent::Paint);
+        int paintsBeforeRead = -1;
+        connect(dashboard, &FrmMain::firstReadStarted, this, [&] { paintsBeforeRead = painted.count; });
+        showMaximizedOnScreen(main.get());
+        main->installEventFilter(&resized);
+        dashboard->installEventFilter(&painted);
+        QTRY_VERIFY(dashboard->isReady());
+        QCOMPARE(resized.count, 0);
+        QCOMPARE(paintsBeforeRead, 1);
+        QVERIFY(main->screen()->availableGeometry().contains(main->frameGeometry()));
         QVERIFY(prompts->messages.isEmpty());
     }
 

@@ -218,8 +218,15 @@ bool fitOnScreen(QWidget *window)
 
 void showMaximizedOnScreen(QWidget *window)
 {
-    if (QScreen *screen = screenOf(window))
-        window->setGeometry(screen->availableGeometry());
+    if (QScreen *screen = screenOf(window)) {
+        // Inside the frame the window system draws, where it tells it before
+        // the window is shown: shown at the size it is maximised to, the
+        // window is laid out and painted once, not once more when the
+        // maximised size arrives.
+        window->winId();
+        const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+        window->setGeometry(screen->availableGeometry().marginsRemoved(frame));
+    }
     window->showMaximized();
 }
 

@@ -376,7 +376,14 @@ bool FrmMain::eventFilter(QObject *watched, QEvent *event)
         for (DashboardGrid g : {DashboardGrid::Personale, DashboardGrid::Mezzi, DashboardGrid::Servizi})
             if (parts(g).view && watched == parts(g).view->viewport()) {
                 if (event->type() == QEvent::Resize) {
-                    requestFit(g);
+                    // Laid out before the first paint: fitted at once, so the
+                    // first paint does not draw the grid twice.
+                    if (!m_firstReadQueued) {
+                        parts(g).fitDue = false;
+                        fitColumns(g);
+                    } else {
+                        requestFit(g);
+                    }
                 } else {
                     fitIfDue(g);
                     queueFirstRead();   // (the grids are painted even where nothing of the dashboard shows)
