@@ -11,13 +11,14 @@
 
 namespace quadrillo {
 
-namespace {
-bool sameValue(const QVariant &a, const QVariant &b)
+bool sameStoredValue(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull();
     return a == b;
 }
+
+namespace {
 
 bool isNullOrZero(const QVariant &v)
 {
@@ -64,7 +65,7 @@ void DataSet::setMaster(DataSet *master, const QString &masterField, const QStri
     auto follow = [this] {
         const QVariant before = m_params.value(m_masterParam);
         syncDetailParam();
-        if (m_open && !sameValue(before, m_params.value(m_masterParam)))
+        if (m_open && !sameStoredValue(before, m_params.value(m_masterParam)))
             open();
     };
     connect(master, &DataSet::currentRowChanged, this, follow);
@@ -227,7 +228,7 @@ void DataSet::setValue(int row, const QString &field, const QVariant &value)
     if (row < 0 || row >= m_rows.size())
         throw Error(QStringLiteral("%1: nessun record corrente").arg(m_name));
     Row &r = m_rows[row];
-    if (sameValue(r.values[index], value) && r.values[index].typeId() == value.typeId())
+    if (sameStoredValue(r.values[index], value) && r.values[index].typeId() == value.typeId())
         return;
     r.values[index] = value;
     if (r.state == RowState::Unchanged)
@@ -261,7 +262,7 @@ bool DataSet::locate(const QString &field, const QVariant &value)
     const int index = fieldIndex(field);
     requireField(index, field);
     for (int i = 0; i < m_rows.size(); ++i) {
-        if (sameValue(m_rows[i].values[index], value) ||
+        if (sameStoredValue(m_rows[i].values[index], value) ||
             (!value.isNull() && m_rows[i].values[index].toString() == value.toString())) {
             setCurrentRow(i);
             return true;
@@ -324,7 +325,7 @@ void DataSet::deleteRowNow(int row)
             const QVector<QVariant> &candidate = m_snapshot[i].original;
             bool same = candidate.size() == original.size();
             for (int f = 0; same && f < original.size(); ++f)
-                same = sameValue(candidate[f], original[f]);
+                same = sameStoredValue(candidate[f], original[f]);
             if (same) {
                 m_snapshot.removeAt(i);
                 break;
@@ -352,7 +353,7 @@ int DataSet::pendingCount() const
             ++n;
         else if (row.state == RowState::Modified) {
             for (int i = 0; i < row.values.size(); ++i)
-                if (!sameValue(row.values[i], row.original[i])) {
+                if (!sameStoredValue(row.values[i], row.original[i])) {
                     ++n;
                     break;
                 }
@@ -473,7 +474,7 @@ void DataSet::updateRow(const Row &row)
     QStringList sets;
     QVariantList values;
     for (int i = 0; i < m_fields.size(); ++i) {
-        if (sameValue(row.values[i], row.original[i]))
+        if (sameStoredValue(row.values[i], row.original[i]))
             continue;
         sets << texts.setTerms[i];
         values << row.values[i];
@@ -522,7 +523,7 @@ void DataSet::throwConflict(const Row &row, const QString &sql) const
                     if (at < 0)
                         continue;
                     const QVariant stored = now.value(at);
-                    if (sameValue(stored, row.original[i]) || (!stored.isNull() && !row.original[i].isNull() &&
+                    if (sameStoredValue(stored, row.original[i]) || (!stored.isNull() && !row.original[i].isNull() &&
                                                                 shown(stored) == shown(row.original[i])))
                         continue;
                     changes << QStringLiteral("%1: %2 → %3").arg(m_titles.value(m_fields[i], m_fields[i]),

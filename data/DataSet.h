@@ -17,6 +17,9 @@ namespace quadrillo {
 
 class Connection;
 
+// Whether a field's value is the one it had: NULL only equals NULL.
+bool sameStoredValue(const QVariant &a, const QVariant &b);
+
 class DataSet : public QAbstractTableModel {
     Q_OBJECT
 public:

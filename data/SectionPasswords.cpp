@@ -353,6 +353,7 @@ bool SectionPasswordCheck::start(const QString &password, const QString &code)
     m_running = true;
     m_password = password;
     m_code = code;
+    m_replacement.reset();
     m_waits = 0;
     m_error = nullptr;
     const quint64 run = ++m_run;
@@ -361,13 +362,29 @@ bool SectionPasswordCheck::start(const QString &password, const QString &code)
     return true;
 }
 
+bool SectionPasswordCheck::startChange(const QString &password, const QString &code, const QString &replacement)
+{
+    if (!start(password, code))
+        return false;
+    m_replacement = replacement;
+    return true;
+}
+
+void SectionPasswordCheck::forgetPasswords()
+{
+    m_password.fill(u'\0');
+    m_password.clear();
+    if (m_replacement)
+        m_replacement->fill(u'\0');
+    m_replacement.reset();
+}
+
 void SectionPasswordCheck::cancel()
 {
     ++m_run;
     m_pause.stop();
     m_running = false;
-    m_password.fill(u'\0');
-    m_password.clear();
+    forgetPasswords();
 }
 
 void SectionPasswordCheck::askChallenge()
@@ -395,9 +412,10 @@ void SectionPasswordCheck::askChallenge()
     auto promise = std::make_shared<QPromise<ChallengeAnswer>>();
     QFuture<ChallengeAnswer> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, challenge, password = m_password, code = m_code] {
+    QThreadPool::globalInstance()->start([promise, challenge, password = m_password, code = m_code,
+                                          replacement = m_replacement] {
         try {
-            promise->addResult(answerChallenge(challenge, password, code, nullptr));
+            promise->addResult(answerChallenge(challenge, password, code, replacement ? &*replacement : nullptr));
         } catch (...) {
             promise->setException(std::current_exception());
         }
@@ -422,8 +440,7 @@ void SectionPasswordCheck::askChallenge()
 void SectionPasswordCheck::end(Outcome outcome)
 {
     m_running = false;
-    m_password.fill(u'\0');
-    m_password.clear();
+    forgetPasswords();
     emit finished(outcome);
 }
 

@@ -48,6 +48,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <exception>
+#include <optional>
 
 namespace quadrillo {
 
@@ -99,6 +100,9 @@ public:
     // started, while a check runs. finished() never comes before start()
     // returns.
     bool start(const QString &password, const QString &code);
+    // The same, and when `password` opens the section the server makes
+    // `replacement` its password in the same step (Granted: changed).
+    bool startChange(const QString &password, const QString &code, const QString &replacement);
     bool isRunning() const { return m_running; }
     // Drops the running check: no finished() comes for it. A pause or a
     // hash under way ends unseen.
@@ -114,12 +118,14 @@ signals:
 
 private:
     void askChallenge();
+    void forgetPasswords();
     void end(Outcome outcome);
 
     Connection &m_connection;
     QTimer m_pause;
     QString m_password;
     QString m_code;
+    std::optional<QString> m_replacement;
     bool m_running = false;
     int m_waits = 0;
     quint64 m_run = 0;   // the check under way; a result of an older one is dropped

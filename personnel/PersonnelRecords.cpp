@@ -83,7 +83,7 @@ bool PersonnelRecords::queryClose()
 
 bool PersonnelRecords::closeRequested()
 {
-    if (!isEditing())
+    if (!isEditing() || dropUnchangedEdit())
         return true;
     if (!AskYesNo(QStringLiteral("Uscire senza salvare le modifiche?")))
         return false;
@@ -190,9 +190,50 @@ int PersonnelRecords::proposedMatricola()
 
 // ---- record
 
+bool PersonnelRecords::hasChangesBeyondBlankRows(const DataSet *dataset, const QString &field)
+{
+    // Blank new rows are dropped at the save.
+    int blankNewRows = 0;
+    for (int row = 0; row < dataset->count(); ++row)
+        if (dataset->rowState(row) == DataSet::RowState::Inserted && isEmptyValue(dataset->value(row, field)))
+            ++blankNewRows;
+    return dataset->pendingCount() > blankNewRows;
+}
+
+bool PersonnelRecords::hasChanges() const
+{
+    if (m_mode == Mode::Inserting)
+        return true;
+    if (m_mode != Mode::Editing)
+        return false;
+    const bool storedMale = DataSetPersonale->value(QStringLiteral("sesso")).toString() == QLatin1String("M");
+    if (m_male != storedMale || DataSetPersonale->hasPendingChanges() || DataSetVaccinazioni->hasPendingChanges()
+        || hasChangesBeyondBlankRows(DataSetCorsi, QStringLiteral("tipologia"))
+        || hasChangesBeyondBlankRows(DataSetRubrica, QStringLiteral("descrizione")))
+        return true;
+    if (m_addedClothing.isEmpty())
+        return DataSetVestiario->hasPendingChanges();
+    if (DataSetVestiario->count() != 1 || DataSetVestiario->deletedCount() > 0)
+        return true;
+    const QStringList fields = DataSetVestiario->fieldNames();
+    for (int i = 0; i < fields.size(); ++i)
+        if (!sameStoredValue(DataSetVestiario->value(0, fields[i]), m_addedClothing.value(i)))
+            return true;
+    return false;
+}
+
+// An edit that changed nothing ends quietly; true when it did.
+bool PersonnelRecords::dropUnchangedEdit()
+{
+    if (!isEditing() || hasChanges())
+        return false;
+    cancel(false);
+    return true;
+}
+
 bool PersonnelRecords::resolvePendingEdit()
 {
-    if (!isEditing())
+    if (!isEditing() || dropUnchangedEdit())
         return true;
     const PromptAnswer answer =
         prompter().show({PromptKind::Information, {},
@@ -236,8 +277,12 @@ void PersonnelRecords::editPerson()
 {
     if (isEditing() || !hasPerson())
         return;
-    if (DataSetVestiario->isEmpty())
+    m_addedClothing.clear();
+    if (DataSetVestiario->isEmpty()) {
         addClothingRow();
+        for (const QString &field : DataSetVestiario->fieldNames())
+            m_addedClothing << DataSetVestiario->value(0, field);
+    }
     setMode(Mode::Editing);
 }
 

@@ -44,7 +44,8 @@ public:
     // Whether the window may close; with a pending edit asks whether to save it first.
     bool queryClose();
     // "&Chiudi": with a pending edit asks "Uscire senza salvare le modifiche?" and
-    // drops the edit on Yes. Answers whether the window may close.
+    // drops the edit on Yes (an edit that changed nothing: without asking).
+    // Answers whether the window may close.
     bool closeRequested();
     // After closing: the list reloaded with its exclusions, the expired list closed.
     void closed();
@@ -67,8 +68,12 @@ public:
 
     // ---- record
     // "Sono presenti modifiche non salvate...": Yes saves, No drops the edit,
-    // Cancel keeps it. Answers whether the caller may go on.
+    // Cancel keeps it. Answers whether the caller may go on. A person opened
+    // with "Modifica" and left as it was is dropped without a question.
     bool resolvePendingEdit();
+    // Whether an edit differs from the person as read (a value written back
+    // the same is no change; a new person always does).
+    bool hasChanges() const;
     void newPerson();
     void editPerson();
     // Everything in one transaction; on failure the message, a full rollback,
@@ -133,12 +138,16 @@ private:
     void addClothingRow();
     void writeStatus(int servizio, int aspett, int dimiss);
     static void dropRowsWithout(DataSet *dataset, const QString &field);
+    static bool hasChangesBeyondBlankRows(const DataSet *dataset, const QString &field);
+    bool dropUnchangedEdit();
 
     ModServ &m_mod;
     Mode m_mode = Mode::Browsing;
     bool m_excludeOnLeave = false;
     bool m_excludeResigned = true;
     bool m_male = true;
+    // The clothing row "Modifica" added to a person without one, as added.
+    QVector<QVariant> m_addedClothing;
 };
 
 // The message of a refused save or delete.

@@ -204,9 +204,7 @@ bool ClientRegistry::hasChanges() const
         return m_record.hasPendingChanges();
     const QStringList fields = m_record.fieldNames();
     for (int i = 0; i < fields.size(); ++i) {
-        const QVariant now = m_record.value(fields[i]);
-        const QVariant then = m_appended.value(i);
-        if (now.isNull() != then.isNull() || (!now.isNull() && now != then))
+        if (!sameStoredValue(m_record.value(fields[i]), m_appended.value(i)))
             return true;
     }
     return false;

@@ -356,6 +356,17 @@ bool TemplateRegistry::confirmClose(bool outward, const std::function<bool()> &p
 {
     if (!isEditing())
         return true;
+    // A template opened for a change and left as it was closes without a
+    // question (its edit dropped); a value written back the same is no change.
+    if (state() == State::Changing && (!prepare || prepare())) {
+        m_record.setValue(QStringLiteral("viaggio"), tripWord(outward));
+        if (!m_record.hasPendingChanges()) {
+            m_record.cancelUpdates();
+            setState(State::Browsing);
+            emit recordLoaded();
+            return true;
+        }
+    }
     const PromptAnswer answer = prompter().show({PromptKind::Warning, {},
                                                  QStringLiteral("Ci sono modofiche non salvate, salvarle?"),
                                                  PromptButtons::YesNoCancel});

@@ -117,7 +117,8 @@ public:
     bool cancel();
     // For closing the window while adding or changing: asks whether to save
     // (Yes runs `prepare` - the window's edits into the record - and saves,
-    // No drops the change, Cancel keeps the window open).
+    // No drops the change, Cancel keeps the window open). A change that
+    // leaves the template as it was closes without asking.
     bool confirmClose(bool outward, const std::function<bool()> &prepare = {});
 
     int total() const { return m_list->isOpen() ? m_list->count() : 0; }

@@ -66,18 +66,38 @@ void SectionPasswordChange::newEdited(const QString &password, const QString &co
 SectionPasswordChange::Outcome SectionPasswordChange::change(const QString &sectionTitle, const QString &current,
                                                              const QString &password, const QString &confirmation)
 {
+    if (!readyToChange(current, password, confirmation))
+        return Outcome::Refused;
     const QString code = SectionCode(sectionTitle);
-    if (current.isEmpty() || !CheckSectionPassword(m_connection, current, code)) {
+    if (!CheckSectionPassword(m_connection, current, code))
+        return changeEnded(false, false);
+    return changeEnded(true, ChangeSectionPassword(m_connection, current, password, code));
+}
+
+bool SectionPasswordChange::readyToChange(const QString &current, const QString &password,
+                                          const QString &confirmation)
+{
+    if (current.isEmpty()) {
         reset();
         m_error = invalidPasswordText();
-        return Outcome::Refused;
+        return false;
     }
     if (password.isEmpty() || password != confirmation) {
         m_change = false;
         m_error = mismatchText();
+        return false;
+    }
+    return true;
+}
+
+SectionPasswordChange::Outcome SectionPasswordChange::changeEnded(bool currentOpened, bool newOpens)
+{
+    if (!currentOpened) {
+        reset();
+        m_error = invalidPasswordText();
         return Outcome::Refused;
     }
-    if (!ChangeSectionPassword(m_connection, current, password, code))
+    if (!newOpens)
         return Outcome::Failed;
     reset();
     return Outcome::Changed;

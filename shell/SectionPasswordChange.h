@@ -44,6 +44,14 @@ public:
     // changed and the state shows why. Changed: the window empties itself.
     Outcome change(const QString &sectionTitle, const QString &current, const QString &password,
                    const QString &confirmation);
+    // The same in two steps, for a window that checks on the server without
+    // waiting for it: whether the boxes allow a change at all (false: refused,
+    // the state says why; nothing to send)...
+    bool readyToChange(const QString &current, const QString &password, const QString &confirmation);
+    // ...and once the server has answered: whether `current` opened the
+    // section (and so made the new password its own) and whether the new one
+    // now opens it.
+    Outcome changeEnded(bool currentOpened, bool newOpens);
 
 private:
     Connection &m_connection;

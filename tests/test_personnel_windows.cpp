@@ -349,6 +349,74 @@ private slots:
         QCOMPARE(child<QLineEdit>(&window, "edtSearch")->text(), QString());
     }
 
+    // "Modifica" on each person of the demo register (with and without
+    // clothing, courses, dates and empty fields) and nothing changed, or a
+    // value typed back as it was: every way out goes on without a question
+    // and stores nothing.
+    void untouchedEditEndsWithoutAsking_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("typedBack");
+        for (const char *way : {"close", "Chiudi", "another person"}) {
+            QTest::newRow(way) << QString::fromLatin1(way) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, typed back").arg(QLatin1String(way))))
+                << QString::fromLatin1(way) << true;
+        }
+    }
+    void untouchedEditEndsWithoutAsking()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, typedBack);
+        const QString everything = QStringLiteral(
+            "SELECT CONCAT_WS('/', (SELECT GROUP_CONCAT(CONCAT_WS('|', id_volontario, matricola, nominativo, sede, "
+            "sesso, nato_il, data_pres, residenza) ORDER BY id_volontario) FROM personale), (SELECT COUNT(*) FROM vestiario), "
+            "(SELECT COUNT(*) FROM corsi), (SELECT COUNT(*) FROM rubrica), (SELECT COUNT(*) FROM vaccinazioni))");
+        const QString before = test::scalarOnOtherDesk(everything).toString();
+        FrmInsertVol window(*mod);
+        auto *list = child<QTableView>(&window, "grdElenco");
+        window.show();
+        const int people = list->model()->rowCount();
+        QVERIFY(people > 3);
+        for (int row = 0; row < people; ++row) {
+            if (!window.isVisible())
+                window.show();
+            list->setCurrentIndex(list->model()->index(row, 0));
+            emit list->activated(list->model()->index(row, 0));
+            trigger(&window, "acnEdit");
+            PersonnelRecords &records = window.records();
+            QCOMPARE(records.mode(), PersonnelRecords::Mode::Editing);
+            if (typedBack) {
+                auto *sede = child<QLineEdit>(&window, "edtSede");
+                type(sede, sede->text());
+            }
+            QVERIFY2(!records.hasChanges(), qPrintable(QString::number(row)));
+            if (way == QLatin1String("close")) {
+                window.reject();
+                QVERIFY(!window.isVisible());
+            } else if (way == QLatin1String("Chiudi")) {
+                trigger(&window, "acnClose");
+                QVERIFY(!window.isVisible());
+            } else {
+                const int other = (row + 1) % people;
+                list->setCurrentIndex(list->model()->index(other, 0));
+                emit list->activated(list->model()->index(other, 0));
+                QCOMPARE(records.mode(), PersonnelRecords::Mode::Browsing);
+            }
+            QVERIFY2(prompts->messages.isEmpty(), qPrintable(prompts->texts().join('\n')));
+        }
+        QCOMPARE(test::scalarOnOtherDesk(everything).toString(), before);
+
+        // A real change still asks.
+        if (!window.isVisible())
+            window.show();
+        trigger(&window, "acnEdit");
+        type(child<QLineEdit>(&window, "edtSede"), QStringLiteral("ALTRA SEDE"));
+        QVERIFY(window.records().hasChanges());
+        prompts->queue(PromptAnswer::No);
+        window.reject();
+        QCOMPARE(prompts->texts(), QStringList{"Sono presenti modifiche non salvate, salvarle prima di proseguire?"});
+    }
+
     void directoryWindow()
     {
         FrmVolontari window(*mod);

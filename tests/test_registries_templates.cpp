@@ -424,6 +424,35 @@ private slots:
         QVERIFY(!w.isVisible());
     }
 
+    // "Modifica" and nothing changed (or a value typed back as it was): the
+    // window closes without a question and the template stays as stored.
+    void untouchedChangeClosesWithoutAsking_data()
+    {
+        QTest::addColumn<bool>("typedBack");
+        QTest::newRow("nothing typed") << false;
+        QTest::newRow("reason typed back") << true;
+    }
+    void untouchedChangeClosesWithoutAsking()
+    {
+        QFETCH(bool, typedBack);
+        const QString everything = QStringLiteral(
+            "SELECT GROUP_CONCAT(CONCAT_WS('|', id, identificativo, nominativo, indirizzo, motivo, viaggio) "
+            "ORDER BY id SEPARATOR '/') FROM modelli");
+        const QString before = other(everything).toString();
+        FrmModelli w(*mod);
+        w.show();
+        QVERIFY(w.registry().list().locate(QStringLiteral("id_modello"), 1));
+        click(w, "btnModifica");
+        QCOMPARE(w.registry().state(), TemplateRegistry::State::Changing);
+        if (typedBack)
+            type(w, "edtMotivo", text(w, "edtMotivo"));
+        w.close();
+        QVERIFY(!w.isVisible());
+        noPrompts();
+        QCOMPARE(w.registry().state(), TemplateRegistry::State::Browsing);
+        QCOMPARE(other(everything).toString(), before);
+    }
+
     void enterInTheListOpensTheDetails()
     {
         FrmModelli w(*mod);

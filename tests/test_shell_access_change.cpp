@@ -68,6 +68,13 @@ class AccessChangeTest : public QObject, test::Desk {
         QCOMPARE(window->errorLabel()->text(), error);
     }
 
+    // "C&ambia", and the server's answer (the window does not wait for it).
+    void clickChange()
+    {
+        QTest::mouseClick(window->changeButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isChanging(), 15000);
+    }
+
     // Section chosen, current password right, both new boxes typed.
     void readyToChange(const QString &title, const QString &current, const QString &password)
     {
@@ -198,7 +205,7 @@ private slots:
         choose(QStringLiteral("Configurazioni e Manutenzione"));
         typeText(window->newBox(), QStringLiteral("presa"));
         typeText(window->confirmBox(), QStringLiteral("presa"));
-        QTest::mouseClick(window->changeButton(), Qt::LeftButton);
+        clickChange();
         expectState(false, false, QString());
         QCOMPARE(storedVerifier(QStringLiteral("ADMIN")), adminBefore);
 
@@ -218,7 +225,7 @@ private slots:
     {
         const QString before = storedVerifier(QStringLiteral("SOCI"));
         readyToChange(QStringLiteral("Esportazione Soci"), SociPassword, QStringLiteral("Nuova-Soci"));
-        QTest::mouseClick(window->changeButton(), Qt::LeftButton);
+        clickChange();
         QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Password cambiata")});
         QCOMPARE(prompts->messages.first().kind, PromptKind::Information);
         QVERIFY(storedVerifier(QStringLiteral("SOCI")) != before);
@@ -230,12 +237,39 @@ private slots:
         expectState(false, false, QString());
     }
 
+    // Wrong tries made elsewhere meanwhile: the server makes the change wait;
+    // the window goes on, holds the boxes as they were sent, and then tells.
+    void changeWaitsForTheServerWithoutFreezing()
+    {
+        readyToChange(QStringLiteral("Esportazione Soci"), SociPassword, QStringLiteral("Nuova-Soci"));
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!CheckSectionPassword(mod->connection(), QStringLiteral("no-%1").arg(i), QStringLiteral("SOCI")));
+        int ticks = 0;
+        QTimer heartbeat;
+        connect(&heartbeat, &QTimer::timeout, this, [&] { ++ticks; });
+        heartbeat.start(50);
+        QTest::mouseClick(window->changeButton(), Qt::LeftButton);
+        QVERIFY(window->isChanging());
+        QCOMPARE(window->errorLabel()->text(), QStringLiteral("Verifica della password in corso..."));
+        for (QWidget *w : std::initializer_list<QWidget *>{window->sectionBox(), window->currentBox(), window->newBox(),
+                                                           window->confirmBox(), window->changeButton(),
+                                                           window->clearButton()})
+            QVERIFY(!w->isEnabled());
+        QVERIFY(window->closeButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isChanging(), 15000);
+        QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));   // ~3 s of events, not one
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Password cambiata")});
+        QVERIFY(CheckSectionPassword(mod->connection(), QStringLiteral("Nuova-Soci"), QStringLiteral("SOCI")));
+        expectState(false, false, QString());
+        QCOMPARE(window->focusWidget(), window->sectionBox());
+    }
+
     void passwordChangedByAnotherDeskMeanwhileIsRefused()
     {
         readyToChange(QStringLiteral("Esportazione Soci"), SociPassword, QStringLiteral("mia"));
         test::setSectionPassword(QStringLiteral("SOCI"), QStringLiteral("altra"));
         const QString other = storedVerifier(QStringLiteral("SOCI"));
-        QTest::mouseClick(window->changeButton(), Qt::LeftButton);
+        clickChange();
         QVERIFY(prompts->messages.isEmpty());
         expectState(false, false, Invalid);
         QCOMPARE(storedVerifier(QStringLiteral("SOCI")), other);
@@ -247,7 +281,7 @@ private slots:
         const QString before = storedVerifier(QStringLiteral("SOCI"));
         // A second row: the section no longer opens, so nothing is changed.
         test::execOnOtherDesk({QStringLiteral("INSERT INTO password (cod, app, password) VALUES ('SO', 'SOCI', 'LOCKED')")});
-        QTest::mouseClick(window->changeButton(), Qt::LeftButton);
+        clickChange();
         expectState(false, false, Invalid);
         QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(*) FROM password WHERE password = '%1'").arg(before)).toInt(), 1);
         QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT COUNT(*) FROM password WHERE password LIKE 'argon2id%'")).toInt(), 2);

@@ -3,12 +3,15 @@
 #include "shell/SingleInstance.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/FrmAuto.h"
+#include "shell/ui/FrmIntro.h"
 #include "shell/ui/FrmMain.h"
 #include "shell/ui/Startup.h"
 #include "data/ui/ScreenFit.h"
 #include "tests/support/TestSupport.h"
 
 #include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
@@ -312,6 +315,62 @@ private slots:
             QCOMPARE(main->splash()->progress(), 100);
         }
         QVERIFY(prompts->messages.isEmpty());
+    }
+
+    // The splash is drawn at each step without an event loop (start-up reads
+    // in between): what is on screen after each line or bar step is already
+    // the whole splash as it is now. It is white inside a 2 px black border,
+    // and its bar keeps the style's own colours (a stock bar on white).
+    void splashShowsEachStepAtOnce()
+    {
+        auto screenOf = [](QWidget *window) {
+            return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        FrmIntro splash;
+        splash.show();
+        splash.SplashUpdate(5);
+        auto showsNow = [&] { return screenOf(&splash) == splash.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        QVERIFY(showsNow());
+        for (const QString &line : {QStringLiteral("\"Posizione\""), QStringLiteral("\"Orari disponibilità mezzi\""),
+                                    QString()}) {
+            splash.StatusUpdate(line);
+            QVERIFY2(showsNow(), qPrintable(line));
+        }
+        splash.SetVersion(QStringLiteral("5.0"));   // the window grows by the version's line
+        QVERIFY(showsNow());
+        for (int position : {75, 100}) {
+            splash.SplashUpdate(position);
+            QVERIFY2(showsNow(), qPrintable(QString::number(position)));
+        }
+
+        const QImage screen = screenOf(&splash);
+        for (const QPoint &border : {QPoint(0, 0), QPoint(1, 1), QPoint(screen.width() - 1, screen.height() / 2),
+                                     QPoint(screen.width() / 2, screen.height() - 2)})
+            QCOMPARE(QColor(screen.pixel(border)), QColor(Qt::black));
+        QCOMPARE(QColor(screen.pixel(2, 2)), QColor(Qt::white));
+        const QLabel *status = splash.findChild<QLabel *>(QStringLiteral("lblStatus"));
+        QCOMPARE(QColor(screen.pixel(status->mapTo(&splash, QPoint(status->width() - 1, 0)))), QColor(Qt::white));
+
+        const QProgressBar *bar = splash.findChild<QProgressBar *>(QStringLiteral("progress"));
+        QWidget white;
+        QPalette palette = white.palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        white.setPalette(palette);
+        white.setAutoFillBackground(true);
+        white.setWindowFlags(Qt::FramelessWindowHint);
+        auto *stock = new QProgressBar(&white);
+        QPalette own = QApplication::palette(stock);
+        own.setResolveMask(~QPalette::ResolveMask(0));   // not the white of its parent
+        stock->setPalette(own);
+        stock->setTextVisible(false);
+        stock->setGeometry(QRect(QPoint(0, 0), bar->size()));
+        stock->setValue(100);
+        white.resize(bar->size());
+        white.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&white));
+        white.repaint();
+        QCOMPARE(screen.copy(QRect(bar->mapTo(&splash, QPoint(0, 0)), bar->size())),
+                 screenOf(&white).copy(stock->geometry()));
     }
 
     // The pictures of start-up are drawn at build time. The main window's are

@@ -8,6 +8,9 @@
 #include "data/Prompt.h"
 #include "data/ui/Utils.h"
 #include "shell/ui/Extensions.h"
+#include "shell/ui/FrmPassword.h"
+
+#include <utility>
 
 
 namespace quadrillo {
@@ -19,6 +22,9 @@ FrmChangePassword::FrmChangePassword(ModServ &mod, QWidget *parent)
 {
     m_ui->setupUi(this);
     m_check = new SectionPasswordCheck(mod.connection(), m_ui->edtAttuale);
+    m_change = new SectionPasswordCheck(mod.connection(), this);
+    connect(m_change, &SectionPasswordCheck::finished, this,
+            [this](SectionPasswordCheck::Outcome outcome) { changeStepEnded(int(outcome)); });
     m_ui->cmbSezione->setCurrentIndex(-1);
 
     connect(m_ui->cmbSezione, &QComboBox::currentIndexChanged, this, [this] {
@@ -107,6 +113,12 @@ void FrmChangePassword::emptyBoxes()
 void FrmChangePassword::clearAll()
 {
     m_check->cancel();
+    if (m_changeStep == ChangeStep::Replacing) {   // not sent yet: dropped, nothing changed
+        m_change->cancel();
+        m_changeStep = ChangeStep::None;
+        forgetNewPassword();
+        setBoxesLocked(false);
+    }
     emptyBoxes();
     m_ui->cmbSezione->setCurrentIndex(-1);
     m_logic.reset();
@@ -123,21 +135,80 @@ void FrmChangePassword::showState()
 
 void FrmChangePassword::change()
 {
-    switch (m_logic.change(m_ui->cmbSezione->currentText(), m_ui->edtAttuale->text(), m_ui->edtNuova->text(),
-                           m_ui->edtVerifica->text())) {
+    if (isChanging())
+        return;
+    const QString current = m_ui->edtAttuale->text();
+    if (!m_logic.readyToChange(current, m_ui->edtNuova->text(), m_ui->edtVerifica->text())) {
+        showChangeOutcome(SectionPasswordChange::Outcome::Refused);
+        return;
+    }
+    m_changeCode = SectionCode(m_ui->cmbSezione->currentText());
+    m_newPassword = m_ui->edtNuova->text();
+    m_changeStep = ChangeStep::Replacing;
+    setBoxesLocked(true);
+    m_change->startChange(current, m_changeCode, m_newPassword);
+}
+
+void FrmChangePassword::changeStepEnded(int outcomeValue)
+{
+    const auto outcome = SectionPasswordCheck::Outcome(outcomeValue);
+    const ChangeStep step = std::exchange(m_changeStep, ChangeStep::None);
+    if (outcome == SectionPasswordCheck::Outcome::Failed) {
+        forgetNewPassword();
+        setBoxesLocked(false);
+        showState();
+        reportUnhandled(m_change->error());
+        return;
+    }
+    const bool granted = outcome == SectionPasswordCheck::Outcome::Granted;
+    if (step == ChangeStep::Replacing && granted) {
+        // The section has the new password now: does it open it?
+        m_changeStep = ChangeStep::Verifying;
+        m_change->start(m_newPassword, m_changeCode);
+        return;
+    }
+    forgetNewPassword();
+    setBoxesLocked(false);
+    showChangeOutcome(m_logic.changeEnded(step == ChangeStep::Verifying, step == ChangeStep::Verifying && granted));
+}
+
+void FrmChangePassword::showChangeOutcome(SectionPasswordChange::Outcome outcome)
+{
+    switch (outcome) {
     case SectionPasswordChange::Outcome::Changed:
         clearAll();
+        m_ui->cmbSezione->setFocus();
         showInformation(SectionPasswordChange::changedText());
         break;
     case SectionPasswordChange::Outcome::Failed:
+        showState();
         showError(SectionPasswordChange::failedText());
         break;
     case SectionPasswordChange::Outcome::Refused:
-        if (!m_logic.newBoxesEnabled())
+        if (!m_logic.newBoxesEnabled()) {
             emptyBoxes();
+            m_ui->edtAttuale->setFocus();
+        }
         showState();
         break;
     }
+}
+
+// While the server answers a change the boxes and buttons keep what was sent;
+// "&Chiudi" stays, and the answer is still told.
+void FrmChangePassword::setBoxesLocked(bool locked)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{m_ui->cmbSezione, m_ui->edtAttuale, m_ui->edtNuova,
+                                                       m_ui->edtVerifica, m_ui->btnCambia, m_ui->btnPulisci})
+        w->setEnabled(!locked);
+    if (locked)
+        m_ui->lblErrore->setText(FrmPassword::CheckingText);
+}
+
+void FrmChangePassword::forgetNewPassword()
+{
+    m_newPassword.fill(u'\0');
+    m_newPassword.clear();
 }
 
 } // namespace quadrillo

@@ -26,6 +26,9 @@ public:
     explicit FrmChangePassword(ModServ &mod, QWidget *parent = nullptr);
     ~FrmChangePassword() override;
 
+    // A change sent to the server and not answered yet.
+    bool isChanging() const { return m_changeStep != ChangeStep::None; }
+
     // The window created at its first opening, or a new one owned by `parent`.
     static FrmChangePassword *instance();
     static FrmChangePassword &ensureInstance(ModServ &mod, QWidget *parent);
@@ -47,10 +50,21 @@ private:
     void emptyBoxes();
     void showState();
     void change();
+    void changeStepEnded(int outcome);
+    void showChangeOutcome(SectionPasswordChange::Outcome outcome);
+    void setBoxesLocked(bool locked);
+    void forgetNewPassword();
 
     std::unique_ptr<Ui::FrmChangePassword> m_ui;
     SectionPasswordChange m_logic;
     SectionPasswordCheck *m_check;   // the current password's, a child of its box
+    // "C&ambia" on the server, without holding up the window: first the
+    // current password with the new one as its replacement, then the new one.
+    enum class ChangeStep { None, Replacing, Verifying };
+    SectionPasswordCheck *m_change;
+    ChangeStep m_changeStep = ChangeStep::None;
+    QString m_changeCode;
+    QString m_newPassword;
     static QPointer<FrmChangePassword> s_instance;
 };
 

@@ -2,9 +2,12 @@
 
 #include "ui_FrmIntro.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
+#include <QPalette>
 #include <QPixmap>
 #include <QResource>
 #include <QScreen>
@@ -36,6 +39,20 @@ FrmIntro::FrmIntro(QWidget *owner) : QWidget(owner, Qt::SplashScreen | Qt::Frame
                                      m_ui(std::make_unique<Ui::FrmIntro>())
 {
     m_ui->setupUi(this);
+    // White inside a 2 px black border (the frame's own, no style sheet, so
+    // that each line is drawn by the style straight). What is inside keeps
+    // the application's colours; the lines are opaque on white, so a new
+    // line repaints only itself.
+    QPalette colours = QApplication::palette();
+    colours.setResolveMask(~QPalette::ResolveMask(0));
+    QPalette onWhite = colours;
+    onWhite.setColor(QPalette::Window, Qt::white);
+    QPalette frame = onWhite;
+    frame.setColor(QPalette::WindowText, Qt::black);
+    m_ui->frame->setPalette(frame);
+    for (QLabel *line : {m_ui->picture, m_ui->lblVersion, m_ui->lblStatus})
+        line->setPalette(onWhite);
+    m_ui->progress->setPalette(colours);
     m_ui->picture->setPixmap(splashPicture());
     setAttribute(Qt::WA_DeleteOnClose);
     m_ui->picture->installEventFilter(this);
@@ -61,8 +78,7 @@ bool FrmIntro::eventFilter(QObject *watched, QEvent *event)
 
 void FrmIntro::SplashUpdate(int position)
 {
-    m_ui->progress->setValue(position);
-    m_ui->progress->repaint();
+    m_ui->progress->setValue(position);   // repaints itself at once when the bar moves
 }
 
 void FrmIntro::StatusUpdate(const QString &text)
