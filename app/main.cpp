@@ -16,6 +16,7 @@
 #include "messaging/ErrorReport.h"
 #include "messaging/ui/ErrorReporting.h"
 #include "shell/ui/FirstRunAssistant.h"
+#include "shell/ui/RunEnd.h"
 #include "shell/ui/Startup.h"
 
 #include <QCommandLineParser>
@@ -121,6 +122,49 @@ int runBoardOnly(const QString &programFolder, const QString &log, bool allowWri
     delete board;
     return result;
 }
+
+// The desk: one copy per user, the data module, the main window. Everything
+// of it is closed when this returns (see endRun).
+int runDesk(const QString &programFolder, const QString &promptLog, bool quitWhenReady)
+{
+    SingleInstance instance{QString::fromLatin1(ApplicationTitle)};
+    if (instance.raiseRunningCopy())
+        return 0;   // the running copy comes forward; this one creates nothing
+    installAccessibilityConventions();
+
+    const bool scripted = !promptLog.isEmpty();
+    if (scripted) {
+        // No operator: unhandled errors go to the log as plain error messages.
+        setPrompter(std::make_shared<LoggingPrompter>(promptLog));
+    } else {
+        setPrompter(std::make_shared<DialogPrompter>());
+        installErrorReportDialog();
+    }
+    installCrashHandler();
+
+    instance.listen();
+
+    prepareConfiguration(programFolder, !scripted);
+    ModServ modServ(programFolder);
+    setReportDesk(&modServ);
+    const auto noReportDesk = qScopeGuard([] { setReportDesk(nullptr); });
+    FrmAuto *main = createStartupWindows();
+    // The other desks' changes reach the dashboard within a second or two.
+    modServ.startLiveUpdates();
+    QObject::connect(&instance, &SingleInstance::raiseRequested, main, [main] {
+        main->setWindowState((main->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        main->raise();
+        main->activateWindow();
+    });
+    showMaximizedOnScreen(main);
+    if (!scripted)   // a crash of the last run left its report: offer to send it
+        QTimer::singleShot(0, main, [main] { offerPendingCrashReport(main); });
+    if (quitWhenReady)
+        whenDeskReady(main, [main] { main->close(); });   // "pronto!": the dashboard has been read
+    const int result = QCoreApplication::exec();
+    delete main;
+    return result;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -146,43 +190,8 @@ int main(int argc, char **argv)
     installDesktopWindowTitles(app);   // "Quadrillo — Elenco Servizi" in the window list
     const QString programFolder = QCoreApplication::applicationDirPath();
     if (options.isSet(parsed.board))
-        return runBoardOnly(programFolder, options.isSet(promptLog) ? options.value(promptLog) : QString(),
-                            options.isSet(parsed.boardWriting), options.isSet(quitWhenReady));
-    SingleInstance instance{QString::fromLatin1(ApplicationTitle)};
-    if (instance.raiseRunningCopy())
-        return 0;   // the running copy comes forward; this one creates nothing
-    installAccessibilityConventions();
-
-    const bool scripted = options.isSet(promptLog);
-    if (scripted) {
-        // No operator: unhandled errors go to the log as plain error messages.
-        setPrompter(std::make_shared<LoggingPrompter>(options.value(promptLog)));
-    } else {
-        setPrompter(std::make_shared<DialogPrompter>());
-        installErrorReportDialog();
-    }
-    installCrashHandler();
-
-    instance.listen();
-
-    prepareConfiguration(programFolder, !scripted);
-    ModServ modServ(programFolder);
-    setReportDesk(&modServ);
-    const auto noReportDesk = qScopeGuard([] { setReportDesk(nullptr); });
-    FrmAuto *main = createStartupWindows();
-    // The other desks' changes reach the dashboard within a second or two.
-    modServ.startLiveUpdates();
-    QObject::connect(&instance, &SingleInstance::raiseRequested, main, [main] {
-        main->setWindowState((main->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-        main->raise();
-        main->activateWindow();
-    });
-    showMaximizedOnScreen(main);
-    if (!scripted)   // a crash of the last run left its report: offer to send it
-        QTimer::singleShot(0, main, [main] { offerPendingCrashReport(main); });
-    if (options.isSet(quitWhenReady))
-        whenDeskReady(main, [main] { main->close(); });   // "pronto!": the dashboard has been read
-    const int result = app.exec();
-    delete main;
-    return result;
+        return endRun(runBoardOnly(programFolder, options.isSet(promptLog) ? options.value(promptLog) : QString(),
+                                   options.isSet(parsed.boardWriting), options.isSet(quitWhenReady)));
+    return endRun(runDesk(programFolder, options.isSet(promptLog) ? options.value(promptLog) : QString(),
+                          options.isSet(quitWhenReady)));
 }

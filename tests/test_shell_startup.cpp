@@ -95,6 +95,43 @@ private slots:
         QCOMPARE(run.exitCode, 0);
     }
 
+    // The run ends once the desk is closed, without Qt's teardown: every
+    // session the program opened (the desk's, the live updates', the
+    // suggestion reads' started at start-up) has been closed by then, so the
+    // server sees each one end (no "Aborted connection" in its log for the
+    // program's account) and none is left.
+    void endOfRunClosesEverySession()
+    {
+        test::recreateDatabase(true);
+        const QString serverLog = test::scalarOnOtherDesk(QStringLiteral("SELECT @@log_error")).toString();
+        QVERIFY2(QFileInfo(serverLog).isReadable(), qPrintable(serverLog));
+        QCOMPARE(test::scalarOnOtherDesk(QStringLiteral("SELECT @@log_warnings >= 2")).toInt(), 1);
+        test::execOnOtherDesk({"DROP USER IF EXISTS 'uscita_test'@'%'",
+                               "CREATE USER 'uscita_test'@'%' IDENTIFIED BY 'Uscita-1'",
+                               "GRANT ALL ON quadrillo_5.* TO 'uscita_test'@'%'"});
+        const ConnectionSettings server = test::serverSettings();
+        test::ProgramFolder folder;
+        folder.writeIni(QStringLiteral("[DATABASE]\nHOSTNAME=%1\nPORT=%2\nUSER NAME=uscita_test\nPASSWORD=Uscita-1\n\n"
+                                       "[FEED]\nFEEDRSS=False\n\n[OPTIONS]\nAUTOCOMPLETE=True\nMOTIVI=SQL\nCOMUNI=SQL\n"
+                                       "OSPEDALI=SQL\nTRASPORTATI=SQL\n")
+                            .arg(server.host)
+                            .arg(server.port));
+        auto aborted = [&] {
+            QFile file(serverLog);
+            static const QRegularExpression line(QStringLiteral("Aborted connection .* user: 'uscita_test'"));
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).count(line) : -1;
+        };
+        const int before = aborted();
+        for (int run = 0; run < 3; ++run) {
+            const ProgramRun ended = runProgram(folder);
+            QCOMPARE(ended.exitCode, 0);
+            QCOMPARE(ended.prompts, QString());
+        }
+        const QString left = QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist WHERE user = 'uscita_test'");
+        QTRY_COMPARE(test::scalarOnOtherDesk(left).toInt(), 0);
+        QCOMPARE(aborted(), before);
+    }
+
     void secondCopyRaisesTheFirstAndEnds()
     {
         // This process plays the first copy.
