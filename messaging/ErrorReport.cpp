@@ -7,7 +7,6 @@
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSysInfo>
 #include <QThread>
@@ -66,12 +65,42 @@ QString readProcFile(const QString &path)
     return QString::fromLocal8Bit(file.readAll());
 }
 
-QString meminfoValue(const QString &meminfo, const QString &key)
+// The value of the first line of a /proc file that starts with `key`
+// followed by a colon ("model name\t: X" gives "X"); empty when there is
+// none. Reads only as far as that line: the kernel writes /proc/cpuinfo for
+// every processor as it is read (half a millisecond on 15 processors).
+QString procField(const char *path, QByteArrayView key)
 {
-    const QRegularExpression re(QStringLiteral("^%1:\\s+(\\d+) kB").arg(key), QRegularExpression::MultilineOption);
-    const auto match = re.match(meminfo);
-    return match.hasMatch() ? QString::number(match.captured(1).toLongLong() / 1024) + QStringLiteral(" MB")
-                            : QStringLiteral("?");
+    QFile file(QString::fromLatin1(path));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {};
+    QByteArray text;
+    char chunk[4096];
+    for (;;) {
+        qsizetype start = 0;
+        for (qsizetype end; (end = text.indexOf('\n', start)) >= 0; start = end + 1) {
+            const QByteArrayView line(text.constData() + start, end - start);
+            if (!line.startsWith(key))
+                continue;
+            const QByteArrayView rest = line.sliced(key.size()).trimmed();
+            if (rest.startsWith(':'))
+                return QString::fromLocal8Bit(rest.sliced(1).trimmed());
+        }
+        text.remove(0, start);
+        const qint64 n = file.read(chunk, sizeof chunk);
+        if (n <= 0)
+            return {};
+        text.append(chunk, n);
+    }
+}
+
+// "16323412 kB" as "15940 MB"; "?" when not a number of kB.
+QString kilobytesAsMegabytes(const QString &value)
+{
+    bool ok = false;
+    const qlonglong kilobytes = value.section(QLatin1Char(' '), 0, 0).toLongLong(&ok);
+    return ok && value.endsWith(QLatin1String(" kB")) ? QString::number(kilobytes / 1024) + QStringLiteral(" MB")
+                                                      : QStringLiteral("?");
 }
 } // namespace
 
@@ -208,24 +237,18 @@ QString systemSection()
 
 QString processorSection()
 {
-    const QString cpuinfo = readProcFile(QStringLiteral("/proc/cpuinfo"));
-    const QRegularExpression model(QStringLiteral("^model name\\s*:\\s*(.*)$"), QRegularExpression::MultilineOption);
-    const auto match = model.match(cpuinfo);
+    const QString model = procField("/proc/cpuinfo", "model name");
     return QStringLiteral("Processor: %1, %2, %3 processors\n")
-        .arg(match.hasMatch() ? match.captured(1).trimmed() : QStringLiteral("?"), QSysInfo::currentCpuArchitecture())
+        .arg(model.isEmpty() ? QStringLiteral("?") : model, QSysInfo::currentCpuArchitecture())
         .arg(QThread::idealThreadCount());
 }
 
 QString memorySection()
 {
-    const QString meminfo = readProcFile(QStringLiteral("/proc/meminfo"));
-    const QString status = readProcFile(QStringLiteral("/proc/self/status"));
-    const QRegularExpression rss(QStringLiteral("^VmRSS:\\s+(\\d+) kB"), QRegularExpression::MultilineOption);
-    const auto match = rss.match(status);
     return QStringLiteral("Memory   : %1 total, %2 available; program %3\n")
-        .arg(meminfoValue(meminfo, QStringLiteral("MemTotal")), meminfoValue(meminfo, QStringLiteral("MemAvailable")),
-             match.hasMatch() ? QString::number(match.captured(1).toLongLong() / 1024) + QStringLiteral(" MB")
-                              : QStringLiteral("?"));
+        .arg(kilobytesAsMegabytes(procField("/proc/meminfo", "MemTotal")),
+             kilobytesAsMegabytes(procField("/proc/meminfo", "MemAvailable")),
+             kilobytesAsMegabytes(procField("/proc/self/status", "VmRSS")));
 }
 
 QString modulesSection()

@@ -140,6 +140,21 @@ private slots:
             previous = at;
         }
         QVERIFY(report.details.contains(QStringLiteral("libquadrillo_core.so")));
+        // The machine's figures are read, not left as "?".
+        QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
+        QVERIFY(cpuinfo.open(QIODevice::ReadOnly));
+        const QString model = QString::fromLocal8Bit(cpuinfo.readAll()).section(QStringLiteral("model name"), 1, 1)
+                                  .section(QLatin1Char('\n'), 0, 0).section(QLatin1Char(':'), 1).trimmed();
+        QVERIFY(!model.isEmpty());
+        QVERIFY2(lines.contains(QStringLiteral("Processor: %1, %2, %3 processors")
+                                    .arg(model, QSysInfo::currentCpuArchitecture())
+                                    .arg(QThread::idealThreadCount())),
+                 qPrintable(report.details));
+        QVERIFY2(QRegularExpression(QStringLiteral("^Memory   : [1-9]\\d* MB total, \\d+ MB available; program [1-9]\\d* MB$"),
+                                    QRegularExpression::MultilineOption)
+                     .match(report.details)
+                     .hasMatch(),
+                 qPrintable(report.details));
 
         ErrorReport fromWorker = makeErrorReport(QStringLiteral("Error"), QStringLiteral("x"), QStringLiteral("Segnalazioni"));
         fromWorker.buildDetails();

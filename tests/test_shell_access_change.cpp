@@ -110,6 +110,15 @@ private slots:
         QCOMPARE(titles, sectionTitles());
         QCOMPARE(window->sectionBox()->currentIndex(), -1);
         QCOMPARE(window->changeButton()->text(), QStringLiteral("C&ambia"));
+        // The introduction's two lines read as one text: no gap between them,
+        // however tall the window manager makes the window.
+        window->resize(window->width(), window->height() + 80);
+        QTRY_VERIFY(window->height() >= window->minimumSizeHint().height() + 60);
+        const auto *first = window->findChild<QLabel *>(QStringLiteral("lblIntro1"));
+        const auto *second = window->findChild<QLabel *>(QStringLiteral("lblIntro2"));
+        QVERIFY(first && second);
+        const int apart = second->geometry().center().y() - first->geometry().center().y();
+        QVERIFY2(apart <= first->fontMetrics().lineSpacing() + 4, qPrintable(QStringLiteral("%1 px").arg(apart)));
         QCOMPARE(window->clearButton()->text(), QStringLiteral("&Pulisci"));
         QCOMPARE(window->closeButton()->text(), QStringLiteral("&Chiudi"));
         QVERIFY(window->closeButton()->isDefault());
