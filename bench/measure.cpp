@@ -36,6 +36,7 @@
 #include <QTextStream>
 #include <QThread>
 #include <QUuid>
+#include <QWindow>
 #include <atomic>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -56,7 +57,9 @@ namespace {
 QTextStream out(stdout);
 
 // Under callgrind (--collect-atstart=no), QUADRILLO_BENCH_PROFILE=dashboard,
-// save or save-reread collects the instructions of those timed rounds alone.
+// save, save-reread, elenco (the service list's one-year page) or elenco-nome
+// (its ten years with a name) collects the instructions of those timed rounds
+// alone.
 struct Profiled {
     explicit Profiled(const char *what) : on(qgetenv("QUADRILLO_BENCH_PROFILE") == what)
     {
@@ -733,15 +736,26 @@ struct ListGrid {
         view.setModel(&model);
         view.resize(1200, 700);
         view.show();
+        // Until the window is exposed, repaint() draws nothing.
+        QElapsedTimer waited;
+        waited.start();
+        while (!(view.windowHandle() && view.windowHandle()->isExposed()) && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    // Until the first page is drawn; the totals follow (timed apart).
-    double show(const ServiceFilter &filter)
+    // The search up to its first page in the model (the statements, the rows
+    // made values, the model reset: what the raw client's side does too), and
+    // until the grid has drawn that page; the totals follow (timed apart).
+    struct Shown {
+        double read, drawn;   // ms since the search began
+    };
+    Shown show(const ServiceFilter &filter)
     {
         QElapsedTimer clock;
         clock.start();
         model.search(filter);
+        const double read = clock.nsecsElapsed() / 1e6;
         view.repaint();
-        return clock.nsecsElapsed() / 1e6;
+        return {read, clock.nsecsElapsed() / 1e6};
     }
     ServiceList list;
     ServiceResult result;
@@ -756,9 +770,11 @@ std::vector<Figure> serviceList(Connection &connection, const RawClient &raw, in
     const struct {
         QString name, shortName;
         ServiceFilter filter;
-    } searches[] = {{QStringLiteral("Elenco servizi, un anno, prima pagina"), QStringLiteral("un anno"), lastYear()},
+        const char *profile;
+    } searches[] = {{QStringLiteral("Elenco servizi, un anno, prima pagina"), QStringLiteral("un anno"), lastYear(),
+                     "elenco"},
                     {QStringLiteral("Elenco servizi, dieci anni + nominativo"), QStringLiteral("dieci anni + nom."),
-                     tenYearsOfPerson()}};
+                     tenYearsOfPerson(), "elenco-nome"}};
     for (const auto &search : searches) {
         // Both sides run the same sequence: one round that warms the
         // server's pages, then the rounds of the page, then those of the
@@ -788,10 +804,16 @@ std::vector<Figure> serviceList(Connection &connection, const RawClient &raw, in
 
         constexpr int Turns = 5;
         const int pageRounds = std::max(1, 5 * rounds / Turns), totalRounds = std::max(1, rounds / Turns);
-        std::vector<double> shown, totals, rawShown, rawTotals;
+        std::vector<double> read, shown, totals, rawShown, rawTotals;
         for (int turn = 0; turn < Turns; ++turn) {
-            for (int i = 0; i < pageRounds; ++i)
-                shown.push_back(grid.show(search.filter));
+            {
+                const Profiled profiled(search.profile);
+                for (int i = 0; i < pageRounds; ++i) {
+                    const ListGrid::Shown round = grid.show(search.filter);
+                    read.push_back(round.read);
+                    shown.push_back(round.drawn);
+                }
+            }
             rawShown.push_back(raw.timeOfWork(page, pageRounds));
         }
         for (int turn = 0; turn < Turns; ++turn) {
@@ -803,7 +825,10 @@ std::vector<Figure> serviceList(Connection &connection, const RawClient &raw, in
             }
             rawTotals.push_back(raw.timeOfWork(total, totalRounds));
         }
-        figures.push_back({search.name, medianOf(shown), medianOf(rawShown), QStringLiteral("ms"), 1.2});
+        figures.push_back({search.name, medianOf(read), medianOf(rawShown), QStringLiteral("ms"), 1.2});
+        // The raw client draws nothing: the grid's drawing is shown, not compared.
+        figures.push_back({QStringLiteral("  la stessa disegnata nella griglia (%1)").arg(search.shortName),
+                           medianOf(shown), medianOf(rawShown), QStringLiteral("ms"), 0});
         figures.push_back({QStringLiteral("  totali del riepilogo (%1)").arg(search.shortName), medianOf(totals),
                            medianOf(rawTotals), QStringLiteral("ms"), 1.1});
     }

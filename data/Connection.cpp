@@ -235,6 +235,7 @@ void Connection::closeSession()
 {
     m_prepared.clear();
     m_writes.clear();   // before the session they belong to
+    m_reads.clear();
     QSqlDatabase db = database();
     if (db.isOpen())
         db.close();
@@ -308,6 +309,47 @@ ReadRows Connection::readTextOnce(const QString &sql, const QVector<QVector<QVar
         m_tap(sql, {});
     try {
         ReadRows rows = NativeRead::run(clientHandle(), sql, previous);
+        m_lastUse.start();
+        return rows;
+    } catch (const DbError &e) {
+        if (e.connectionLost())
+            dropLostSession();
+        throw;
+    }
+}
+
+ReadRows Connection::readBound(const QString &sql, const QVariantMap &binds, bool keep)
+{
+    if (m_depth > 0 || !isRepeatableRead(sql))
+        return readBoundOnce(sql, binds, keep);
+    ReadRows rows;
+    UnitOfWork::retrying([&] { rows = readBoundOnce(sql, binds, keep); }, m_retryLostReads);
+    return rows;
+}
+
+ReadRows Connection::readBoundOnce(const QString &sql, const QVariantMap &binds, bool keep)
+{
+    checkIdleSession();
+    ensureConnected();
+    constexpr size_t MaxPrepared = 200;
+    try {
+        std::unique_ptr<PreparedRead> once;
+        PreparedRead *statement = nullptr;
+        if (!keep) {
+            once = std::make_unique<PreparedRead>(clientHandle(), sql);
+            statement = once.get();
+        } else {
+            auto found = m_reads.find(sql);
+            if (found == m_reads.end()) {
+                if (m_reads.size() >= MaxPrepared)
+                    m_reads.clear();
+                found = m_reads.emplace(sql, std::make_unique<PreparedRead>(clientHandle(), sql)).first;
+            }
+            statement = found->second.get();
+        }
+        if (m_tap)
+            m_tap(sql, binds);
+        ReadRows rows = statement->run(binds);
         m_lastUse.start();
         return rows;
     } catch (const DbError &e) {

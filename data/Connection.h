@@ -104,6 +104,18 @@ public:
     // without parameters. A lost or refused read runs again, as with execText().
     // `previous`: the rows this statement gave before (see NativeRead::run).
     ReadRows readText(const QString &sql, const QVector<QVector<QVariant>> *previous = nullptr);
+    // Runs a read with named bound values (":name"), prepared once per session
+    // on the client library and then run with one round trip, and gives every
+    // row with the values the Qt driver gives for it (data/NativeRead.h
+    // PreparedRead): reads sent again and again with new values (the service
+    // list's pages). A lost or refused read runs again, as with exec().
+    // `keep` false: prepared for this run alone, then closed. The server
+    // (MariaDB 10.11) runs a kept statement that reads a derived table
+    // grouped on an index far slower once another statement of the session
+    // has read whole rows of the same table (the service list's period bounds:
+    // 10 ms instead of 0.6 ms at a million services after one page): such a
+    // read is prepared each time.
+    ReadRows readBound(const QString &sql, const QVariantMap &binds, bool keep = true);
     // First column of the first row, or an invalid QVariant when no row.
     QVariant scalar(const QString &sql, const QVariantMap &binds = {});
 
@@ -143,7 +155,7 @@ public:
     }
 
     // Statements prepared in this session and kept for reuse (for tests).
-    int preparedCount() const { return int(m_prepared.size() + m_writes.size()); }
+    int preparedCount() const { return int(m_prepared.size() + m_writes.size() + m_reads.size()); }
 
 private:
     friend class UnitOfWork;
@@ -156,6 +168,7 @@ private:
     QSqlQuery execOnce(const QString &sql, const QVariantMap &binds);
     QSqlQuery execTextOnce(const QString &sql);
     ReadRows readTextOnce(const QString &sql, const QVector<QVector<QVariant>> *previous);
+    ReadRows readBoundOnce(const QString &sql, const QVariantMap &binds, bool keep);
     WriteResult runWrite(const QString &sql, const std::function<WriteResult(NativeWrite &)> &run,
                          const QVariantMap *binds, const QVariantList *values);
     void checkIdleSession();
@@ -180,6 +193,7 @@ private:
     bool m_tokensPurged = false;
     QHash<QString, QSqlQuery> m_prepared;   // by statement text, this session's
     std::unordered_map<QString, std::unique_ptr<NativeWrite>> m_writes;   // likewise, on the client library
+    std::unordered_map<QString, std::unique_ptr<PreparedRead>> m_reads;   // likewise
 };
 
 } // namespace quadrillo

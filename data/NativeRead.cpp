@@ -2,14 +2,18 @@
 
 #include "data/Connection.h"
 #include "data/Errors.h"
+#include "data/NativeWrite.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
 #include <mysql.h>
 #include <QHash>
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace quadrillo {
 
@@ -177,6 +181,49 @@ bool sameText(const char *p, unsigned long length, const QVariant &value)
     return text == QLatin1StringView(p, qsizetype(length));
 }
 
+// The texts made so far in one read: a text met again, in any row or column,
+// is shared instead of made again (names, places, codes and flags come back
+// row after row). A table of recent texts by a cheap hash of their bytes; a
+// text is shared only when its bytes are the same.
+class ReadTexts {
+public:
+    QVariant text(const QMetaType &type, const char *p, unsigned long length)
+    {
+        QVariant &slot = m_slots[hash(p, length) & (Slots - 1)];
+        if (slot.isNull() || !sameText(p, length, slot))
+            slot = valueOf(type, p, length);
+        return slot;
+    }
+
+private:
+    static constexpr size_t Slots = 512;
+    static size_t hash(const char *p, unsigned long length)
+    {
+        quint64 head = 0, tail = 0;
+        std::memcpy(&head, p, std::min<unsigned long>(length, 8));
+        if (length > 8)
+            std::memcpy(&tail, p + length - 8, 8);
+        const quint64 h = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ length;
+        return size_t(h ^ (h >> 29) ^ (h >> 41));
+    }
+    std::vector<QVariant> m_slots = std::vector<QVariant>(Slots);
+};
+
+// A value given as text (nullptr: NULL); a text the same as the one read
+// before in that row (`before`) is kept, one met earlier in this read is
+// shared, neither is made again. A NULL is never shared for an empty text.
+QVariant textValue(const QMetaType &type, const char *p, unsigned long length, const QVariant *before,
+                   ReadTexts &texts)
+{
+    if (!p)
+        return QVariant(type);
+    if (type.id() != QMetaType::QString)
+        return valueOf(type, p, length);
+    if (before && !before->isNull() && sameText(p, length, *before))
+        return *before;
+    return texts.text(type, p, length);
+}
+
 [[noreturn]] void fail(st_mysql *mysql, const QString &sql)
 {
     const int code = int(mysql_errno(mysql));
@@ -214,7 +261,7 @@ ReadRows NativeRead::run(st_mysql *mysql, const QString &sql, const QVector<QVec
         types[i] = driverType(fields[i]);
     }
     read.rows.reserve(qsizetype(mysql_num_rows(result.get())));
-    QVector<QVariant> above(columns);   // each column's value in the row before
+    ReadTexts texts;
     while (MYSQL_ROW row = mysql_fetch_row(result.get())) {
         const unsigned long *lengths = mysql_fetch_lengths(result.get());
         const qsizetype at = read.rows.size();
@@ -222,24 +269,163 @@ ReadRows NativeRead::run(st_mysql *mysql, const QString &sql, const QVector<QVec
             previous && at < previous->size() && (*previous)[at].size() == qsizetype(columns) ? &(*previous)[at] : nullptr;
         QVector<QVariant> values;
         values.reserve(columns);
-        for (unsigned i = 0; i < columns; ++i) {
-            if (!row[i])
-                values << QVariant(types[i]);
-            else if (types[i].id() != QMetaType::QString)
-                values << valueOf(types[i], row[i], lengths[i]);
-            else if (before && sameText(row[i], lengths[i], (*before)[i]))
-                values << (*before)[i];
-            else if (sameText(row[i], lengths[i], above[i]))
-                values << above[i];
-            else
-                values << valueOf(types[i], row[i], lengths[i]);
-            if (types[i].id() == QMetaType::QString)
-                above[i] = values.last();
-        }
+        for (unsigned i = 0; i < columns; ++i)
+            values << textValue(types[i], row[i], lengths[i], before ? &(*before)[i] : nullptr, texts);
         read.rows << std::move(values);
     }
     result.reset();
     drain();
+    return read;
+}
+
+PreparedRead::PreparedRead(st_mysql *mysql, const QString &sql) : m_sql(sql)
+{
+    if (!mysql)
+        throw DbError(QStringLiteral("Connessione al database non aperta"), sql, true);
+    m_stmt = mysql_stmt_init(mysql);
+    if (!m_stmt)
+        throw DbError(QStringLiteral("Memoria esaurita"), sql);
+    const QByteArray text = NativeWrite::positional(sql, m_names).toUtf8();
+    if (mysql_stmt_prepare(m_stmt, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+        fail();
+    if (mysql_stmt_param_count(m_stmt) != static_cast<unsigned long>(m_names.size()))
+        throw DbError(QStringLiteral("Segnaposto non riconosciuti"), sql);
+    // The longest value of each column is measured as the rows arrive: every
+    // text fits its buffer.
+    const my_bool measure = 1;
+    mysql_stmt_attr_set(m_stmt, STMT_ATTR_UPDATE_MAX_LENGTH, &measure);
+}
+
+PreparedRead::~PreparedRead()
+{
+    if (m_stmt)
+        mysql_stmt_close(m_stmt);
+}
+
+void PreparedRead::fail() const
+{
+    const int code = int(mysql_stmt_errno(m_stmt));
+    throw DbError(QString::fromUtf8(mysql_stmt_error(m_stmt)), m_sql, Connection::isConnectionLost(code), code);
+}
+
+ReadRows PreparedRead::run(const QVariantMap &binds)
+{
+    QVariantList values;
+    values.reserve(m_names.size());
+    for (const QString &name : std::as_const(m_names))
+        values << binds.value(name);
+    if (!executeBound(m_stmt, values))
+        fail();
+    ReadRows read;
+    if (mysql_stmt_field_count(m_stmt) == 0)
+        return read;
+    if (mysql_stmt_store_result(m_stmt) != 0)
+        fail();
+    struct Stored {
+        st_mysql_stmt *stmt;
+        ~Stored() { mysql_stmt_free_result(stmt); }
+    } stored{m_stmt};
+    std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES *)> meta(mysql_stmt_result_metadata(m_stmt), mysql_free_result);
+    if (!meta)
+        fail();
+    const unsigned columns = mysql_num_fields(meta.get());
+    const MYSQL_FIELD *fields = mysql_fetch_fields(meta.get());
+    // Integers come as numbers; every other value as its text, made the
+    // column's type as a text read makes it.
+    QVector<QMetaType> types(columns);
+    std::vector<MYSQL_BIND> bind(columns);
+    std::vector<long long> integers(columns);
+    std::vector<QByteArray> buffers(columns);
+    std::vector<unsigned long> lengths(columns);
+    std::vector<my_bool> nulls(columns), errors(columns);
+    std::vector<bool> integer(columns);
+    if (columns > 0)
+        std::memset(bind.data(), 0, sizeof(MYSQL_BIND) * columns);
+    for (unsigned i = 0; i < columns; ++i) {
+        read.fields << QString::fromUtf8(fields[i].name);
+        types[i] = driverType(fields[i]);
+        MYSQL_BIND &b = bind[i];
+        switch (fields[i].type) {
+        case MYSQL_TYPE_TINY:
+        case MYSQL_TYPE_SHORT:
+        case MYSQL_TYPE_LONG:
+        case MYSQL_TYPE_INT24:
+        case MYSQL_TYPE_LONGLONG:
+        case MYSQL_TYPE_YEAR:
+            integer[i] = true;
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &integers[i];
+            b.buffer_length = sizeof(long long);
+            b.is_unsigned = (fields[i].flags & UNSIGNED_FLAG) != 0;
+            break;
+        default:
+            buffers[i].resize(qsizetype(std::max<unsigned long>(fields[i].max_length, 1)));
+            b.buffer_type = MYSQL_TYPE_STRING;
+            b.buffer = buffers[i].data();
+            b.buffer_length = static_cast<unsigned long>(buffers[i].size());
+            break;
+        }
+        b.length = &lengths[i];
+        b.is_null = &nulls[i];
+        b.error = &errors[i];
+    }
+    if (mysql_stmt_bind_result(m_stmt, bind.data()) != 0)
+        fail();
+    read.rows.reserve(qsizetype(mysql_stmt_num_rows(m_stmt)));
+    ReadTexts texts;
+    for (;;) {
+        const int fetched = mysql_stmt_fetch(m_stmt);
+        if (fetched == MYSQL_NO_DATA)
+            break;
+        if (fetched == 1)
+            fail();
+        QVector<QVariant> row;
+        row.reserve(columns);
+        for (unsigned i = 0; i < columns; ++i) {
+            if (nulls[i]) {
+                row << QVariant(types[i]);
+                continue;
+            }
+            if (integer[i]) {
+                const long long n = integers[i];
+                switch (types[i].id()) {
+                case QMetaType::Char:
+                case QMetaType::Int:
+                    row << QVariant(int(n));
+                    break;
+                case QMetaType::Short:
+                    row << QVariant::fromValue(short(n));
+                    break;
+                case QMetaType::UChar:
+                case QMetaType::UInt:
+                    row << QVariant(uint(n));
+                    break;
+                case QMetaType::UShort:
+                    row << QVariant::fromValue(ushort(n));
+                    break;
+                case QMetaType::ULongLong:
+                    row << QVariant(qulonglong(n));
+                    break;
+                default:
+                    row << QVariant(qlonglong(n));
+                    break;
+                }
+                continue;
+            }
+            if (lengths[i] > bind[i].buffer_length) {   // longer than measured: read it whole
+                QByteArray whole(qsizetype(lengths[i]), Qt::Uninitialized);
+                MYSQL_BIND one = bind[i];
+                one.buffer = whole.data();
+                one.buffer_length = lengths[i];
+                if (mysql_stmt_fetch_column(m_stmt, &one, i, 0) != 0)
+                    fail();
+                row << textValue(types[i], whole.constData(), lengths[i], nullptr, texts);
+                continue;
+            }
+            row << textValue(types[i], buffers[i].constData(), lengths[i], nullptr, texts);
+        }
+        read.rows << std::move(row);
+    }
     return read;
 }
 

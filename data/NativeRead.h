@@ -7,12 +7,17 @@
 // lengths of the whole row looked up again for every value, every number made
 // a text first, every date and time parsed by the general ISO reader), which
 // made most of the time of a re-read of the live lists.
-// Used by DataSet for the statements it sends as text (no parameters).
+// Used by DataSet for the statements it sends as text (no parameters); the
+// prepared reads below by the service list's pages, whose bound statements
+// went through the driver's prepared path before (prepared, run and closed
+// every time: two round trips, and the same work around each value).
 #include <QStringList>
+#include <QVariantMap>
 #include <QVariant>
 #include <QVector>
 
 struct st_mysql;
+struct st_mysql_stmt;
 
 namespace quadrillo {
 
@@ -29,6 +34,32 @@ public:
     // value (shared, not made again): a re-read of a list that moved by one
     // row makes only the texts of that row.
     static ReadRows run(st_mysql *mysql, const QString &sql, const QVector<QVector<QVariant>> *previous = nullptr);
+};
+
+// A read with named bound values (":name"), prepared once on a session's
+// client-library handle and then run with one round trip each time, its rows
+// turned into the values the Qt driver gives for the same statement prepared
+// (an integer column read as a number, every other value as the text it
+// gives, then made the column's type as above). Owned by the Connection of
+// its session and dropped with that session.
+class PreparedRead {
+public:
+    // Prepares the statement. Throws DbError.
+    PreparedRead(st_mysql *mysql, const QString &sql);
+    ~PreparedRead();
+    PreparedRead(const PreparedRead &) = delete;
+    PreparedRead &operator=(const PreparedRead &) = delete;
+
+    // Runs it with these values (a placeholder without one is NULL) and
+    // reads every row. Throws DbError (connectionLost() when the session is gone).
+    ReadRows run(const QVariantMap &binds);
+
+private:
+    [[noreturn]] void fail() const;
+
+    QString m_sql;
+    QStringList m_names;
+    st_mysql_stmt *m_stmt = nullptr;
 };
 
 } // namespace quadrillo

@@ -88,11 +88,9 @@ WriteResult NativeWrite::run(const QVariantMap &binds)
     return run(values);
 }
 
-WriteResult NativeWrite::run(const QVariantList &values)
+bool executeBound(st_mysql_stmt *statement, const QVariantList &values)
 {
-    const qsizetype count = m_names.size();
-    if (values.size() != count)
-        throw DbError(QStringLiteral("Valori per %1 segnaposto su %2").arg(values.size()).arg(count), m_sql);
+    const qsizetype count = values.size();
     const size_t n = size_t(count);
     std::vector<MYSQL_BIND> bind(n);
     std::vector<QByteArray> texts(n);
@@ -170,9 +168,17 @@ WriteResult NativeWrite::run(const QVariantList &values)
             b.length = &lengths[size_t(i)];
         }
     }
-    if (count > 0 && mysql_stmt_bind_param(m_stmt, bind.data()) != 0)
-        fail();
-    if (mysql_stmt_execute(m_stmt) != 0)
+    if (count > 0 && mysql_stmt_bind_param(statement, bind.data()) != 0)
+        return false;
+    return mysql_stmt_execute(statement) == 0;
+}
+
+WriteResult NativeWrite::run(const QVariantList &values)
+{
+    const qsizetype count = m_names.size();
+    if (values.size() != count)
+        throw DbError(QStringLiteral("Valori per %1 segnaposto su %2").arg(values.size()).arg(count), m_sql);
+    if (!executeBound(m_stmt, values))
         fail();
     WriteResult result;
     result.affected = static_cast<qint64>(mysql_stmt_affected_rows(m_stmt));

@@ -18,14 +18,6 @@ bool filled(const QString &text)
     return !text.trimmed().isEmpty();
 }
 
-QStringList fieldsOf(const QSqlRecord &record)
-{
-    QStringList fields;
-    for (int i = 0; i < record.count(); ++i)
-        fields << record.fieldName(i);
-    return fields;
-}
-
 // The pickers compared for equality, in the order of the window.
 struct EqualFilter {
     QString ServiceFilter::*value;
@@ -94,10 +86,11 @@ QStringList ServiceFilter::describe() const
 IdRange ServiceList::range(const ServiceFilter &filter)
 {
     const BoundStatement statement = ServiceRecords::rangeStatement(filter);
-    QSqlQuery query = m_connection.exec(statement.sql, statement.binds);
-    if (!query.next() || query.value(0).isNull())
+    // Prepared each time: see Connection::readBound.
+    const ReadRows read = m_connection.readBound(statement.sql, statement.binds, false);
+    if (read.rows.isEmpty() || read.rows.first().size() < 2 || read.rows.first().at(0).isNull())
         return {};
-    return {query.value(0).toLongLong(), query.value(1).toLongLong()};
+    return {read.rows.first().at(0).toLongLong(), read.rows.first().at(1).toLongLong()};
 }
 
 ServicePage ServiceList::page(const ServiceFilter &filter, const IdRange &range, qint64 afterService, int size)
@@ -107,26 +100,24 @@ ServicePage ServiceList::page(const ServiceFilter &filter, const IdRange &range,
     if (range.isEmpty() || afterService >= range.last)
         return page;
     const BoundStatement statement = ServiceRecords::pageStatement(filter, range, afterService, size);
-    QSqlQuery query = m_connection.exec(statement.sql, statement.binds);
-    page.fields = fieldsOf(query.record());
-    const int idColumn = page.fields.indexOf(QStringLiteral("id_servizio"));
+    ReadRows read = m_connection.readBound(statement.sql, statement.binds);
+    page.fields = std::move(read.fields);
+    const int idColumn = int(page.fields.indexOf(QStringLiteral("id_servizio")));
     // A converted repeat of a sheet number shows as such ("1005 bis").
-    const int numColumn = page.fields.indexOf(QStringLiteral("num"));
-    const int repeatColumn = page.fields.indexOf(QStringLiteral("num_repeat"));
-    const int columns = int(page.fields.size());
+    const int numColumn = int(page.fields.indexOf(QStringLiteral("num")));
+    const int repeatColumn = int(page.fields.indexOf(QStringLiteral("num_repeat")));
+    // One row more than the page was asked for: another page follows.
+    if (read.rows.size() > size) {
+        page.more = true;
+        read.rows.resize(size);
+    }
     QList<QVector<QVariant>> services;
-    while (query.next()) {
-        if (services.size() == size) {
-            page.more = true;
-            break;
-        }
-        QVector<QVariant> row(columns);
-        for (int i = 0; i < columns; ++i)
-            row[i] = query.value(i);
+    services.reserve(read.rows.size());
+    for (QVector<QVariant> &row : read.rows) {
         if (numColumn >= 0 && repeatColumn >= 0 && row.at(repeatColumn).toInt() > 0)
             row[numColumn] = sheetNumberText(row.at(numColumn), row.at(repeatColumn));
         page.lastService = row.at(idColumn).toLongLong();
-        services << row;
+        services << std::move(row);
     }
     if (!filter.joinsTransported()) {
         page.rows = std::move(services);
@@ -137,10 +128,11 @@ ServicePage ServiceList::page(const ServiceFilter &filter, const IdRange &range,
     for (const QVector<QVariant> &row : std::as_const(services))
         ids << row.at(idColumn).toLongLong();
     const BoundStatement persons = ServiceRecords::personsStatement(filter, ids);
-    QSqlQuery personQuery = m_connection.exec(persons.sql, persons.binds);
+    const ReadRows personRows = m_connection.readBound(persons.sql, persons.binds);
     QList<QPair<qint64, QVariant>> ordered;
-    while (personQuery.next())
-        ordered << qMakePair(personQuery.value(0).toLongLong(), personQuery.value(1));
+    ordered.reserve(personRows.rows.size());
+    for (const QVector<QVariant> &person : personRows.rows)
+        ordered << qMakePair(person.at(0).toLongLong(), person.at(1));
     page.fields << QStringLiteral("id_trasport");
     int next = 0;
     for (const QVector<QVariant> &service : std::as_const(services)) {

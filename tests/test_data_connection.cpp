@@ -48,6 +48,60 @@ class ConnectionTest : public QObject, test::Desk {
     Q_OBJECT
     QString m_globalMode;
 
+    // Every column type a read can meet, zero dates, NULLs and empty texts
+    // (one row with each after a row with NULLs).
+    static void createProbe()
+    {
+        test::execOnOtherDesk({QStringLiteral("SET SESSION sql_mode = ''"),   // lets the zero dates in
+                               QStringLiteral(
+            "CREATE TABLE probe (id INT AUTO_INCREMENT PRIMARY KEY, d DATE NULL, dt DATETIME NULL, "
+            "ts TIMESTAMP NULL DEFAULT NULL, t TIME NULL, r DOUBLE NULL, m DECIMAL(10,2) NULL, n BIGINT NULL, "
+            "nu BIGINT UNSIGNED NULL, s VARCHAR(40) NULL, sb VARCHAR(20) COLLATE utf8mb4_bin NULL, "
+            "lt LONGTEXT NULL, b BLOB NULL, vb VARBINARY(8) NULL, f TINYINT NULL, fu TINYINT UNSIGNED NULL, "
+            "sm SMALLINT NULL, u INT UNSIGNED NULL, y YEAR NULL, c CHAR(3) NULL)"),
+            QStringLiteral("INSERT INTO probe (d, dt, ts, t, r, m, n, nu, s, sb, lt, b, vb, f, fu, sm, u, y, c) VALUES "
+                           "('2026-02-28', '2026-03-29 02:30:00', '2026-10-25 02:30:00', '10:05:00', 12.75, 3.10, "
+                           "-1099511627776, 18446744073709551615, 'd''Àrco ü', 'Bin', 'lungo\ntesto', "
+                           "x'000102', x'ff', -128, 255, -32768, 4000000000, 2026, 'ab'), "
+                           "('0000-00-00', '0000-00-00 00:00:00', NULL, '-838:59:59', -0.1, -99999999.99, 0, 0, '', "
+                           "'', '', x'', x'', 0, 0, 0, 0, 1901, ''), "
+                           "('1900-01-01', '2026-06-15 10:20:30.5', '2026-01-01 00:00:00', '23:59:59', 1e300, 0, "
+                           "9223372036854775807, 1, ' spazi ', 'x', 'y', x'41', x'41', 127, 1, 32767, 1, NULL, 'z'), "
+                           "(NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                           "NULL, NULL, NULL, NULL), "
+                           "('2027-01-03', NULL, NULL, '00:00:00', 1.0 / 3, 0.01, 1, 2, '', '', '', x'', x'', 1, 2, "
+                           "3, 4, 2000, ''), "
+                           "('2027-01-03', NULL, NULL, NULL, NULL, NULL, NULL, NULL, '', 'é', REPEAT('x', 70000), "
+                           "NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'abc')")});
+    }
+
+    // Every column and row of `native` is what the driver's query gives:
+    // same names, types, NULLs and values.
+    static void compareWithDriver(QSqlQuery &driver, const ReadRows &native, const QString &sql)
+    {
+        QCOMPARE(native.fields.size(), driver.record().count());
+        for (int i = 0; i < native.fields.size(); ++i)
+            QCOMPARE(native.fields[i], driver.record().fieldName(i));
+        int row = 0;
+        while (driver.next()) {
+            QVERIFY2(row < native.rows.size(), qPrintable(sql));
+            for (int i = 0; i < native.fields.size(); ++i) {
+                const QVariant expected = driver.value(i), got = native.rows[row][i];
+                const QString where = QStringLiteral("%1, row %2: %3").arg(sql).arg(row).arg(native.fields[i]);
+                QVERIFY2(got.metaType() == expected.metaType(),
+                         qPrintable(where + QStringLiteral(" type ") + got.metaType().name() + " / " +
+                                    expected.metaType().name()));
+                QVERIFY2(got.isNull() == expected.isNull(), qPrintable(where + QStringLiteral(" null")));
+                QVERIFY2(got == expected, qPrintable(where + QStringLiteral(" value ") + got.toString() + " / " +
+                                                     expected.toString()));
+                if (expected.typeId() == QMetaType::QDateTime)
+                    QCOMPARE(got.toDateTime().timeSpec(), expected.toDateTime().timeSpec());
+            }
+            ++row;
+        }
+        QCOMPARE(native.rows.size(), row);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -327,23 +381,7 @@ private slots:
     // NULL alike, so that editors compare, show and locate rows as before.
     void plainReadsGiveWhatTheDriverGives()
     {
-        test::execOnOtherDesk({QStringLiteral("SET SESSION sql_mode = ''"),   // lets the zero dates in
-                               QStringLiteral(
-            "CREATE TABLE probe (id INT AUTO_INCREMENT PRIMARY KEY, d DATE NULL, dt DATETIME NULL, "
-            "ts TIMESTAMP NULL DEFAULT NULL, t TIME NULL, r DOUBLE NULL, m DECIMAL(10,2) NULL, n BIGINT NULL, "
-            "nu BIGINT UNSIGNED NULL, s VARCHAR(40) NULL, sb VARCHAR(20) COLLATE utf8mb4_bin NULL, "
-            "lt LONGTEXT NULL, b BLOB NULL, vb VARBINARY(8) NULL, f TINYINT NULL, fu TINYINT UNSIGNED NULL, "
-            "sm SMALLINT NULL, u INT UNSIGNED NULL, y YEAR NULL, c CHAR(3) NULL)"),
-            QStringLiteral("INSERT INTO probe (d, dt, ts, t, r, m, n, nu, s, sb, lt, b, vb, f, fu, sm, u, y, c) VALUES "
-                           "('2026-02-28', '2026-03-29 02:30:00', '2026-10-25 02:30:00', '10:05:00', 12.75, 3.10, "
-                           "-1099511627776, 18446744073709551615, 'd''Àrco ü', 'Bin', 'lungo\ntesto', "
-                           "x'000102', x'ff', -128, 255, -32768, 4000000000, 2026, 'ab'), "
-                           "('0000-00-00', '0000-00-00 00:00:00', NULL, '-838:59:59', -0.1, -99999999.99, 0, 0, '', "
-                           "'', '', x'', x'', 0, 0, 0, 0, 1901, ''), "
-                           "('1900-01-01', '2026-06-15 10:20:30.5', '2026-01-01 00:00:00', '23:59:59', 1e300, 0, "
-                           "9223372036854775807, 1, ' spazi ', 'x', 'y', x'41', x'41', 127, 1, 32767, 1, NULL, 'z'), "
-                           "(NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-                           "NULL, NULL, NULL, NULL)")});
+        createProbe();
         startDesk(false);
         Connection &c = mod->connection();
         const QStringList statements{
@@ -356,33 +394,17 @@ private slots:
         for (const QString &sql : statements) {
             QSqlQuery driver = c.execText(sql);
             const ReadRows native = c.readText(sql);
-            QCOMPARE(native.fields.size(), driver.record().count());
-            for (int i = 0; i < native.fields.size(); ++i)
-                QCOMPARE(native.fields[i], driver.record().fieldName(i));
-            int row = 0;
-            while (driver.next()) {
-                QVERIFY2(row < native.rows.size(), qPrintable(sql));
-                for (int i = 0; i < native.fields.size(); ++i) {
-                    const QVariant expected = driver.value(i), got = native.rows[row][i];
-                    const QString where = QStringLiteral("%1, row %2: %3").arg(sql).arg(row).arg(native.fields[i]);
-                    QVERIFY2(got.metaType() == expected.metaType(),
-                             qPrintable(where + QStringLiteral(" type ") + got.metaType().name() + " / " +
-                                        expected.metaType().name()));
-                    QVERIFY2(got.isNull() == expected.isNull(), qPrintable(where + QStringLiteral(" null")));
-                    QVERIFY2(got == expected, qPrintable(where + QStringLiteral(" value ") + got.toString() + " / " +
-                                                         expected.toString()));
-                    if (expected.typeId() == QMetaType::QDateTime)
-                        QCOMPARE(got.toDateTime().timeSpec(), expected.toDateTime().timeSpec());
-                }
-                ++row;
-            }
-            QCOMPARE(native.rows.size(), row);
+            compareWithDriver(driver, native, sql);
+            if (QTest::currentTestFailed())
+                return;
             // Read again beside the rows read before (texts kept when unchanged): the same.
             const ReadRows again = c.readText(sql, &native.rows);
             QCOMPARE(again.rows, native.rows);
             for (qsizetype r = 0; r < again.rows.size(); ++r)
-                for (qsizetype i = 0; i < again.rows[r].size(); ++i)
+                for (qsizetype i = 0; i < again.rows[r].size(); ++i) {
                     QCOMPARE(again.rows[r][i].metaType(), native.rows[r][i].metaType());
+                    QCOMPARE(again.rows[r][i].isNull(), native.rows[r][i].isNull());
+                }
         }
 
         // Refused and lost reads are told as the driver's are; a lost one runs
@@ -399,6 +421,53 @@ private slots:
         const ReadRows again = c.readText(QStringLiteral("SELECT CONNECTION_ID()"));
         QCOMPARE(again.rows.size(), 1);
         QVERIFY(again.rows[0][0].toLongLong() != session);
+    }
+
+    // Reads with bound values, prepared once on the client library, give
+    // what the driver's prepared query gives, run after run with new values.
+    void boundReadsGiveWhatTheDriverGives()
+    {
+        createProbe();
+        startDesk(false);
+        Connection &c = mod->connection();
+        const struct {
+            QString sql;
+            QList<QVariantMap> runs;
+        } reads[] = {
+            {QStringLiteral("SELECT * FROM probe WHERE id BETWEEN :primo AND :ultimo ORDER BY id"),
+             {{{"primo", 1}, {"ultimo", 6}}, {{"primo", qlonglong(3)}, {"ultimo", qlonglong(5)}},
+              {{"primo", 9}, {"ultimo", 10}}}},
+            {QStringLiteral("SELECT MIN(d.id), MAX(d.id), COUNT(*) FROM (SELECT id FROM probe WHERE d >= :dal "
+                            "AND d <= :al) d"),
+             {{{"dal", QDate(1900, 1, 1)}, {"al", QDate(2026, 12, 31)}}, {{"dal", QDate(2030, 1, 1)}, {"al", QDate(2030, 1, 2)}}}},
+            {QStringLiteral("SELECT id, s, lt FROM probe WHERE s LIKE :testo OR c = :codice OR n IS NULL ORDER BY id"),
+             {{{"testo", QStringLiteral("%Àrco%")}, {"codice", QStringLiteral("z")}}, {{"testo", QStringLiteral("")}}}},
+        };
+        for (const auto &read : reads)
+            for (const QVariantMap &binds : read.runs) {
+                QSqlQuery driver = c.exec(read.sql, binds);
+                const ReadRows native = c.readBound(read.sql, binds);
+                compareWithDriver(driver, native, read.sql);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+
+        // A refused read is told as the driver's is; one whose session was
+        // lost runs once more on a new session, prepared there again.
+        try {
+            c.readBound(QStringLiteral("SELECT no_such_column FROM probe WHERE id = :id"), {{"id", 1}});
+            QFAIL("a bad read ran");
+        } catch (const DbError &e) {
+            QCOMPARE(e.serverCode(), 1054);
+            QVERIFY(!e.connectionLost());
+        }
+        const QString sessionSql = QStringLiteral("SELECT CONNECTION_ID(), :x");
+        const qlonglong session = c.readBound(sessionSql, {{"x", 1}}).rows.at(0).at(0).toLongLong();
+        test::execOnOtherDesk({QStringLiteral("KILL %1").arg(session)});
+        const ReadRows again = c.readBound(sessionSql, {{"x", 2}});
+        QCOMPARE(again.rows.size(), 1);
+        QVERIFY(again.rows[0][0].toLongLong() != session);
+        QCOMPARE(again.rows[0][1].toInt(), 2);
     }
 
     // A session lost inside a transaction is not silently replaced: the rest

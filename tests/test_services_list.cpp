@@ -230,6 +230,37 @@ private slots:
         }
     }
 
+    // The pages are read on the client library: every value of every row is
+    // what the driver gives for the same statement (type, NULL and value: a
+    // cancelled service, an empty one, a service with two persons).
+    void pagesHoldTheDriversValues_data() { filters_data(); }
+    void pagesHoldTheDriversValues()
+    {
+        QFETCH(Change, change);
+        ServiceFilter filter = period();
+        change(filter);
+        ServiceList list(connection());
+        const IdRange range = list.range(filter);
+        QCOMPARE(range.first, rowsOf(connection(), ServiceRecords::rangeStatement(filter)).at(0).at(0).toLongLong());
+        const ServicePage page = list.page(filter, range, 0, 100);
+        if (range.isEmpty())
+            return;
+        QHash<qint64, QVariantList> driver;
+        for (const QVariantList &row : rowsOf(connection(), ServiceRecords::pageStatement(filter, range, 0, 100)))
+            driver.insert(row.at(0).toLongLong(), row);   // id_servizio is the first column
+        const int services = int(driver.isEmpty() ? 0 : driver.begin()->size());
+        for (const QVector<QVariant> &row : page.rows) {
+            const QVariantList expected = driver.value(row.at(0).toLongLong());
+            QCOMPARE(expected.size(), services);
+            for (int i = 0; i < services; ++i) {
+                const QString where = page.fields.at(i) + QStringLiteral(" of ") + row.at(0).toString();
+                QVERIFY2(row.at(i).metaType() == expected.at(i).metaType(), qPrintable(where));
+                QVERIFY2(row.at(i).isNull() == expected.at(i).isNull(), qPrintable(where));
+                QVERIFY2(row.at(i) == expected.at(i), qPrintable(where));
+            }
+        }
+    }
+
     // Counted by hand from the register above.
     void totals()
     {
