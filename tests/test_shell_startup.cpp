@@ -357,7 +357,7 @@ private slots:
     // The splash is drawn at each step without an event loop (start-up reads
     // in between): what is on screen after each line or bar step is already
     // the whole splash as it is now. It is white inside a 2 px black border,
-    // and its bar keeps the style's own colours (a stock bar on white).
+    // and its bar is the style's own to the pixel (a stock bar on white).
     void splashShowsEachStepAtOnce()
     {
         auto screenOf = [](QWidget *window) {
@@ -401,13 +401,17 @@ private slots:
         stock->setPalette(own);
         stock->setTextVisible(false);
         stock->setGeometry(QRect(QPoint(0, 0), bar->size()));
-        stock->setValue(100);
         white.resize(bar->size());
         white.show();
         QVERIFY(QTest::qWaitForWindowExposed(&white));
-        white.repaint();
-        QCOMPARE(screen.copy(QRect(bar->mapTo(&splash, QPoint(0, 0)), bar->size())),
-                 screenOf(&white).copy(stock->geometry()));
+        for (int position : {0, 5, 9, 10, 30, 75, 99, 100}) {
+            splash.SplashUpdate(position);
+            stock->setValue(position);
+            white.repaint();
+            QVERIFY2(screenOf(&splash).copy(QRect(bar->mapTo(&splash, QPoint(0, 0)), bar->size())) ==
+                         screenOf(&white).copy(stock->geometry()),
+                     qPrintable(QString::number(position)));
+        }
     }
 
     // The pictures of start-up are drawn at build time into raw pixels read
