@@ -278,22 +278,29 @@ ReadRows NativeRead::run(st_mysql *mysql, const QString &sql, const QVector<QVec
     return read;
 }
 
-PreparedRead::PreparedRead(st_mysql *mysql, const QString &sql) : m_sql(sql)
+PreparedRead::PreparedRead(st_mysql *mysql, const QString &sql, Preparing preparing) : m_sql(sql)
 {
     if (!mysql)
         throw DbError(QStringLiteral("Connessione al database non aperta"), sql, true);
     m_stmt = mysql_stmt_init(mysql);
     if (!m_stmt)
         throw DbError(QStringLiteral("Memoria esaurita"), sql);
-    const QByteArray text = NativeWrite::positional(sql, m_names).toUtf8();
-    if (mysql_stmt_prepare(m_stmt, text.constData(), static_cast<unsigned long>(text.size())) != 0)
-        fail();
-    if (mysql_stmt_param_count(m_stmt) != static_cast<unsigned long>(m_names.size()))
-        throw DbError(QStringLiteral("Segnaposto non riconosciuti"), sql);
+    m_text = NativeWrite::positional(sql, m_names).toUtf8();
     // The longest value of each column is measured as the rows arrive: every
     // text fits its buffer.
     const my_bool measure = 1;
     mysql_stmt_attr_set(m_stmt, STMT_ATTR_UPDATE_MAX_LENGTH, &measure);
+    if (preparing == Preparing::WithEachRun) {
+        // Sent with its values in one round trip at every run.
+        const unsigned int count = static_cast<unsigned int>(m_names.size());
+        mysql_stmt_attr_set(m_stmt, STMT_ATTR_PREBIND_PARAMS, &count);
+        m_direct = true;
+        return;
+    }
+    if (mysql_stmt_prepare(m_stmt, m_text.constData(), static_cast<unsigned long>(m_text.size())) != 0)
+        fail();
+    if (mysql_stmt_param_count(m_stmt) != static_cast<unsigned long>(m_names.size()))
+        throw DbError(QStringLiteral("Segnaposto non riconosciuti"), sql);
 }
 
 PreparedRead::~PreparedRead()
@@ -314,7 +321,7 @@ ReadRows PreparedRead::run(const QVariantMap &binds)
     values.reserve(m_names.size());
     for (const QString &name : std::as_const(m_names))
         values << binds.value(name);
-    if (!executeBound(m_stmt, values))
+    if (!executeBound(m_stmt, values, m_direct ? &m_text : nullptr))
         fail();
     ReadRows read;
     if (mysql_stmt_field_count(m_stmt) == 0)
