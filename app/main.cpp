@@ -162,6 +162,7 @@ int runDesk(const QString &programFolder, const QString &promptLog, bool quitWhe
     if (quitWhenReady)
         whenDeskReady(main, [main] { main->close(); });   // "pronto!": the dashboard has been read
     const int result = QCoreApplication::exec();
+    modServ.changes().finishSoon();   // the live updates' thread ends while the windows are deleted
     delete main;
     return result;
 }

@@ -210,19 +210,37 @@ void ChangePoller::stop()
 {
     if (!m_thread)
         return;
-    ChangePollerWorker *worker = m_worker;
-    QMetaObject::invokeMethod(worker, [worker] { worker->finish(); }, Qt::BlockingQueuedConnection);
-    m_thread->quit();
+    if (!m_finishing) {
+        ChangePollerWorker *worker = m_worker;
+        QMetaObject::invokeMethod(worker, [worker] { worker->finish(); }, Qt::BlockingQueuedConnection);
+        m_thread->quit();
+    }
     m_thread->wait();
     delete m_worker;
     delete m_thread;
     m_worker = nullptr;
     m_thread = nullptr;
+    m_finishing = false;
+}
+
+void ChangePoller::finishSoon()
+{
+    if (!m_thread || m_finishing)
+        return;
+    m_finishing = true;
+    ChangePollerWorker *worker = m_worker;
+    QMetaObject::invokeMethod(
+        worker,
+        [worker] {
+            worker->finish();
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
 }
 
 void ChangePoller::onRead(const QStringList &lists, bool ok, const QString &reason)
 {
-    if (!m_thread)
+    if (!m_thread || m_finishing)
         return;   // stopped meanwhile
     if (ok != m_connected) {
         m_connected = ok;

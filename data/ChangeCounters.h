@@ -62,7 +62,13 @@ public:
     // Starts reading every `intervalMs` on a session of its own (the desk's
     // server and account). Starting again restarts with the new settings.
     void start(const ConnectionSettings &settings, int intervalMs = 1000);
+    // Stops reading, closes the session and ends the thread, and returns
+    // when that is done.
     void stop();
+    // The same in the background (the end of a run: it goes on while the
+    // windows are deleted); nothing is reported after it, and stop() or the
+    // destructor then only waits for the thread's end.
+    void finishSoon();
     bool isRunning() const { return m_thread != nullptr; }
     // False after a read that failed, until a read succeeds again.
     bool isConnected() const { return m_connected; }
@@ -84,6 +90,7 @@ private:
     QThread *m_thread = nullptr;
     ChangePollerWorker *m_worker = nullptr;
     bool m_connected = true;
+    bool m_finishing = false;
 };
 
 } // namespace quadrillo

@@ -226,6 +226,37 @@ private slots:
         QCOMPARE(live.reads(List::MezziActive), before + 1);
     }
 
+    // At the end of a run the poller finishes in the background: its session
+    // ends on the server, a change made meanwhile is not reported, and stop()
+    // then only waits for the thread.
+    void pollerFinishesInTheBackground()
+    {
+        test::execOnOtherDesk({"DROP USER IF EXISTS 'poller_test'@'%'",
+                               "CREATE USER 'poller_test'@'%' IDENTIFIED BY 'Poller-1'",
+                               "GRANT SELECT ON quadrillo_5.* TO 'poller_test'@'%'"});
+        ConnectionSettings account = test::serverSettings();
+        account.user = "poller_test";
+        account.password = "Poller-1";
+        const QString sessions("SELECT COUNT(*) FROM information_schema.processlist WHERE user = 'poller_test'");
+        ChangePoller poller;
+        QSignalSpy changed(&poller, &ChangePoller::changed);
+        poller.start(account, 100);
+        QTRY_COMPARE(test::scalarOnOtherDesk(sessions).toInt(), 1);
+        QTest::qWait(250);   // the counters taken in
+        poller.finishSoon();
+        storeOnOtherDesk("UPDATE orari_disponibilita_mezzi SET stato = 'PARTITO'");
+        QTRY_COMPARE(test::scalarOnOtherDesk(sessions).toInt(), 0);
+        QTest::qWait(300);
+        QVERIFY(changed.isEmpty());
+        QVERIFY(poller.isRunning());
+        poller.stop();
+        QVERIFY(!poller.isRunning());
+        poller.start(account, 100);   // and it starts again
+        QTRY_COMPARE(test::scalarOnOtherDesk(sessions).toInt(), 1);
+        storeOnOtherDesk("UPDATE orari_disponibilita_mezzi SET stato = 'LIBERO'");
+        QTRY_VERIFY(!changed.isEmpty());
+    }
+
     // The poller's session cut: the desk is told, and when the server answers
     // again every list is re-read, since what changed meanwhile is unknown.
     void lostConnectionIsReportedAndCaughtUp()

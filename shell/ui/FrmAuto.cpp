@@ -7,6 +7,7 @@
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "data/Utils.h"
+#include "data/ui/BandedPainting.h"
 #include "data/ui/TabStrip.h"
 #include "shell/Calculator.h"
 #include "shell/ui/Extensions.h"
@@ -39,6 +40,7 @@ FrmAuto::FrmAuto(ModServ &mod, QWidget *parent)
 {
     s_instance = this;
     m_ui->setupUi(this);
+    useBandedPainting(this);   // its group boxes framed without the raster engine's thread pool
     registerTabStrip(this, m_ui->TabControl1, menuBar());
     for (int i = 0; i < 4; ++i) {
         m_panels[i] = new QLabel(this);

@@ -7,6 +7,7 @@
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "data/ui/Accessibility.h"
+#include "data/ui/BandedPainting.h"
 #include "shell/ui/DashboardModel.h"
 #include "shell/ui/Extensions.h"
 #include "shell/ui/FeedBand.h"
@@ -42,6 +43,7 @@ FrmMain::FrmMain(ModServ &mod, QWidget *parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::FrmMain>()), m_mod(mod)
 {
     m_ui->setupUi(this);
+    useBandedPainting(this);   // its group boxes framed without the raster engine's thread pool
     s_instance = this;
 
     setUpGrid(DashboardGrid::Personale, m_ui->grdPersonale, mod.QryPersonaleiDisponibile,
