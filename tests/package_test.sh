@@ -44,6 +44,7 @@ LIBDIR=$(cd "$R/usr/lib" && ls -d */quadrillo | grep -v '^quadrillo$' | head -1)
 for f in usr/bin/quadrillo usr/bin/transmira \
          "usr/lib/$LIBDIR/libquadrillo_core.so" "usr/lib/$LIBDIR/libquadrillo_ui.so" \
          "usr/lib/$LIBDIR/libquadrillo_webmap.so" "usr/lib/$LIBDIR/libquadrillo_charts.so" \
+         "usr/lib/$LIBDIR/libquadrillo_feeds.so" \
          usr/lib/quadrillo/quadrillo-createdb usr/lib/quadrillo/scripts/privatedb.sh usr/lib/quadrillo/scripts/demodb.sh \
          usr/share/quadrillo/database.sql usr/share/quadrillo/demo.sql usr/share/quadrillo/demo_turno.sql \
          usr/share/quadrillo/reports/118News.html usr/share/doc/quadrillo/manuale.html \
@@ -67,7 +68,7 @@ done
 # under pipefail ldd's broken pipe would fail the check.)
 LIBS=$(ldd "$R/usr/bin/quadrillo")
 grep -q "=> $R/usr/bin/../lib/$LIBDIR/libquadrillo_ui.so" <<<"$LIBS" || fail "run path of quadrillo"
-! grep -Eq 'libQt6(WebEngine|Charts|Quick|Qml)' <<<"$LIBS" || fail "quadrillo links the plugins' toolkits"
+! grep -Eq 'libQt6(WebEngine|Charts|Quick|Qml|Network)' <<<"$LIBS" || fail "quadrillo links the plugins' toolkits"
 LIBS=$(ldd "$R/usr/lib/quadrillo/quadrillo-createdb")
 grep -q "=> $R/usr/lib/quadrillo/../$LIBDIR/libquadrillo_core.so" <<<"$LIBS" || fail "run path of quadrillo-createdb"
 # The plugins, where the program looks for them (bin/../lib/<multiarch>/quadrillo),
@@ -77,6 +78,9 @@ for plugin in libquadrillo_webmap.so libquadrillo_charts.so; do
     grep -q "=> $R/usr/lib/$LIBDIR/libquadrillo_ui.so" <<<"$LIBS" || fail "run path of $plugin"
     ! grep -q 'not found' <<<"$LIBS" || fail "$plugin: $LIBS"
 done
+LIBS=$(ldd "$R/usr/lib/$LIBDIR/libquadrillo_feeds.so")
+grep -q "=> $R/usr/lib/$LIBDIR/libquadrillo_core.so" <<<"$LIBS" || fail "run path of libquadrillo_feeds.so"
+! grep -q 'not found' <<<"$LIBS" || fail "libquadrillo_feeds.so: $LIBS"
 
 # Started offscreen: no configuration anywhere, then the user's file.
 export HOME="$SCRATCH/home" XDG_CONFIG_HOME="$SCRATCH/config" XDG_RUNTIME_DIR="$SCRATCH/run" QT_QPA_PLATFORM=offscreen
