@@ -357,7 +357,7 @@ private slots:
     // The splash is drawn at each step without an event loop (start-up reads
     // in between): what is on screen after each line or bar step is already
     // the whole splash as it is now. It is white inside a 2 px black border,
-    // and its bar keeps the style's own colours (a stock bar on white).
+    // and its bar is the style's own to the pixel (a stock bar on white).
     void splashShowsEachStepAtOnce()
     {
         auto screenOf = [](QWidget *window) {
@@ -401,21 +401,25 @@ private slots:
         stock->setPalette(own);
         stock->setTextVisible(false);
         stock->setGeometry(QRect(QPoint(0, 0), bar->size()));
-        stock->setValue(100);
         white.resize(bar->size());
         white.show();
         QVERIFY(QTest::qWaitForWindowExposed(&white));
-        white.repaint();
-        QCOMPARE(screen.copy(QRect(bar->mapTo(&splash, QPoint(0, 0)), bar->size())),
-                 screenOf(&white).copy(stock->geometry()));
+        for (int position : {0, 5, 9, 10, 30, 75, 99, 100}) {
+            splash.SplashUpdate(position);
+            stock->setValue(position);
+            white.repaint();
+            QVERIFY2(screenOf(&splash).copy(QRect(bar->mapTo(&splash, QPoint(0, 0)), bar->size())) ==
+                         screenOf(&white).copy(stock->geometry()),
+                     qPrintable(QString::number(position)));
+        }
     }
 
-    // The pictures of start-up are drawn at build time. The main window's are
-    // PNGs: every action that shows one, and the window's icon, is a picture
-    // of its own size (an SVG icon offers no sizes; a missing file leaves a
-    // null icon), and each has its twice-sized twin, which Qt takes on a
-    // screen scaled above 1 so that it stays sharp there. The splash shows its
-    // source picture pixel for pixel (raw pixels read in place).
+    // The pictures of start-up are drawn at build time into raw pixels read
+    // in place. The main window's: every action that shows one, and the
+    // window's icon, is a picture of its own size (an SVG icon offers no
+    // sizes; a missing file leaves a null icon), and each has its twice-sized
+    // twin, which is taken on a screen scaled above 1 so that it stays sharp
+    // there. The splash shows its source picture pixel for pixel.
     void startUpPicturesAreDrawnAtBuildTime()
     {
         test::recreateDatabase(true);
@@ -433,15 +437,27 @@ private slots:
             QVERIFY2(sizes.size() == 1, qPrintable(name + QStringLiteral(": %1 sizes").arg(sizes.size())));
             QVERIFY2(sizes.at(0) == QSize(32, 32) || name == QLatin1String("windowIcon"), qPrintable(name));
         }
-        QStringList files{QStringLiteral(":/icons/quadrillo.png")};
-        for (const QString &file : QDir(QStringLiteral(":/icons/actions")).entryList({QStringLiteral("*.png")}))
+        // Each file: its width and height, then its premultiplied rows.
+        const auto sizeOf = [](const QString &file) {
+            QFile picture(file);
+            quint32 size[2] = {0, 0};
+            if (!picture.open(QIODevice::ReadOnly) || picture.read(reinterpret_cast<char *>(size), sizeof size) != sizeof size ||
+                picture.size() != qint64(sizeof size) + qint64(size[0]) * size[1] * 4)
+                return QSize();
+            return QSize(int(size[0]), int(size[1]));
+        };
+        QStringList files{QStringLiteral(":/icons/quadrillo.argb32")};
+        for (const QString &file : QDir(QStringLiteral(":/icons/actions")).entryList({QStringLiteral("*.argb32")}))
             if (!file.contains(u'@'))
                 files << QStringLiteral(":/icons/actions/") + file;
         QCOMPARE(files.size(), 23);
         for (const QString &file : files) {
-            const QImage one(file), twice(QString(file).replace(QLatin1String(".png"), QLatin1String("@2x.png")));
-            QVERIFY2(!one.isNull() && twice.size() == one.size() * 2, qPrintable(file));
+            const QSize one = sizeOf(file), twice = sizeOf(QString(file).replace(QLatin1String(".argb32"), QLatin1String("@2x.argb32")));
+            QVERIFY2(!one.isEmpty() && twice == one * 2, qPrintable(file));
         }
+        QCOMPARE(main->windowIcon().availableSizes(), QList<QSize>{QSize(64, 64)});
+        const QImage drawn = main->findChild<QAction *>(QStringLiteral("acnNewMission"))->icon().pixmap(32, 32).toImage();
+        QCOMPARE(drawn.pixelColor(16, 16).alpha(), 255);   // the picture itself, not an empty square
         const QLabel *splash = main->splash()->findChild<QLabel *>(QStringLiteral("picture"));
         QVERIFY(splash);
         const QImage source = QImage(QStringLiteral(QUADRILLO_SOURCE_DIR "/resources/icons/splash.png"))

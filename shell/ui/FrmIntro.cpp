@@ -7,10 +7,13 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QResource>
 #include <QScreen>
+#include <QStyleOptionProgressBar>
+#include <QtMath>
 #include <cstring>
 
 namespace quadrillo {
@@ -34,6 +37,41 @@ QPixmap splashPicture()
     return QPixmap::fromImage(QImage(data + sizeof size, int(size[0]), int(size[1]), QImage::Format_RGB32));
 }
 } // namespace
+
+// Qt's raster engine hands any one blend of 96 spans or more to its shared
+// thread pool and waits for it: the bar's antialiased outline gives a span
+// per pixel, so a bar filled beyond about 48 pixels started the pool's
+// threads and woke them on other cores at each step, which takes longer than
+// drawing the bar in strips of 64 device pixels, each a whole drawing of the
+// bar clipped by an image of its own (the same pixels: the style's own
+// clipping cannot reach past the strip). A shorter fill is drawn at once.
+void SplashBar::paintEvent(QPaintEvent *event)
+{
+    const qreal ratio = devicePixelRatio();
+    const qint64 range = qint64(maximum()) - minimum();
+    if (range > 0 && (value() - minimum()) * width() * ratio < 40.0 * range) {
+        QProgressBar::paintEvent(event);
+        return;
+    }
+    QStyleOptionProgressBar option;
+    initStyleOption(&option);
+    const int strip = qMax(1, int(64 / ratio));
+    QImage image(QSize(qCeil(strip * ratio), qCeil(height() * ratio)), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    const QWidget *behind = parentWidget();   // what shows through the bar's corners
+    while (behind && !behind->autoFillBackground() && !behind->isWindow())
+        behind = behind->parentWidget();
+    const QColor background = behind ? behind->palette().color(behind->backgroundRole()) : palette().color(QPalette::Window);
+    QPainter onScreen(this);
+    for (int x = 0; x < width(); x += strip) {
+        image.fill(background);
+        QPainter painter(&image);
+        painter.translate(-x, 0);
+        style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, this);
+        painter.end();
+        onScreen.drawImage(QPoint(x, 0), image);
+    }
+}
 
 FrmIntro::FrmIntro(QWidget *owner) : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
                                      m_ui(std::make_unique<Ui::FrmIntro>())

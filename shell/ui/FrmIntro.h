@@ -2,6 +2,7 @@
 // The splash window shown while the program starts.
 #include "data/ModServ.h"
 
+#include <QProgressBar>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -9,6 +10,17 @@
 namespace Ui { class FrmIntro; }
 
 namespace quadrillo {
+
+// The splash's bar: the style's own bar, drawn in narrow strips (FrmIntro.cpp
+// says why); it looks the same to the pixel.
+class SplashBar : public QProgressBar {
+    Q_OBJECT
+public:
+    using QProgressBar::QProgressBar;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
 
 class FrmIntro : public QWidget, public StartupReporter {
     Q_OBJECT
