@@ -336,7 +336,7 @@ ReadRows Connection::readBoundOnce(const QString &sql, const QVariantMap &binds,
         std::unique_ptr<PreparedRead> once;
         PreparedRead *statement = nullptr;
         if (!keep) {
-            once = std::make_unique<PreparedRead>(clientHandle(), sql);
+            once = std::make_unique<PreparedRead>(clientHandle(), sql, PreparedRead::Preparing::WithEachRun);
             statement = once.get();
         } else {
             auto found = m_reads.find(sql);

@@ -109,7 +109,8 @@ public:
     // row with the values the Qt driver gives for it (data/NativeRead.h
     // PreparedRead): reads sent again and again with new values (the service
     // list's pages). A lost or refused read runs again, as with exec().
-    // `keep` false: prepared for this run alone, then closed. The server
+    // `keep` false: prepared for this run alone, in the same round trip as
+    // the run (then closed). The server
     // (MariaDB 10.11) runs a kept statement that reads a derived table
     // grouped on an index far slower once another statement of the session
     // has read whole rows of the same table (the service list's period bounds:

@@ -175,10 +175,13 @@ bool sameText(const char *p, unsigned long length, const QVariant &value)
     const QString &text = *static_cast<const QString *>(value.constData());
     if (text.size() != qsizetype(length))
         return false;
-    for (unsigned long i = 0; i < length; ++i)
-        if (static_cast<unsigned char>(p[i]) >= 0x80)
+    const QChar *chars = text.constData();
+    for (unsigned long i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(p[i]);
+        if (byte >= 0x80 || chars[i].unicode() != byte)
             return false;
-    return text == QLatin1StringView(p, qsizetype(length));
+    }
+    return true;
 }
 
 // The texts made so far in one read: a text met again, in any row or column,
@@ -278,22 +281,29 @@ ReadRows NativeRead::run(st_mysql *mysql, const QString &sql, const QVector<QVec
     return read;
 }
 
-PreparedRead::PreparedRead(st_mysql *mysql, const QString &sql) : m_sql(sql)
+PreparedRead::PreparedRead(st_mysql *mysql, const QString &sql, Preparing preparing) : m_sql(sql)
 {
     if (!mysql)
         throw DbError(QStringLiteral("Connessione al database non aperta"), sql, true);
     m_stmt = mysql_stmt_init(mysql);
     if (!m_stmt)
         throw DbError(QStringLiteral("Memoria esaurita"), sql);
-    const QByteArray text = NativeWrite::positional(sql, m_names).toUtf8();
-    if (mysql_stmt_prepare(m_stmt, text.constData(), static_cast<unsigned long>(text.size())) != 0)
-        fail();
-    if (mysql_stmt_param_count(m_stmt) != static_cast<unsigned long>(m_names.size()))
-        throw DbError(QStringLiteral("Segnaposto non riconosciuti"), sql);
+    m_text = NativeWrite::positional(sql, m_names).toUtf8();
     // The longest value of each column is measured as the rows arrive: every
     // text fits its buffer.
     const my_bool measure = 1;
     mysql_stmt_attr_set(m_stmt, STMT_ATTR_UPDATE_MAX_LENGTH, &measure);
+    if (preparing == Preparing::WithEachRun) {
+        // Sent with its values in one round trip at every run.
+        const unsigned int count = static_cast<unsigned int>(m_names.size());
+        mysql_stmt_attr_set(m_stmt, STMT_ATTR_PREBIND_PARAMS, &count);
+        m_direct = true;
+        return;
+    }
+    if (mysql_stmt_prepare(m_stmt, m_text.constData(), static_cast<unsigned long>(m_text.size())) != 0)
+        fail();
+    if (mysql_stmt_param_count(m_stmt) != static_cast<unsigned long>(m_names.size()))
+        throw DbError(QStringLiteral("Segnaposto non riconosciuti"), sql);
 }
 
 PreparedRead::~PreparedRead()
@@ -314,7 +324,7 @@ ReadRows PreparedRead::run(const QVariantMap &binds)
     values.reserve(m_names.size());
     for (const QString &name : std::as_const(m_names))
         values << binds.value(name);
-    if (!executeBound(m_stmt, values))
+    if (!executeBound(m_stmt, values, m_direct ? &m_text : nullptr))
         fail();
     ReadRows read;
     if (mysql_stmt_field_count(m_stmt) == 0)
@@ -373,17 +383,20 @@ ReadRows PreparedRead::run(const QVariantMap &binds)
         fail();
     read.rows.reserve(qsizetype(mysql_stmt_num_rows(m_stmt)));
     ReadTexts texts;
+    QVector<QVariant> nullOf(columns);   // each column's NULL
+    for (unsigned i = 0; i < columns; ++i)
+        nullOf[i] = QVariant(types[i]);
     for (;;) {
         const int fetched = mysql_stmt_fetch(m_stmt);
         if (fetched == MYSQL_NO_DATA)
             break;
         if (fetched == 1)
             fail();
-        QVector<QVariant> row;
-        row.reserve(columns);
+        QVector<QVariant> row(columns);
+        QVariant *out = row.data();
         for (unsigned i = 0; i < columns; ++i) {
             if (nulls[i]) {
-                row << QVariant(types[i]);
+                out[i] = nullOf[i];
                 continue;
             }
             if (integer[i]) {
@@ -391,23 +404,23 @@ ReadRows PreparedRead::run(const QVariantMap &binds)
                 switch (types[i].id()) {
                 case QMetaType::Char:
                 case QMetaType::Int:
-                    row << QVariant(int(n));
+                    out[i] = QVariant(int(n));
                     break;
                 case QMetaType::Short:
-                    row << QVariant::fromValue(short(n));
+                    out[i] = QVariant::fromValue(short(n));
                     break;
                 case QMetaType::UChar:
                 case QMetaType::UInt:
-                    row << QVariant(uint(n));
+                    out[i] = QVariant(uint(n));
                     break;
                 case QMetaType::UShort:
-                    row << QVariant::fromValue(ushort(n));
+                    out[i] = QVariant::fromValue(ushort(n));
                     break;
                 case QMetaType::ULongLong:
-                    row << QVariant(qulonglong(n));
+                    out[i] = QVariant(qulonglong(n));
                     break;
                 default:
-                    row << QVariant(qlonglong(n));
+                    out[i] = QVariant(qlonglong(n));
                     break;
                 }
                 continue;
@@ -419,10 +432,10 @@ ReadRows PreparedRead::run(const QVariantMap &binds)
                 one.buffer_length = lengths[i];
                 if (mysql_stmt_fetch_column(m_stmt, &one, i, 0) != 0)
                     fail();
-                row << textValue(types[i], whole.constData(), lengths[i], nullptr, texts);
+                out[i] = textValue(types[i], whole.constData(), lengths[i], nullptr, texts);
                 continue;
             }
-            row << textValue(types[i], buffers[i].constData(), lengths[i], nullptr, texts);
+            out[i] = textValue(types[i], buffers[i].constData(), lengths[i], nullptr, texts);
         }
         read.rows << std::move(row);
     }

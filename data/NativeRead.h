@@ -11,6 +11,7 @@
 // prepared reads below by the service list's pages, whose bound statements
 // went through the driver's prepared path before (prepared, run and closed
 // every time: two round trips, and the same work around each value).
+#include <QByteArray>
 #include <QStringList>
 #include <QVariantMap>
 #include <QVariant>
@@ -44,8 +45,12 @@ public:
 // its session and dropped with that session.
 class PreparedRead {
 public:
-    // Prepares the statement. Throws DbError.
-    PreparedRead(st_mysql *mysql, const QString &sql);
+    // Once: prepared now, then each run sends the values alone. WithEachRun:
+    // each run sends the statement and its values together (prepared and run
+    // in one round trip, the server optimising it as new).
+    enum class Preparing { Once, WithEachRun };
+    // Prepares the statement (Once). Throws DbError.
+    PreparedRead(st_mysql *mysql, const QString &sql, Preparing preparing = Preparing::Once);
     ~PreparedRead();
     PreparedRead(const PreparedRead &) = delete;
     PreparedRead &operator=(const PreparedRead &) = delete;
@@ -58,7 +63,9 @@ private:
     [[noreturn]] void fail() const;
 
     QString m_sql;
+    QByteArray m_text;     // with "?" for the placeholders
     QStringList m_names;
+    bool m_direct = false;
     st_mysql_stmt *m_stmt = nullptr;
 };
 

@@ -88,7 +88,7 @@ WriteResult NativeWrite::run(const QVariantMap &binds)
     return run(values);
 }
 
-bool executeBound(st_mysql_stmt *statement, const QVariantList &values)
+bool executeBound(st_mysql_stmt *statement, const QVariantList &values, const QByteArray *direct)
 {
     const qsizetype count = values.size();
     const size_t n = size_t(count);
@@ -170,6 +170,8 @@ bool executeBound(st_mysql_stmt *statement, const QVariantList &values)
     }
     if (count > 0 && mysql_stmt_bind_param(statement, bind.data()) != 0)
         return false;
+    if (direct)
+        return mariadb_stmt_execute_direct(statement, direct->constData(), size_t(direct->size())) == 0;
     return mysql_stmt_execute(statement) == 0;
 }
 

@@ -6,6 +6,7 @@
 // Values are bound as the Qt driver binds them (numbers as numbers, dates as
 // dates, texts as UTF-8), by the same named placeholders (":name").
 // Owned by the Connection of its session and dropped with that session.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -23,8 +24,11 @@ struct WriteResult {
 
 // Binds the values to a prepared statement's placeholders, in order, as the
 // writes bind them, and runs it; false when the client library or the server
-// refused (the statement's error says why). The prepared reads use it too.
-bool executeBound(st_mysql_stmt *statement, const QVariantList &values);
+// refused (the statement's error says why). With `direct` (the statement's
+// text, "?" for the placeholders, on a statement not prepared yet whose
+// STMT_ATTR_PREBIND_PARAMS was set to the number of values), the text is
+// prepared and run with the values in one round trip. The prepared reads use it too.
+bool executeBound(st_mysql_stmt *statement, const QVariantList &values, const QByteArray *direct = nullptr);
 
 class NativeWrite {
 public:

@@ -1,17 +1,19 @@
-// Build-time tool: draws the pictures of start-up once into the forms the
-// program reads fastest.
+// Build-time tool: draws the pictures of start-up once into the form the
+// program reads fastest, raw pixels: the picture's width and height (two
+// native 32-bit integers), then its rows without padding. Stored
+// uncompressed in the resources, a picture is then shown straight from the
+// library's memory, without a decoder (a PNG costs an inflate and unfilter,
+// and the first image read of a run asks every image-format plugin whether
+// it reads the file).
 //   quadrillo-render-pictures <picture.svg> <output base>
-// writes <output base>.png at the picture's own size and <output base>@2x.png
-// at twice that size: the main window's pictures then cost a PNG decode at
-// start-up instead of parsing and rendering SVG (and loading Qt's SVG icon
-// engine); QIcon takes the @2x one on screens scaled above 1, so the pictures
-// stay sharp there.
+// writes <output base>.argb32 at the picture's own size and
+// <output base>@2x.argb32 at twice that size, as
+// QImage::Format_ARGB32_Premultiplied (the main window's pictures, without
+// parsing and rendering SVG at start-up; the @2x one is taken on screens
+// scaled above 1, so the pictures stay sharp there).
 //   quadrillo-render-pictures <picture.png> <output base>
-// writes <output base>.rgb32: the picture's width and height (two native
-// 32-bit integers), then its pixels as QImage::Format_RGB32 rows without
-// padding. Stored uncompressed in the resources, the splash's picture is then
-// shown straight from the library's memory (shell/ui/FrmIntro.cpp) instead of
-// inflating and unfiltering a PNG at every start (9 M instructions).
+// writes <output base>.rgb32, as QImage::Format_RGB32 (the splash's picture,
+// shell/ui/FrmIntro.cpp).
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +23,21 @@
 #include <QSvgRenderer>
 
 #include <cstdio>
+
+namespace {
+// The picture as its size and its rows, in its own pixel format.
+bool writeRaw(const QImage &picture, const QString &fileName)
+{
+    QFile file(fileName);
+    bool written = !picture.isNull() && file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    const quint32 size[2] = {quint32(picture.width()), quint32(picture.height())};
+    written = written && file.write(reinterpret_cast<const char *>(size), sizeof size) == qint64(sizeof size);
+    for (int y = 0; written && y < picture.height(); ++y)
+        written = file.write(reinterpret_cast<const char *>(picture.constScanLine(y)), picture.width() * 4) ==
+                  picture.width() * 4;
+    return written && file.flush();
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -34,15 +51,8 @@ int main(int argc, char **argv)
     }
     QDir().mkpath(QFileInfo(args.at(2)).absolutePath());
     if (!args.at(1).endsWith(QLatin1String(".svg"))) {
-        const QImage picture = QImage(args.at(1)).convertToFormat(QImage::Format_RGB32);
-        QFile file(args.at(2) + QStringLiteral(".rgb32"));
-        bool written = !picture.isNull() && file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        const quint32 size[2] = {quint32(picture.width()), quint32(picture.height())};
-        written = written && file.write(reinterpret_cast<const char *>(size), sizeof size) == qint64(sizeof size);
-        for (int y = 0; written && y < picture.height(); ++y)
-            written = file.write(reinterpret_cast<const char *>(picture.constScanLine(y)), picture.width() * 4) ==
-                      picture.width() * 4;
-        if (!written || !file.flush()) {
+        const QString file = args.at(2) + QStringLiteral(".rgb32");
+        if (!writeRaw(QImage(args.at(1)).convertToFormat(QImage::Format_RGB32), file)) {
             std::fprintf(stderr, "quadrillo-render-pictures: cannot convert %s\n", qPrintable(args.at(1)));
             return 1;
         }
@@ -61,8 +71,8 @@ int main(int argc, char **argv)
             painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
             renderer.render(&painter);
         }
-        const QString file = args.at(2) + (scale == 1 ? QStringLiteral(".png") : QStringLiteral("@2x.png"));
-        if (!image.save(file, "PNG")) {
+        const QString file = args.at(2) + (scale == 1 ? QStringLiteral(".argb32") : QStringLiteral("@2x.argb32"));
+        if (!writeRaw(image, file)) {
             std::fprintf(stderr, "quadrillo-render-pictures: cannot write %s\n", qPrintable(file));
             return 1;
         }

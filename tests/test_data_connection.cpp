@@ -445,22 +445,26 @@ private slots:
         };
         for (const auto &read : reads)
             for (const QVariantMap &binds : read.runs) {
-                QSqlQuery driver = c.exec(read.sql, binds);
-                const ReadRows native = c.readBound(read.sql, binds);
-                compareWithDriver(driver, native, read.sql);
-                if (QTest::currentTestFailed())
-                    return;
+                for (const bool keep : {true, false}) {   // kept, or prepared with the run
+                    QSqlQuery driver = c.exec(read.sql, binds);
+                    const ReadRows native = c.readBound(read.sql, binds, keep);
+                    compareWithDriver(driver, native, read.sql);
+                    if (QTest::currentTestFailed())
+                        return;
+                }
             }
 
         // A refused read is told as the driver's is; one whose session was
         // lost runs once more on a new session, prepared there again.
-        try {
-            c.readBound(QStringLiteral("SELECT no_such_column FROM probe WHERE id = :id"), {{"id", 1}});
-            QFAIL("a bad read ran");
-        } catch (const DbError &e) {
-            QCOMPARE(e.serverCode(), 1054);
-            QVERIFY(!e.connectionLost());
-        }
+        for (const bool keep : {true, false})
+            try {
+                c.readBound(QStringLiteral("SELECT no_such_column FROM probe WHERE id = :id"), {{"id", 1}}, keep);
+                QFAIL("a bad read ran");
+            } catch (const DbError &e) {
+                QCOMPARE(e.serverCode(), 1054);
+                QVERIFY(!e.connectionLost());
+            }
+        QCOMPARE(c.readBound(QStringLiteral("SELECT COUNT(*) FROM probe"), {}, false).rows.at(0).at(0).toInt(), 6);
         const QString sessionSql = QStringLiteral("SELECT CONNECTION_ID(), :x");
         const qlonglong session = c.readBound(sessionSql, {{"x", 1}}).rows.at(0).at(0).toLongLong();
         test::execOnOtherDesk({QStringLiteral("KILL %1").arg(session)});

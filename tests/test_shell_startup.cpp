@@ -414,12 +414,12 @@ private slots:
         }
     }
 
-    // The pictures of start-up are drawn at build time. The main window's are
-    // PNGs: every action that shows one, and the window's icon, is a picture
-    // of its own size (an SVG icon offers no sizes; a missing file leaves a
-    // null icon), and each has its twice-sized twin, which Qt takes on a
-    // screen scaled above 1 so that it stays sharp there. The splash shows its
-    // source picture pixel for pixel (raw pixels read in place).
+    // The pictures of start-up are drawn at build time into raw pixels read
+    // in place. The main window's: every action that shows one, and the
+    // window's icon, is a picture of its own size (an SVG icon offers no
+    // sizes; a missing file leaves a null icon), and each has its twice-sized
+    // twin, which is taken on a screen scaled above 1 so that it stays sharp
+    // there. The splash shows its source picture pixel for pixel.
     void startUpPicturesAreDrawnAtBuildTime()
     {
         test::recreateDatabase(true);
@@ -437,15 +437,27 @@ private slots:
             QVERIFY2(sizes.size() == 1, qPrintable(name + QStringLiteral(": %1 sizes").arg(sizes.size())));
             QVERIFY2(sizes.at(0) == QSize(32, 32) || name == QLatin1String("windowIcon"), qPrintable(name));
         }
-        QStringList files{QStringLiteral(":/icons/quadrillo.png")};
-        for (const QString &file : QDir(QStringLiteral(":/icons/actions")).entryList({QStringLiteral("*.png")}))
+        // Each file: its width and height, then its premultiplied rows.
+        const auto sizeOf = [](const QString &file) {
+            QFile picture(file);
+            quint32 size[2] = {0, 0};
+            if (!picture.open(QIODevice::ReadOnly) || picture.read(reinterpret_cast<char *>(size), sizeof size) != sizeof size ||
+                picture.size() != qint64(sizeof size) + qint64(size[0]) * size[1] * 4)
+                return QSize();
+            return QSize(int(size[0]), int(size[1]));
+        };
+        QStringList files{QStringLiteral(":/icons/quadrillo.argb32")};
+        for (const QString &file : QDir(QStringLiteral(":/icons/actions")).entryList({QStringLiteral("*.argb32")}))
             if (!file.contains(u'@'))
                 files << QStringLiteral(":/icons/actions/") + file;
         QCOMPARE(files.size(), 23);
         for (const QString &file : files) {
-            const QImage one(file), twice(QString(file).replace(QLatin1String(".png"), QLatin1String("@2x.png")));
-            QVERIFY2(!one.isNull() && twice.size() == one.size() * 2, qPrintable(file));
+            const QSize one = sizeOf(file), twice = sizeOf(QString(file).replace(QLatin1String(".argb32"), QLatin1String("@2x.argb32")));
+            QVERIFY2(!one.isEmpty() && twice == one * 2, qPrintable(file));
         }
+        QCOMPARE(main->windowIcon().availableSizes(), QList<QSize>{QSize(64, 64)});
+        const QImage drawn = main->findChild<QAction *>(QStringLiteral("acnNewMission"))->icon().pixmap(32, 32).toImage();
+        QCOMPARE(drawn.pixelColor(16, 16).alpha(), 255);   // the picture itself, not an empty square
         const QLabel *splash = main->splash()->findChild<QLabel *>(QStringLiteral("picture"));
         QVERIFY(splash);
         const QImage source = QImage(QStringLiteral(QUADRILLO_SOURCE_DIR "/resources/icons/splash.png"))

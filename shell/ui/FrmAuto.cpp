@@ -13,6 +13,7 @@
 #include "shell/ui/Extensions.h"
 #include "shell/ui/FrmIntro.h"
 #include "shell/ui/FrmMain.h"
+#include "shell/ui/Icons.h"
 #include "shell/ui/MapMenus.h"
 #include "shell/ui/Printing.h"
 
@@ -41,6 +42,7 @@ FrmAuto::FrmAuto(ModServ &mod, QWidget *parent)
     s_instance = this;
     m_ui->setupUi(this);
     useBandedPainting(this);   // its group boxes framed without the raster engine's thread pool
+    setPictures();
     registerTabStrip(this, m_ui->TabControl1, menuBar());
     for (int i = 0; i < 4; ++i) {
         m_panels[i] = new QLabel(this);
@@ -124,6 +126,32 @@ void FrmAuto::applyAssociationName(const QString &name)
 {
     setWindowTitle(name.isEmpty() ? QStringLiteral("Quadrillo") : QStringLiteral("Quadrillo - ") + name);
     m_panels[0]->setText(name);
+}
+
+// ---------------------------------------------------------------- pictures
+
+void FrmAuto::setPictures()
+{
+    // Set here, not in the form: the pictures are raw pixels drawn at build
+    // time from resources/icons/actions/<name>.svg (shell/ui/Icons.h), which a
+    // form cannot name.
+    setWindowIcon(programIcon());
+    const std::pair<QAction *, const char *> pictures[] = {
+        {m_ui->acnNewMission, "nuova_missione"},  {m_ui->acnServiceList, "elenco_servizi"},
+        {m_ui->acnVolunteerList, "elenco_personale"}, {m_ui->acnSearch, "ricerche"},
+        {m_ui->acnVolunteerMgmt, "gestione_personale"}, {m_ui->acnAssociates, "soci"},
+        {m_ui->acnCalc, "calcolatrice"},          {m_ui->acnDispoMezzi, "dispo_mezzi"},
+        {m_ui->acnModelli, "modelli"},            {m_ui->acnImpostazioni, "impostazioni"},
+        {m_ui->acnMappa, "mappa"},                {m_ui->AcnTrovaSede, "sede"},
+        {m_ui->AcnMangeDB, "database"},           {m_ui->acnMissioneMancante, "missione_mancante"},
+        {m_ui->AcnSMS, "sms"},                    {m_ui->AcnManual, "manuale"},
+        {m_ui->mnuRicercheSql, "ricerche"},       {m_ui->mnuImpostazioni, "impostazioni"},
+        {m_ui->mnuImpostaStampante, "stampa"},    {m_ui->mnuUscita, "uscita"},
+        {m_ui->mnuCambioPassword, "password"},    {m_ui->mnuGestioneClienti, "clienti"},
+        {m_ui->mnuAbout, "info"},
+    };
+    for (const auto &[action, picture] : pictures)
+        action->setIcon(actionIcon(QLatin1String(picture)));
 }
 
 // ---------------------------------------------------------------- actions

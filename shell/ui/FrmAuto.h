@@ -51,6 +51,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void setPictures();
     void bindActions();
     void bindToHandler(QAction *action);
     void mirror(QAction *entry, QAction *target);

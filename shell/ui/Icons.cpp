@@ -1,6 +1,12 @@
 #include "shell/ui/Icons.h"
 
+#include <QGuiApplication>
 #include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <QResource>
+
+#include <cstring>
 
 namespace quadrillo {
 
@@ -14,6 +20,45 @@ QIcon resourceIcon(const QString &path)
     if (it == cache->end())
         it = cache->insert(path, QIcon(path));
     return *it;
+}
+
+// A picture stored as raw premultiplied pixels (its width and height, then
+// its rows; resources/RenderPictures.cpp), null where there is none.
+QPixmap rawPicture(const QString &path)
+{
+    const QResource resource(path);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return {};
+    quint32 size[2] = {0, 0};
+    if (resource.size() < qint64(sizeof size))
+        return {};
+    std::memcpy(size, resource.data(), sizeof size);
+    if (size[0] == 0 || size[1] == 0 || resource.size() != qint64(sizeof size) + qint64(size[0]) * size[1] * 4)
+        return {};
+    return QPixmap::fromImage(QImage(resource.data() + sizeof size, int(size[0]), int(size[1]),
+                                     QImage::Format_ARGB32_Premultiplied));
+}
+
+// The picture at base.argb32, and base@2x.argb32 where the screens are scaled
+// above 1 (as Qt takes a file's @2x twin).
+QIcon rawIcon(const QString &base)
+{
+    static auto *cache = new QHash<QString, QIcon>;   // kept for the run, as resourceIcon's
+    auto it = cache->find(base);
+    if (it != cache->end())
+        return *it;
+    QIcon icon;
+    const QPixmap one = rawPicture(base + QStringLiteral(".argb32"));
+    if (!one.isNull()) {
+        icon.addPixmap(one);
+        if (qApp && qApp->devicePixelRatio() > 1) {
+            QPixmap twice = rawPicture(base + QStringLiteral("@2x.argb32"));
+            twice.setDevicePixelRatio(2);
+            if (!twice.isNull())
+                icon.addPixmap(twice);
+        }
+    }
+    return *cache->insert(base, icon);
 }
 
 QIcon fromList(const char *folder, const QStringList &names, int index)
@@ -69,7 +114,12 @@ QIcon crewIcon()
 
 QIcon actionIcon(const QString &name)
 {
-    return resourceIcon(QStringLiteral(":/icons/actions/%1.png").arg(name));
+    return rawIcon(QStringLiteral(":/icons/actions/") + name);
+}
+
+QIcon programIcon()
+{
+    return rawIcon(QStringLiteral(":/icons/quadrillo"));
 }
 
 QIcon dashboardIcon(IconSet set, int index)

@@ -20,9 +20,13 @@ QIcon certificateIcon(int index);
 QIcon crewIcon();
 // Feeds by their icon index: 0 any other feed, 1 hospitals, 2 traffic, 3 news.
 QIcon feedIcon(int index);
-// Pictures of the main window's actions, by file name (":/icons/actions/<name>.png", drawn
-// from resources/icons/actions/<name>.svg at build time, with a @2x picture).
+// Pictures of the main window's actions, by file name: raw pixels drawn from
+// resources/icons/actions/<name>.svg at build time (":/icons/actions/<name>.argb32",
+// and the @2x picture on a screen scaled above 1); a null icon for a name
+// without a picture.
 QIcon actionIcon(const QString &name);
+// The program's own icon (resources/icons/quadrillo.svg), drawn the same way.
+QIcon programIcon();
 
 // The picture of a dashboard cell: the set and index of its look.
 QIcon dashboardIcon(IconSet set, int index);
