@@ -301,21 +301,31 @@ ReadRows Connection::readText(const QString &sql, const QVector<QVector<QVariant
     return rows;
 }
 
-ReadRows Connection::readTextOnce(const QString &sql, const QVector<QVector<QVariant>> *previous)
+// Work on this session through the client library: a session the server
+// dropped is let go, so that the next statement opens a new one.
+template <typename Work>
+auto Connection::onClientSession(Work &&work) -> decltype(work())
 {
     checkIdleSession();
     ensureConnected();
-    if (m_tap)
-        m_tap(sql, {});
     try {
-        ReadRows rows = NativeRead::run(clientHandle(), sql, previous);
+        auto result = work();
         m_lastUse.start();
-        return rows;
+        return result;
     } catch (const DbError &e) {
         if (e.connectionLost())
             dropLostSession();
         throw;
     }
+}
+
+ReadRows Connection::readTextOnce(const QString &sql, const QVector<QVector<QVariant>> *previous)
+{
+    return onClientSession([&] {
+        if (m_tap)
+            m_tap(sql, {});
+        return NativeRead::run(clientHandle(), sql, previous);
+    });
 }
 
 ReadRows Connection::readBound(const QString &sql, const QVariantMap &binds, bool keep)
@@ -329,10 +339,8 @@ ReadRows Connection::readBound(const QString &sql, const QVariantMap &binds, boo
 
 ReadRows Connection::readBoundOnce(const QString &sql, const QVariantMap &binds, bool keep)
 {
-    checkIdleSession();
-    ensureConnected();
     constexpr size_t MaxPrepared = 200;
-    try {
+    return onClientSession([&] {
         std::unique_ptr<PreparedRead> once;
         PreparedRead *statement = nullptr;
         if (!keep) {
@@ -349,14 +357,8 @@ ReadRows Connection::readBoundOnce(const QString &sql, const QVariantMap &binds,
         }
         if (m_tap)
             m_tap(sql, binds);
-        ReadRows rows = statement->run(binds);
-        m_lastUse.start();
-        return rows;
-    } catch (const DbError &e) {
-        if (e.connectionLost())
-            dropLostSession();
-        throw;
-    }
+        return statement->run(binds);
+    });
 }
 
 QSqlQuery Connection::execOnce(const QString &sql, const QVariantMap &binds)
@@ -415,10 +417,8 @@ WriteResult Connection::writeInOrder(const QString &sql, const QVariantList &val
 WriteResult Connection::runWrite(const QString &sql, const std::function<WriteResult(NativeWrite &)> &run,
                                  const QVariantMap *binds, const QVariantList *values)
 {
-    checkIdleSession();
-    ensureConnected();
     constexpr size_t MaxPrepared = 200;
-    try {
+    return onClientSession([&] {
         auto found = m_writes.find(sql);
         if (found == m_writes.end()) {
             if (m_writes.size() >= MaxPrepared)
@@ -432,14 +432,8 @@ WriteResult Connection::runWrite(const QString &sql, const std::function<WriteRe
                 named.insert(statement.names().at(i), values->at(i));
             m_tap(sql, named);
         }
-        const WriteResult result = run(statement);
-        m_lastUse.start();
-        return result;
-    } catch (const DbError &e) {
-        if (e.connectionLost())
-            dropLostSession();
-        throw;
-    }
+        return run(statement);
+    });
 }
 
 QSqlQuery Connection::execTextOnce(const QString &sql)

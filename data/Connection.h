@@ -173,6 +173,8 @@ private:
     WriteResult runWrite(const QString &sql, const std::function<WriteResult(NativeWrite &)> &run,
                          const QVariantMap *binds, const QVariantList *values);
     void checkIdleSession();
+    template <typename Work>
+    auto onClientSession(Work &&work) -> decltype(work());
     [[noreturn]] void fail(const QSqlError &error, const QString &statement);
 
     QString m_name;

@@ -68,6 +68,13 @@ class AccessChangeTest : public QObject, test::Desk {
         QCOMPARE(window->errorLabel()->text(), error);
     }
 
+    // Five wrong tries of SOCI: the server makes its next try wait (3 s).
+    void makeTheServerWait()
+    {
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!CheckSectionPassword(mod->connection(), QStringLiteral("no-%1").arg(i), QStringLiteral("SOCI")));
+    }
+
     // "C&ambia", and the server's answer (the window does not wait for it).
     void clickChange()
     {
@@ -189,8 +196,7 @@ private slots:
     // window goes on meanwhile and opens the new boxes once it has answered.
     void currentPasswordCheckWaitsForTheServerWithoutFreezing()
     {
-        for (int i = 0; i < 5; ++i)
-            QVERIFY(!CheckSectionPassword(mod->connection(), QStringLiteral("no-%1").arg(i), QStringLiteral("SOCI")));
+        makeTheServerWait();
         int ticks = 0;
         QTimer heartbeat;
         connect(&heartbeat, &QTimer::timeout, this, [&] { ++ticks; });
@@ -251,8 +257,7 @@ private slots:
     void changeWaitsForTheServerWithoutFreezing()
     {
         readyToChange(QStringLiteral("Esportazione Soci"), SociPassword, QStringLiteral("Nuova-Soci"));
-        for (int i = 0; i < 5; ++i)
-            QVERIFY(!CheckSectionPassword(mod->connection(), QStringLiteral("no-%1").arg(i), QStringLiteral("SOCI")));
+        makeTheServerWait();
         int ticks = 0;
         QTimer heartbeat;
         connect(&heartbeat, &QTimer::timeout, this, [&] { ++ticks; });
