@@ -8,6 +8,7 @@
 #include "shell/ui/Extensions.h"
 #include "shell/ui/FrmPassword.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/AltKeys.h"
 #include "tests/support/Widgets.h"
 
 #include <QAbstractItemModel>
@@ -415,6 +416,27 @@ private slots:
         prompts->queue(PromptAnswer::No);
         window.reject();
         QCOMPARE(prompts->texts(), QStringList{"Sono presenti modifiche non salvate, salvarle prima di proseguire?"});
+    }
+
+    // The record buttons answer their Alt letters (a tool button showing an
+    // action alone would drop them), pressed for real too.
+    void recordButtonsAnswerTheirAltLetters()
+    {
+        FrmInsertVol window(*mod);
+        window.show();
+        const auto expect = [&](std::initializer_list<std::pair<const char *, const char *>> keys) {
+            const QMap<QString, QStringList> owners = test::altKeyOwners(&window);
+            for (const auto &[key, button] : keys)
+                QCOMPARE(owners.value(QLatin1String(key)), QStringList{QStringLiteral("QToolButton ") + QLatin1String(button)});
+        };
+        expect({{"Alt+N", "btnNuovo"}, {"Alt+M", "btnModifica"}, {"Alt+E", "btnElimina"}, {"Alt+H", "btnChiudi"},
+                {"Alt+C", "btnCerca"}, {"Alt+P", "btnPulisci"}});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);   // a button clicks a moment later
+        QTRY_COMPARE(window.records().mode(), PersonnelRecords::Mode::Editing);
+        expect({{"Alt+A", "btnAnnulla"}, {"Alt+S", "btnSalva"}});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);   // nothing changed: no question
+        QTRY_VERIFY(!window.isVisible());
+        QVERIFY2(prompts->messages.isEmpty(), qPrintable(prompts->texts().join('\n')));
     }
 
     void directoryWindow()

@@ -5,6 +5,7 @@
 #include "data/ui/ScreenFit.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
@@ -285,6 +287,15 @@ QString spokenCaption(const QString &caption)
     while (text.endsWith(u':'))
         text = text.chopped(1).trimmed();
     return text;
+}
+
+void showActionsOnButtons(std::initializer_list<std::pair<QToolButton *, QAction *>> buttons)
+{
+    for (const auto &[button, action] : buttons) {
+        if (action->text().contains(u'&'))
+            action->setIconText(action->text());
+        button->setDefaultAction(action);
+    }
 }
 
 void nameDropDownsByLabels(QWidget *root)

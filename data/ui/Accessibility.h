@@ -17,8 +17,12 @@
 // windows leave the accessible name of those empty.
 #include <QString>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
+class QAction;
 class QComboBox;
+class QToolButton;
 class QWidget;
 
 namespace quadrillo {
@@ -26,6 +30,11 @@ namespace quadrillo {
 class DataSet;
 
 void installAccessibilityConventions();
+
+// Tool buttons that show actions keep the actions' Alt letters ("&Modifica":
+// Alt+M presses it): a tool button shows an action's icon text, which drops
+// the '&' of its text.
+void showActionsOnButtons(std::initializer_list<std::pair<QToolButton *, QAction *>> buttons);
 
 // A caption as it is spoken: without mnemonic '&', trailing colon and blanks.
 QString spokenCaption(const QString &caption);

@@ -2,6 +2,7 @@
 
 #include "ui_FrmInsertVol.h"
 
+#include "data/ui/Accessibility.h"
 #include "data/ModServ.h"
 #include "data/Prompt.h"
 #include "data/ui/ColumnProxy.h"
@@ -316,12 +317,10 @@ void FrmInsertVol::bindGrids()
 
 void FrmInsertVol::bindActions()
 {
-    const std::pair<QToolButton *, QAction *> buttons[] = {
+    showActionsOnButtons({
         {m_ui->btnNuovo, m_ui->acnNew},     {m_ui->btnModifica, m_ui->acnEdit}, {m_ui->btnElimina, m_ui->acnDelete},
         {m_ui->btnAnnulla, m_ui->acnUndo},  {m_ui->btnSalva, m_ui->acnSave},    {m_ui->btnChiudi, m_ui->acnClose},
-        {m_ui->btnCerca, m_ui->acnSearch},  {m_ui->btnPulisci, m_ui->acnClean}};
-    for (const auto &[button, action] : buttons)
-        button->setDefaultAction(action);
+        {m_ui->btnCerca, m_ui->acnSearch},  {m_ui->btnPulisci, m_ui->acnClean}});
 
     connect(m_ui->acnNew, &QAction::triggered, this, [this] {
         m_ui->PageControl->setCurrentWidget(m_ui->pgDettagli);

@@ -2,6 +2,7 @@
 
 #include "ui_FrmSoci.h"
 
+#include "data/ui/Accessibility.h"
 #include "data/ErrorHandler.h"
 #include "data/Formats.h"
 #include "data/ModServ.h"
@@ -161,12 +162,10 @@ FrmSoci::FrmSoci(QWidget *parent, ModServ &mod)
 {
     m_ui->setupUi(this);
     layout()->setMenuBar(m_ui->MainMenu);
-    const std::pair<QToolButton *, QAction *> buttons[] = {
+    showActionsOnButtons({
         {m_ui->btnNew, m_ui->acnNew},       {m_ui->btnModify, m_ui->acnModify}, {m_ui->btnDelete, m_ui->acnDelete},
         {m_ui->btnUndo, m_ui->acnUndo},     {m_ui->btnSave, m_ui->acnSave},     {m_ui->btnClose, m_ui->acnClose},
-        {m_ui->btnCerca, m_ui->acnSearch},  {m_ui->btnPulisci, m_ui->acnPulisci}};
-    for (const auto &[button, action] : buttons)
-        button->setDefaultAction(action);
+        {m_ui->btnCerca, m_ui->acnSearch},  {m_ui->btnPulisci, m_ui->acnPulisci}});
 
     // Generalità
     m_binder = new FieldBinder(m_members->DataSetSoci, this, FieldBinder::Writes::AsTyped);

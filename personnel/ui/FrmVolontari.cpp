@@ -2,6 +2,7 @@
 
 #include "ui_FrmVolontari.h"
 
+#include "data/ui/Accessibility.h"
 #include "data/ModServ.h"
 #include "data/ui/ColumnProxy.h"
 #include "data/ui/FieldBinder.h"
@@ -18,8 +19,7 @@ FrmVolontari::FrmVolontari(ModServ &mod, QWidget *parent)
 {
     m_ui->setupUi(this);
     layout()->setMenuBar(m_ui->MainMenu);
-    m_ui->btnRicerca->setDefaultAction(m_ui->acnSearch);
-    m_ui->btnPulisci->setDefaultAction(m_ui->AcnClean);
+    showActionsOnButtons({{m_ui->btnRicerca, m_ui->acnSearch}, {m_ui->btnPulisci, m_ui->AcnClean}});
 
     const std::tuple<QComboBox *, DataSet *, const char *, const char *> lookups[] = {
         {m_ui->cmbQualifica, mod.TblQualSocc, "id_qualifica", "grado"},

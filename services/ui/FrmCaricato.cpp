@@ -2,6 +2,7 @@
 
 #include "ui_FrmCaricato.h"
 
+#include "data/ui/Accessibility.h"
 #include "data/ModServ.h"
 #include "data/ErrorHandler.h"
 #include "data/Formats.h"
@@ -108,11 +109,9 @@ FrmCaricato::FrmCaricato(QWidget *owner, dmdServizi &dm)
                 }
             });
 
-    const std::pair<QToolButton *, QAction *> buttons[] = {
+    showActionsOnButtons({
         {m_ui->btnNew, m_ui->acnNew}, {m_ui->btnDelete, m_ui->acnDelete}, {m_ui->btnUndo, m_ui->acnUndo},
-        {m_ui->btnSave, m_ui->acnSave}, {m_ui->btnBack, m_ui->acnBack}, {m_ui->btnSearch, m_ui->acnSearch}};
-    for (const auto &[button, action] : buttons)
-        button->setDefaultAction(action);
+        {m_ui->btnSave, m_ui->acnSave}, {m_ui->btnBack, m_ui->acnBack}, {m_ui->btnSearch, m_ui->acnSearch}});
     m_ui->btnSearch->setToolButtonStyle(Qt::ToolButtonTextOnly);
     connect(m_ui->acnNew, &QAction::triggered, this, [this] {
         m_binder->commit();
