@@ -69,11 +69,31 @@ ready() {
         [ "$(client "$1" -N -e "SHOW STATUS LIKE 'wsrep_local_state_comment'" 2>/dev/null | cut -f2)" = Synced ]
 }
 
+# Ports below the kernel's range for outgoing connections: a node binds its
+# ports only when it starts, and a port of that range could meanwhile be taken
+# as the source port of some connection (the other nodes' among them).
 free_ports() {
     python3 - "$1" <<'PY'
-import socket, sys
+import random, socket, sys
+wanted = int(sys.argv[1])
+try:
+    low = int(open("/proc/sys/net/ipv4/ip_local_port_range").read().split()[0])
+except (OSError, ValueError, IndexError):
+    low = 32768
 held, ports = [], []
-for _ in range(int(sys.argv[1])):
+candidates = list(range(20000, low)) if low > 21000 else []
+random.shuffle(candidates)
+for port in candidates:
+    if len(ports) == wanted:
+        break
+    s = socket.socket()
+    try:
+        s.bind(("127.0.0.1", port))
+    except OSError:
+        s.close()
+        continue
+    held.append(s); ports.append(port)
+while len(ports) < wanted:
     s = socket.socket(); s.bind(("127.0.0.1", 0)); held.append(s); ports.append(s.getsockname()[1])
 print(" ".join(map(str, ports)))
 PY
