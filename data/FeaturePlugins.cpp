@@ -84,6 +84,10 @@ QObject *loadFeaturePlugin(const QString &fileName, const char *iid, QString &pr
         problem = QStringLiteral("il file %1 non si carica: %2").arg(path, loader->errorString());
         return nullptr;
     }
+    // Kept for the run, so it lives on the program's thread, which outlives
+    // the worker that may have loaded it.
+    if (QCoreApplication::instance() && root->thread() != QCoreApplication::instance()->thread())
+        root->moveToThread(QCoreApplication::instance()->thread());
     loaded().insert(path, loader.release());
     return root;
 }

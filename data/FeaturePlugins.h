@@ -1,7 +1,9 @@
 #pragma once
-// The plugin libraries of the windows' heavy parts: the street window's web
-// map (libquadrillo_webmap.so, Qt WebEngine) and the statistics' charts
-// (libquadrillo_charts.so, Qt Charts). The program does not link them, so
+// The plugin libraries of the program's heavy parts: the street window's web
+// map (libquadrillo_webmap.so, Qt WebEngine), the statistics' charts
+// (libquadrillo_charts.so, Qt Charts), the error reports' mail
+// (libquadrillo_mail.so, libcurl) and the feeds' downloads
+// (libquadrillo_feeds.so, Qt Network). The program does not link them, so
 // their toolkit libraries are read only when a window first needs them. A
 // plugin is looked for beside the program (the build tree) and then in the
 // package's private library folder (<prefix>/lib/<multiarch>/quadrillo,
@@ -21,10 +23,11 @@ void setPluginFolders(const QStringList &folders);
 
 // The root object of the plugin `fileName` (as "libquadrillo_webmap.so")
 // declaring the interface `iid`, loaded on the first call and kept for the
-// run. Null when the file is missing, does not load or is another plugin;
-// then `problem` says so in Italian, with the file's name (and the folders
-// looked in, or the loader's reason). A failed look-up is tried again at the
-// next call, so a plugin installed meanwhile is found.
+// run, on the program's thread whichever thread loaded it. Null when the
+// file is missing, does not load or is another plugin; then `problem` says
+// so in Italian, with the file's name (and the folders looked in, or the
+// loader's reason). A failed look-up is tried again at the next call, so a
+// plugin installed meanwhile is found.
 QObject *loadFeaturePlugin(const QString &fileName, const char *iid, QString &problem);
 
 template <typename Interface>

@@ -12,8 +12,6 @@
 #include <QTimeZone>
 #include <QUuid>
 
-#include <QCoreApplication>
-#include <QThread>
 
 namespace quadrillo {
 
@@ -144,14 +142,10 @@ SendOutcome sendReportBySmtp(const MailSettings &settings, const QString &body)
     if (const QString problem = mailSettingsProblem(settings, true); !problem.isEmpty())
         return {false, problem};
     // The transport is a plugin library, read at the first report sent this
-    // way (on a worker thread: its object is handed to the program's thread,
-    // which outlives every worker).
+    // way (on a worker thread).
     QString problem;
-    QObject *root = loadFeaturePlugin(QString::fromLatin1(MailTransportFile), QuadrilloMailTransport_iid, problem);
-    if (root && QCoreApplication::instance() && root->thread() == QThread::currentThread() &&
-        root->thread() != QCoreApplication::instance()->thread())
-        root->moveToThread(QCoreApplication::instance()->thread());
-    auto *transport = qobject_cast<MailTransport *>(root);
+    auto *transport = loadFeaturePlugin<MailTransport>(QString::fromLatin1(MailTransportFile),
+                                                       QuadrilloMailTransport_iid, problem);
     if (!transport)
         return {false, QStringLiteral("invio della posta non disponibile: ") + problem};
     SmtpTransfer transfer;
