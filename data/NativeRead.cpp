@@ -281,14 +281,9 @@ ReadRows NativeRead::run(st_mysql *mysql, const QString &sql, const QVector<QVec
     return read;
 }
 
-PreparedRead::PreparedRead(st_mysql *mysql, const QString &sql, Preparing preparing) : m_sql(sql)
+PreparedRead::PreparedRead(st_mysql *mysql, const QString &sql, Preparing preparing)
+    : ClientStatement(mysql, sql)
 {
-    if (!mysql)
-        throw DbError(QStringLiteral("Connessione al database non aperta"), sql, true);
-    m_stmt = mysql_stmt_init(mysql);
-    if (!m_stmt)
-        throw DbError(QStringLiteral("Memoria esaurita"), sql);
-    m_text = NativeWrite::positional(sql, m_names).toUtf8();
     // The longest value of each column is measured as the rows arrive: every
     // text fits its buffer.
     const my_bool measure = 1;
@@ -300,31 +295,12 @@ PreparedRead::PreparedRead(st_mysql *mysql, const QString &sql, Preparing prepar
         m_direct = true;
         return;
     }
-    if (mysql_stmt_prepare(m_stmt, m_text.constData(), static_cast<unsigned long>(m_text.size())) != 0)
-        fail();
-    if (mysql_stmt_param_count(m_stmt) != static_cast<unsigned long>(m_names.size()))
-        throw DbError(QStringLiteral("Segnaposto non riconosciuti"), sql);
-}
-
-PreparedRead::~PreparedRead()
-{
-    if (m_stmt)
-        mysql_stmt_close(m_stmt);
-}
-
-void PreparedRead::fail() const
-{
-    const int code = int(mysql_stmt_errno(m_stmt));
-    throw DbError(QString::fromUtf8(mysql_stmt_error(m_stmt)), m_sql, Connection::isConnectionLost(code), code);
+    prepare();
 }
 
 ReadRows PreparedRead::run(const QVariantMap &binds)
 {
-    QVariantList values;
-    values.reserve(m_names.size());
-    for (const QString &name : std::as_const(m_names))
-        values << binds.value(name);
-    if (!executeBound(m_stmt, values, m_direct ? &m_text : nullptr))
+    if (!executeBound(m_stmt, valuesOf(binds), m_direct ? &m_text : nullptr))
         fail();
     ReadRows read;
     if (mysql_stmt_field_count(m_stmt) == 0)

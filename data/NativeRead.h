@@ -11,6 +11,8 @@
 // prepared reads below by the service list's pages, whose bound statements
 // went through the driver's prepared path before (prepared, run and closed
 // every time: two round trips, and the same work around each value).
+#include "data/NativeWrite.h"
+
 #include <QByteArray>
 #include <QStringList>
 #include <QVariantMap>
@@ -43,7 +45,7 @@ public:
 // (an integer column read as a number, every other value as the text it
 // gives, then made the column's type as above). Owned by the Connection of
 // its session and dropped with that session.
-class PreparedRead {
+class PreparedRead : public ClientStatement {
 public:
     // Once: prepared now, then each run sends the values alone. WithEachRun:
     // each run sends the statement and its values together (prepared and run
@@ -51,22 +53,13 @@ public:
     enum class Preparing { Once, WithEachRun };
     // Prepares the statement (Once). Throws DbError.
     PreparedRead(st_mysql *mysql, const QString &sql, Preparing preparing = Preparing::Once);
-    ~PreparedRead();
-    PreparedRead(const PreparedRead &) = delete;
-    PreparedRead &operator=(const PreparedRead &) = delete;
 
     // Runs it with these values (a placeholder without one is NULL) and
     // reads every row. Throws DbError (connectionLost() when the session is gone).
     ReadRows run(const QVariantMap &binds);
 
 private:
-    [[noreturn]] void fail() const;
-
-    QString m_sql;
-    QByteArray m_text;     // with "?" for the placeholders
-    QStringList m_names;
     bool m_direct = false;
-    st_mysql_stmt *m_stmt = nullptr;
 };
 
 } // namespace quadrillo

@@ -53,40 +53,55 @@ QString NativeWrite::positional(const QString &sql, QStringList &names)
     return out;
 }
 
-NativeWrite::NativeWrite(st_mysql *mysql, const QString &sql) : m_sql(sql)
+ClientStatement::ClientStatement(st_mysql *mysql, const QString &sql) : m_sql(sql)
 {
     if (!mysql)
         throw DbError(QStringLiteral("Connessione al database non aperta"), sql, true);
     m_stmt = mysql_stmt_init(mysql);
     if (!m_stmt)
         throw DbError(QStringLiteral("Memoria esaurita"), sql);
-    const QByteArray text = positional(sql, m_names).toUtf8();
-    if (mysql_stmt_prepare(m_stmt, text.constData(), text.size()) != 0)
-        fail();
-    if (mysql_stmt_param_count(m_stmt) != static_cast<unsigned long>(m_names.size()))
-        throw DbError(QStringLiteral("Segnaposto non riconosciuti"), sql);
+    m_text = NativeWrite::positional(sql, m_names).toUtf8();
 }
 
-NativeWrite::~NativeWrite()
+ClientStatement::~ClientStatement()
 {
     if (m_stmt)
         mysql_stmt_close(m_stmt);
 }
 
-void NativeWrite::fail() const
+void ClientStatement::prepare()
 {
-    const int code = int(mysql_stmt_errno(m_stmt));
-    throw DbError(QString::fromUtf8(mysql_stmt_error(m_stmt)), m_sql, Connection::isConnectionLost(code), code);
+    if (mysql_stmt_prepare(m_stmt, m_text.constData(), static_cast<unsigned long>(m_text.size())) != 0)
+        fail();
+    if (mysql_stmt_param_count(m_stmt) != static_cast<unsigned long>(m_names.size()))
+        throw DbError(QStringLiteral("Segnaposto non riconosciuti"), m_sql);
 }
 
-WriteResult NativeWrite::run(const QVariantMap &binds)
+QVariantList ClientStatement::valuesOf(const QVariantMap &binds) const
 {
     QVariantList values;
     values.reserve(m_names.size());
     for (const QString &name : std::as_const(m_names))
         values << binds.value(name);
-    return run(values);
+    return values;
 }
+
+void ClientStatement::fail() const
+{
+    const int code = int(mysql_stmt_errno(m_stmt));
+    throw DbError(QString::fromUtf8(mysql_stmt_error(m_stmt)), m_sql, Connection::isConnectionLost(code), code);
+}
+
+NativeWrite::NativeWrite(st_mysql *mysql, const QString &sql) : ClientStatement(mysql, sql)
+{
+    prepare();
+}
+
+WriteResult NativeWrite::run(const QVariantMap &binds)
+{
+    return run(valuesOf(binds));
+}
+
 
 bool executeBound(st_mysql_stmt *statement, const QVariantList &values, const QByteArray *direct)
 {

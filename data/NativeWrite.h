@@ -30,14 +30,38 @@ struct WriteResult {
 // prepared and run with the values in one round trip. The prepared reads use it too.
 bool executeBound(st_mysql_stmt *statement, const QVariantList &values, const QByteArray *direct = nullptr);
 
-class NativeWrite {
+// What a statement with named placeholders holds on a session's client
+// library handle (Connection::clientHandle()): the statement, its text with
+// "?" for the placeholders and their names in order. The writes and the
+// prepared reads are made of it. Throws DbError.
+class ClientStatement {
+public:
+    ClientStatement(const ClientStatement &) = delete;
+    ClientStatement &operator=(const ClientStatement &) = delete;
+
+    // The placeholders' names, in order of appearance.
+    const QStringList &names() const { return m_names; }
+
+protected:
+    ClientStatement(st_mysql *mysql, const QString &sql);
+    ~ClientStatement();
+    // Prepares the text on the server and checks its placeholders.
+    void prepare();
+    // The values of `binds` in placeholder order; a missing one is NULL.
+    QVariantList valuesOf(const QVariantMap &binds) const;
+    [[noreturn]] void fail() const;
+
+    QString m_sql;
+    QStringList m_names;
+    QByteArray m_text;
+    st_mysql_stmt *m_stmt = nullptr;
+};
+
+class NativeWrite : public ClientStatement {
 public:
     // Prepares the statement on the session of `mysql` (Connection::clientHandle()).
     // Throws DbError.
     NativeWrite(st_mysql *mysql, const QString &sql);
-    ~NativeWrite();
-    NativeWrite(const NativeWrite &) = delete;
-    NativeWrite &operator=(const NativeWrite &) = delete;
 
     // Runs it with these values; a placeholder without a value is NULL.
     // Throws DbError (connectionLost() when the session is gone).
@@ -45,20 +69,11 @@ public:
     // The same with the values in the order their placeholders appear (one
     // per placeholder): no look-up by name.
     WriteResult run(const QVariantList &values);
-    // The placeholders' names, in order of appearance.
-    const QStringList &names() const { return m_names; }
 
     // The placeholders of a statement in order of appearance (a name may
     // come twice), and the statement with "?" in their place. Quoted texts
     // and names are left alone.
     static QString positional(const QString &sql, QStringList &names);
-
-private:
-    [[noreturn]] void fail() const;
-
-    QString m_sql;
-    QStringList m_names;
-    st_mysql_stmt *m_stmt = nullptr;
 };
 
 } // namespace quadrillo
